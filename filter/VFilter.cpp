@@ -1,0 +1,398 @@
+#include "filter/VFilter.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "filter/Filter2p.h"
+#include "filter/VFilterBlocks.h"
+#include "filter/VGlobalCoeffs.h"
+#include "filter/VStrings.h"
+
+using vfb::clampf;
+
+const char* const VFilter::kTypeNames[kNumTypes] = {
+    "SVF LP", "SVF BP", "SVF HP", "MG Low 6", "MG Low 12", "MG Low 18", "MG Low 24",
+    "Low 6", "Low 12", "Low 18", "Low 24", "High 6", "High 12", "High 18", "High 24",
+    "Band 12", "Band 24", "Peak 12", "Peak 24", "Notch 12", "Notch 24",
+    "LH 6", "LH 12", "LB 12", "LP 12", "LN 12", "HB 12", "HP 12", "HN 12", "BP 12", "BN 12",
+    "PP 12", "PN 12", "NN 12",
+    "L/B/H 12", "L/B/H 24", "L/P/H 12", "L/P/H 24", "L/N/H 12", "L/N/H 24", "B/P/N 12", "B/P/N 24",
+    "Cmb +", "Cmb -", "Cmb L6+", "Cmb L6-", "Cmb H6+", "Cmb H6-", "Cmb HL6+", "Cmb HL6-",
+    "Flg +", "Flg -", "Flg L6+", "Flg L6-", "Flg H6+", "Flg H6-", "Flg HL6+", "Flg HL6-",
+    "Phs 12+", "Phs 12-", "Phs 24+", "Phs 24-", "Phs 36+", "Phs 36-", "Phs 48+", "Phs 48-",
+    "Phs 48L6+", "Phs 48L6-", "Phs 48H6+", "Phs 48H6-", "Phs 48HL6+", "Phs 48HL6-",
+    "FPhs 12HL6+", "FPhs 12HL6-",
+    "Low EQ 6", "Low EQ 12", "Band EQ 12", "High EQ 6", "High EQ 12",
+    "Ring Mod", "Ring Modx2", "SampHold", "SampHold-",
+    "Combs", "Allpasses", "Reverb", "French LP", "German LP", "Add Bass",
+    "Formant-I", "Formant-II", "Formant-III", "Bandreject",
+};
+
+const char* const VFilter::kTypeLabels[kNumTypes] = {
+    "-", "-", "-", "Fat", "Fat", "Fat", "Fat",
+    "-", "Fat", "Fat", "Fat", "-", "Fat", "Fat", "Fat",
+    "Fat", "Fat", "Fat", "Fat", "Fat", "Fat",
+    "Freq", "Freq", "Freq", "Freq", "Freq", "Freq", "Freq", "Freq", "Freq", "Freq",
+    "Freq", "Freq", "Freq",
+    "Morph", "Morph", "Morph", "Morph", "Morph", "Morph", "Morph", "Morph",
+    "-", "-", "LP Frq", "LP Frq", "HP Frq", "HP Frq", "HL Wid", "HL Wid",
+    "-", "-", "LP Frq", "LP Frq", "HP Frq", "HP Frq", "HL Wid", "HL Wid",
+    "-", "-", "-", "-", "-", "-", "-", "-",
+    "LP Frq", "LP Frq", "HP Frq", "HP Frq", "HL Wid", "HL Wid",
+    "HL Wid", "HL Wid",
+    "dB +/-", "dB +/-", "dB +/-", "dB +/-", "dB +/-",
+    "-", "Spread", "-", "-",
+    "Damp", "Damp", "Damp", "Boeuf", "-", "Thru",
+    "Formnt", "Formnt", "Formnt", "Width",
+};
+
+const char* const VFilter::kTypeGroups[kNumTypes] = {
+#define G4(g) g, g, g, g
+#define G8(g) G4(g), G4(g)
+    // 0-20
+    G8("Normal"), G8("Normal"), G4("Normal"), "Normal",
+    // 21-41
+    G8("Multi"), G8("Multi"), G4("Multi"), "Multi",
+    // 42-73
+    G8("Flanges"), G8("Flanges"), G8("Flanges"), G8("Flanges"),
+    // 74-92
+    G8("Misc"), G8("Misc"), "Misc", "Misc", "Misc",
+#undef G8
+#undef G4
+};
+
+const char* VFilter::driveOffText = "\xE2\x88\x9E";  // the infinity sign in UTF-8
+
+namespace {
+
+constexpr float kSeed = 1e-7f;
+constexpr float kRingSeed = 0.01f;
+// Anything larger than this in the parameter array is meaningless; bounding it
+// keeps every formula finite (no inf - inf, no huge cancellations).
+constexpr float kParamBound = 1e6f;
+
+// Smallest power of two not below v (1 for v < 2).
+int64_t powerOfTwoAtLeast(int64_t v)
+{
+    int64_t len = 1;
+    while (len < v) len <<= 1;
+    return len;
+}
+
+void resizeLine(DelayLine& d, int64_t length)
+{
+    if (d.length == length && d.buffer) return;
+    delete[] d.buffer;
+    d.buffer = new float[(size_t)length]();
+    d.length = length;
+    d.mask = length - 1;
+    d.lengthF = (float)length;
+}
+
+void zeroLine(DelayLine& d)
+{
+    if (d.buffer) std::memset(d.buffer, 0, sizeof(float) * (size_t)d.length);
+}
+
+} // namespace
+
+VFilter::VFilter(VGlobalCoeffs* c)
+    : coeffs(c), scratch1(nullptr), scratch2(nullptr), sampleRate(0.0f), invSampleRate(0.0f),
+      type(0), secA{}, secB{}, stage{}, stageIn{}, morphWeight{1.0f, 0.0f, 0.0f}, wet(1.0f), dry(0.0f),
+      morphTarget{}, morphSmoothIn(1.0f), morphSmoothPole(0.0f), ladderA(0), ladderB(0), ladderC(0),
+      feedback(0), eqGain(0), heldValue(0), holdPhase(0), holdIncrement(0), holdLevels(1.0f),
+      smoother(), delayMain{}, delayFeedback(0), writeIndex(0), gain(1.0f), drive(1.0f), driveRaw(0),
+      combLine{}, combLength{}, allpassLine{}, allpassLength{}, dampState{}, meanState{},
+      netInputGain(0), combScale(1.0f), allpassScale(1.0f), combFeedback(0), allpassGain(0),
+      formant{}, rateKnown(false)
+{
+    smoother.freq = 50.0f;
+    smoother.target = 0.0f;
+    smoother.current = 0.0f;
+    smoother.noise = 1e-18f;
+    for (auto& f : formant) f = new dsp::Filter2p();
+    scratch1 = (float*)std::calloc((size_t)kMaxBlock, sizeof(float));
+    scratch2 = (float*)std::calloc((size_t)kMaxBlock, sizeof(float));
+}
+
+VFilter::~VFilter()
+{
+    for (auto& f : formant) delete f;
+    std::free(scratch1);
+    std::free(scratch2);
+    delete[] delayMain.buffer;
+    for (auto& d : combLine) delete[] d.buffer;
+    for (auto& d : allpassLine) delete[] d.buffer;
+}
+
+void VFilter::setSampleRate(float rate, float invRate)
+{
+    const int64_t v = (int64_t)(coeffs->delay[8192].period + 0.5f);
+    resizeLine(delayMain, powerOfTwoAtLeast(v));
+    type = 0;
+    holdPhase = 0.0;
+    holdIncrement = 0.0;
+    const int64_t half = powerOfTwoAtLeast(v / 2);
+    for (auto& d : combLine) resizeLine(d, half);
+    for (auto& d : allpassLine) resizeLine(d, half);
+    combScale = 1.0f;
+    allpassScale = 1.0f;
+
+    if (!rateKnown || invRate != invSampleRate) {
+        rateKnown = true;
+        sampleRate = rate;
+        invSampleRate = invRate;
+        const float x = rate > 43999.0f ? 20.0f : rate;
+        float a = (float)std::exp(-(M_PI / 2.0) * (double)invRate * (double)x);
+        if (!(a <= 1.0f)) a = 1.0f;
+        morphSmoothPole = a;
+        morphSmoothIn = 1.0f - a;
+        morphWeight[0] = 1.0f;
+        morphWeight[1] = 0.0f;
+        morphWeight[2] = 0.0f;
+        smoother.invRate = invRate;
+        const float k = invRate * (float)(M_PI / 2.0) * smoother.freq;
+        smoother.coef = k < 1.0f ? k : 1.0f;
+        for (auto* f : formant) {
+            f->sampleRate = rate;
+            f->update_digital();
+        }
+    }
+}
+
+void VFilter::clear()
+{
+    const float s = (type == 79 || type == 80) ? kRingSeed : kSeed;
+    secA = SvfSection{s, s, s, s, s, s, s};
+    secB = secA;
+    for (float& v : stage) v = kSeed;
+    for (float& v : stageIn) v = kSeed;
+    morphTarget[0] = morphTarget[1] = morphTarget[2] = 0.0f;
+    eqGain = 0.0f;
+    heldValue = 0.0f;
+    holdPhase = 0.0;
+    writeIndex = 0;
+    for (auto& d : combLine) zeroLine(d);
+    zeroLine(allpassLine[0]);
+    zeroLine(allpassLine[1]);
+    for (int i = 0; i < 8; ++i) dampState[i] = meanState[i] = 0.0f;
+    for (auto* f : formant) f->clear_history();
+}
+
+void VFilter::processParamIn(const float* paramIn)
+{
+    // A NaN counts as 0 (except for the on switch, where it keeps the filter on)
+    // and every value is bounded, so no decode below meets a NaN or an infinity.
+    float p[7];
+    for (int i = 0; i < 7; ++i) {
+        const float v = paramIn[i];
+        p[i] = v != v ? (i == 1 ? 1.0f : 0.0f) : clampf(v, -kParamBound, kParamBound);
+    }
+
+    // (|v + 1| - |v - 1|) / 2 + 1 is clamp(v, -1, 1) + 1.
+    float d = (std::fabs(p[0] + 1.0f) - std::fabs(p[0] - 1.0f)) * 0.5f + 1.0f;
+    d = d * d;
+    drive = d * d;
+    driveRaw = p[0];
+
+    if (p[1] < 0.5f) {
+        type = -1;
+        return;
+    }
+    const int64_t t = (int64_t)(92.0f * clampf(p[2], 0.0f, 1.0f) + 0.5f);
+    if (t != type) {
+        type = t;
+        clear();
+        set(p, true);
+    } else {
+        set(p, false);
+    }
+}
+
+void VFilter::processBuffer(const float* paramIn, const float* in, float* out, long n)
+{
+    processParamIn(paramIn);
+    if (n <= 0) {
+        processBlock(in, out, 0);
+        return;
+    }
+    // The formant types work on whole blocks in the scratch buffers.
+    for (long done = 0; done < n; done += kMaxBlock) {
+        const long m = n - done < kMaxBlock ? n - done : kMaxBlock;
+        processBlock(in + done, out + done, m);
+    }
+}
+
+void VFilter::processBlock(const float* in, float* out, long n)
+{
+    if (type < 0) {
+        for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
+        return;
+    }
+    processFilter(in, out, n);
+}
+
+// ---- dispatch ------------------------------------------------------------
+// To hook a type in, give it a case in both switches below.
+
+void VFilter::set(const float* p, bool typeChanged)
+{
+    gain = 1.0f;
+    switch (type) {
+    case 0: case 1: case 2:
+        setSvf(p); break;
+    case 3: case 4: case 5: case 6:
+        setLadder(p); break;
+    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
+    case 15: case 16: case 17: case 18: case 19: case 20:
+        setSingleCutoff(p); break;
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27:
+    case 28: case 29: case 30: case 31: case 32: case 33:
+        setTwoCutoffs(p); break;
+    case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
+        setMorph(p); break;
+    case -1:
+        break;
+    default:   // types not hooked in yet
+        setPassThrough(p); break;
+    }
+}
+
+void VFilter::processFilter(const float* in, float* out, long n)
+{
+    if (n < 0) n = 0;
+    if (n > kMaxBlock) n = kMaxBlock;
+    switch (type) {
+    case 0: processSvf<0>(in, out, n); break;
+    case 1: processSvf<1>(in, out, n); break;
+    case 2: processSvf<2>(in, out, n); break;
+    case 3: processLadder<3>(in, out, n); break;
+    case 4: processLadder<4>(in, out, n); break;
+    case 5: processLadder<5>(in, out, n); break;
+    case 6: processLadder<6>(in, out, n); break;
+    case 7: processSingleCutoff<7>(in, out, n); break;
+    case 8: processSingleCutoff<8>(in, out, n); break;
+    case 9: processSingleCutoff<9>(in, out, n); break;
+    case 10: processSingleCutoff<10>(in, out, n); break;
+    case 11: processSingleCutoff<11>(in, out, n); break;
+    case 12: processSingleCutoff<12>(in, out, n); break;
+    case 13: processSingleCutoff<13>(in, out, n); break;
+    case 14: processSingleCutoff<14>(in, out, n); break;
+    case 15: processSingleCutoff<15>(in, out, n); break;
+    case 16: processSingleCutoff<16>(in, out, n); break;
+    case 17: processSingleCutoff<17>(in, out, n); break;
+    case 18: processSingleCutoff<18>(in, out, n); break;
+    case 19: processSingleCutoff<19>(in, out, n); break;
+    case 20: processSingleCutoff<20>(in, out, n); break;
+    case 21: processTwoCutoffs<21>(in, out, n); break;
+    case 22: processTwoCutoffs<22>(in, out, n); break;
+    case 23: processTwoCutoffs<23>(in, out, n); break;
+    case 24: processTwoCutoffs<24>(in, out, n); break;
+    case 25: processTwoCutoffs<25>(in, out, n); break;
+    case 26: processTwoCutoffs<26>(in, out, n); break;
+    case 27: processTwoCutoffs<27>(in, out, n); break;
+    case 28: processTwoCutoffs<28>(in, out, n); break;
+    case 29: processTwoCutoffs<29>(in, out, n); break;
+    case 30: processTwoCutoffs<30>(in, out, n); break;
+    case 31: processTwoCutoffs<31>(in, out, n); break;
+    case 32: processTwoCutoffs<32>(in, out, n); break;
+    case 33: processTwoCutoffs<33>(in, out, n); break;
+    case 34: processMorph<34>(in, out, n); break;
+    case 35: processMorph<35>(in, out, n); break;
+    case 36: processMorph<36>(in, out, n); break;
+    case 37: processMorph<37>(in, out, n); break;
+    case 38: processMorph<38>(in, out, n); break;
+    case 39: processMorph<39>(in, out, n); break;
+    case 40: processMorph<40>(in, out, n); break;
+    case 41: processMorph<41>(in, out, n); break;
+    case -1:
+        for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
+        break;
+    default:   // types not hooked in yet
+        processPassThrough(in, out, n); break;
+    }
+}
+
+void VFilter::setPassThrough(const float* p)
+{
+    wet = clampf(p[6], 0.0f, 1.0f);
+    dry = 1.0f - wet;
+}
+
+void VFilter::processPassThrough(const float* in, float* out, long n)
+{
+    for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
+}
+
+// ---- texts -----------------------------------------------------------------
+
+long VFilter::getNumEntries(long index)
+{
+    return index == 2 ? kNumTypes : 0;
+}
+
+void VFilter::getParamInInfo(long index, float value, char* text)
+{
+    switch (index) {
+    case 0: {
+        float d = clampf(value, -1.0f, 1.0f) + 1.0f;
+        if (value != value) d = 1.0f;
+        d = d * d;
+        d = d * d;
+        if (d > 0.0f)
+            ::float2string(20.0f * std::log10(d), text);
+        else
+            std::strcpy(text, driveOffText);
+        break;
+    }
+    case 1:
+        std::strcpy(text, value > 0.5f ? "on" : "off");
+        break;
+    case 2: {
+        const float v = value != value ? 0.0f : clampf(value, 0.0f, 1.0f);
+        const int t = (int)(92.0f * v + 0.5f);
+        std::strcpy(text, t >= 0 && t < kNumTypes ? kTypeNames[t] : "-");
+        break;
+    }
+    case 3: {
+        const float v = value != value ? 0.0f : value;
+        const int P = vfb::pitchRow(v);
+        char num[16];
+        ::float2string(coeffs->sampleRate * coeffs->halfW[P], num);
+        std::strcat(text, "  ");
+        std::strcat(text, num);
+        break;
+    }
+    case 4:
+    case 7:
+        ::float2string(value, text);
+        break;
+    case 5: {
+        const float v = value != value ? 0.0f : clampf(value, 0.0f, 1.0f);
+        const int t = (int)(92.0f * v + 0.5f);
+        std::strcpy(text, t <= 2 ? "-" : kTypeLabels[t]);
+        break;
+    }
+    case 6:
+        std::strcpy(text, "dry/wet");
+        break;
+    default:
+        break;
+    }
+}
+
+void VFilter::initMix(float value)
+{
+    const float v = clampf(value, 0.0f, 1.0f);
+    const float m = std::fabs(v) + 1.0f - std::fabs(v - 1.0f);
+    const float w0 = 1.0f - m, w2 = m - 1.0f;
+    morphWeight[0] = w0 > 0.0f ? w0 : 0.0f;
+    morphWeight[1] = m < 1.0f ? m : 2.0f - m;
+    morphWeight[2] = w2 > 0.0f ? w2 : 0.0f;
+}
+
+void float2string(float value, char* text)
+{
+    strings::float2string(value, text);
+}

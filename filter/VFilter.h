@@ -1,0 +1,156 @@
+#pragma once
+
+#include <cstdint>
+
+#include "filter/VSmoothLog.h"
+
+class VGlobalCoeffs;
+namespace dsp { class Filter2p; }
+
+// Seven floats. A section used as a one-pole keeps its state in low (z) and
+// high (e) and its coefficient in f.
+struct SvfSection {
+    float low, band, high, notch;
+    float f, k, q;
+};
+
+// Power-of-two delay line; length and mask are 0 while empty.
+struct DelayLine {
+    float* buffer;
+    int64_t length;
+    int64_t mask;
+    float lengthF;
+};
+
+// The multimode filter: one mono signal, 93 types (0..92) or bypass (-1), driven
+// by the seven-float parameter array
+//   [0] drive, [1] on, [2] type, [3] cutoff, [4] resonance, [5] variable, [6] mix.
+//
+// Each type has a setting half (once per block, from set()) and a sample half
+// (processFilter()). Both are dispatched by `type` in VFilter.cpp.
+class VFilter {
+public:
+    static constexpr int kNumTypes = 93;
+    static constexpr long kMaxBlock = 32768;   // scratch length; longer blocks are split
+    static constexpr int kNumCombLines = 8;
+    static constexpr int kNumAllpassLines = 4;
+    static constexpr int kNumFormants = 5;
+
+    // Name, variable-parameter label and menu group of each type.
+    static const char* const kTypeNames[kNumTypes];
+    static const char* const kTypeLabels[kNumTypes];
+    static const char* const kTypeGroups[kNumTypes];
+    // Text of drive -1 (infinitely attenuated): the infinity sign, "-oo" where
+    // the host's font may lack it (the MIDI-effect build sets that).
+    static const char* driveOffText;
+
+    explicit VFilter(VGlobalCoeffs* coeffs);
+    VFilter(const VFilter&) = delete;
+    VFilter& operator=(const VFilter&) = delete;
+
+    virtual const char* name() { return "VFilter"; }
+    virtual const char* nameShort() { return "Filt"; }
+    virtual ~VFilter();
+    // in and out may be the same buffer. n <= 0 writes nothing.
+    virtual void processBuffer(const float* paramIn, const float* in, float* out, long n);
+    virtual void getParamInInfo(long index, float value, char* text);
+    virtual long getNumEntries(long index);
+    virtual void setSampleRate(float rate, float invRate);
+
+    void clear();
+    // paramIn must be finite here (processBuffer hands set() a sanitised copy).
+    void set(const float* paramIn, bool typeChanged);
+    // 0 <= n <= kMaxBlock.
+    void processFilter(const float* in, float* out, long n);
+    void processParamIn(const float* paramIn);
+    void initMix(float value);
+    void setMoogL24(const float* paramIn);
+    void processMoogL24(const float* in, float* out, long n);
+    void setFormantTWBParams(float cutoff, float variable, float resonance);
+
+    // ---- per-type halves -------------------------------------------------
+    // Types 0-41 (VFilterTypes.cpp).
+    void setSvf(const float* p);                                    // 0-2
+    template <int T> void processSvf(const float* in, float* out, long n);
+    void setLadder(const float* p);                                 // 3-6
+    template <int T> void processLadder(const float* in, float* out, long n);
+    void setSingleCutoff(const float* p);                           // 7-20
+    template <int T> void processSingleCutoff(const float* in, float* out, long n);
+    void setTwoCutoffs(const float* p);                             // 21-33
+    template <int T> void processTwoCutoffs(const float* in, float* out, long n);
+    void setMorph(const float* p);                                  // 34-41
+    template <int T> void processMorph(const float* in, float* out, long n);
+
+    // Types 42-92, in their own sources. Until a type is hooked into the
+    // dispatch it runs setPassThrough/processPassThrough.
+    void setCombFlanger(const float* p, bool typeChanged);          // 42-57
+    void processCombFlanger(const float* in, float* out, long n);
+    void setPhaser(const float* p, bool typeChanged);               // 58-71
+    void processPhaser(const float* in, float* out, long n);
+    void setFlangerPhaser(const float* p, bool typeChanged);        // 72-73
+    void processFlangerPhaser(const float* in, float* out, long n);
+    void setEqualiser(const float* p, bool typeChanged);            // 74-78
+    void processEqualiser(const float* in, float* out, long n);
+    void setRingMod(const float* p, bool typeChanged);              // 79-80
+    void processRingMod(const float* in, float* out, long n);
+    void setSampleHold(const float* p, bool typeChanged);           // 81-82
+    void processSampleHold(const float* in, float* out, long n);
+    void setNetwork(const float* p, bool typeChanged);              // 83-85
+    void processNetwork(const float* in, float* out, long n);
+    void setFrenchLP(const float* p, bool typeChanged);             // 86
+    void processFrenchLP(const float* in, float* out, long n);
+    void setGermanLP(const float* p, bool typeChanged);             // 87
+    void processGermanLP(const float* in, float* out, long n);
+    void setAddBass(const float* p, bool typeChanged);              // 88
+    void processAddBass(const float* in, float* out, long n);
+    void setFormant(const float* p, bool typeChanged);              // 89-91
+    void processFormant(const float* in, float* out, long n);
+    void setBandreject(const float* p, bool typeChanged);           // 92
+    void processBandreject(const float* in, float* out, long n);
+
+    // Soft-clipped, driven input and nothing else.
+    void setPassThrough(const float* p);
+    void processPassThrough(const float* in, float* out, long n);
+
+    // ---- members ---------------------------------------------------------
+    VGlobalCoeffs* coeffs;          // not owned
+    float* scratch1;                // kMaxBlock floats each (formant types)
+    float* scratch2;
+    float sampleRate, invSampleRate;
+    int64_t type;                   // 0..92, or -1 for bypass
+    SvfSection secA, secB;
+    float stage[10];
+    float stageIn[8];
+    float morphWeight[3];
+    float wet, dry;
+    float morphTarget[3];
+    float morphSmoothIn, morphSmoothPole;
+    float ladderA, ladderB, ladderC;
+    float feedback;
+    float eqGain;
+    float heldValue;
+    double holdPhase, holdIncrement;
+    float holdLevels;
+    VSmoothLog smoother;
+    DelayLine delayMain;
+    float delayFeedback;
+    int64_t writeIndex;
+    float gain;
+    float drive;
+    float driveRaw;
+    DelayLine combLine[kNumCombLines];
+    int64_t combLength[kNumCombLines];
+    DelayLine allpassLine[kNumAllpassLines];
+    int64_t allpassLength[kNumAllpassLines];
+    float dampState[8], meanState[8];
+    float netInputGain, combScale, allpassScale, combFeedback, allpassGain;
+    dsp::Filter2p* formant[kNumFormants];
+    bool rateKnown;                 // setSampleRate has run once
+
+private:
+    void processBlock(const float* in, float* out, long n);
+};
+
+// Free formatter of the filter's value texts: at most 8 characters plus the
+// terminator; "Huge!" for what does not fit.
+void float2string(float value, char* text);
