@@ -1,0 +1,34 @@
+#include "editor/LFOGUI.h"
+
+#include <cstring>
+
+#include "engine/VortrelDSP.h"
+
+LFOGUI::LFOGUI(void* effect)
+    : AEffEditor(static_cast<AudioEffect*>(static_cast<LfoDSP*>(effect))),
+      dsp(static_cast<LfoDSP*>(effect)),
+      windowWidth(708.0),
+      windowHeight(343.0),
+      gridOpacity(0),
+      controlsOpen(false),
+      graphRefreshPending(false),
+      resizePending(false) {
+  std::memset(pathBuffer, 0, sizeof(pathBuffer));
+  std::memset(basePath, 0, sizeof(basePath));
+  // Register as the plug-in's editor (this also announces an editor to the host).
+  dsp->setEditor(this);
+  // The configured window size, kept within what the layout can show.
+  const int w = dsp->cfgWindowWidth;
+  const int h = dsp->cfgWindowHeight;
+  windowWidth = (w <= 575 || w > 8000) ? 708.0 : w;
+  windowHeight = (h <= 283 || h > 8000) ? 343.0 : h;
+}
+
+LFOGUI::~LFOGUI() {}
+
+void LFOGUI::setParameter(int index, float value) {
+  // Without a window there is nothing to refresh. Graph-0 automation only marks the graph for
+  // the next idle; the window-size notification needs nothing while the size lives in
+  // windowWidth and windowHeight.
+  if (index == 86) graphRefreshPending = true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// LFOGUI: the plug-in's editor object. It lives exactly as long as the plug-in object.
+//
+// This is the bare object the engine needs before the window exists: it holds the file-path
+// buffer through which the engine is told what to load, the window size that the state chunk
+// carries, and it accepts the engine's notifications (setParameter with the shared index set).
+#include "platform/vst2/AudioEffectX.h"
+
+class LfoDSP;
+
+class LFOGUI : public AEffEditor {
+public:
+  explicit LFOGUI(void* effect);
+  ~LFOGUI() override;
+
+  // Engine notifications and echoes of every setParameter call. Runs on the caller's thread,
+  // the audio thread included, so it only stores values.
+  virtual void setParameter(int index, float value);
+
+  enum { kPathSize = 768 };
+
+  LfoDSP* dsp;                // back pointer to the plug-in object
+  char pathBuffer[kPathSize];  // full path of a preset or shape file for the engine to load
+  double windowWidth;         // window size in pixels; stored in and restored from the chunk
+  double windowHeight;
+  int gridOpacity;            // configuration value 18
+  char basePath[kPathSize];   // the presets folder, ending in "/"
+  bool controlsOpen;          // the views exist (never in the bare object)
+  bool graphRefreshPending;   // the engine asked for the shown graph to be pulled
+  bool resizePending;         // a rebuild at windowWidth x windowHeight is due
+};
