@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "filter/FormantTables.h"
 #include "filter/VSmoothLog.h"
 
 class VGlobalCoeffs;
@@ -43,6 +44,10 @@ public:
     // Text of drive -1 (infinitely attenuated): the infinity sign, "-oo" where
     // the host's font may lack it (the MIDI-effect build sets that).
     static const char* driveOffText;
+    // Voice tables of the formant types 89-91 (FormantTables.cpp).
+    static const VoiceRecord VOICE_LIST[kVoiceCount];
+    static const FrmntVoiceRecord FRMNT_VOICE_LIST[kFrmntVoiceCount];
+    static const Frmnt3VoiceRecord FRMNT3_VOICE_LIST[kFrmnt3VoiceCount];
 
     explicit VFilter(VGlobalCoeffs* coeffs);
     VFilter(const VFilter&) = delete;

@@ -42,6 +42,16 @@ inline float flushTiny(float x)
     return (float)((double)x - 1e-18);
 }
 
+// flushTiny on the four states of a section; the types of the delay, equaliser
+// and network groups run it once per block so that silence decays to 0.
+inline void flushSection(SvfSection& s)
+{
+    s.low = flushTiny(s.low);
+    s.band = flushTiny(s.band);
+    s.high = flushTiny(s.high);
+    s.notch = flushTiny(s.notch);
+}
+
 // Table row of x: integer part of (clamp(x, 0, 24575) + 0.5); NaN gives row 0.
 inline int tableRow(float x) { return (int)(clampf(x, 0.0f, (float)kLastRow) + 0.5f); }
 // Pitch row of a cutoff-scaled value v (0 -> row 8192 = MIDI note 0, 1 -> 16384).
@@ -54,13 +64,16 @@ inline int resonanceRow(float v) { return tableRow(20480.0f * v); }
 // Tap outputs of one two-half-step section step: 0.25 (old + new) + 0.5 half.
 struct SvfTaps {
     float low, band, high, notch, peak;
+    float lowHalf;   // the low state between the two half steps
 };
 
 // One sample of a state-variable section (two half steps on the same input).
 // Nonlinear: the band increments are clamped to +-5/6 and the cubic k B^3 is
 // taken off the band state. Linear: neither.
+// svfStepSplit feeds u to the first half step and u2 to the second ("Add Bass"
+// hears a folded copy of its input there); svfStep is the usual case u2 = u.
 template <bool Nonlinear>
-inline SvfTaps svfStep(SvfSection& s, float u)
+inline SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
 {
     const float f = s.f, k = s.k, q = s.q;
     const float L = s.low, B = s.band, H = s.high, N = s.notch;
@@ -74,7 +87,7 @@ inline SvfTaps svfStep(SvfSection& s, float u)
     } else {
         B1 = B + f * h1;
     }
-    const float N2 = u - q * B1;
+    const float N2 = u2 - q * B1;
     const float L2 = f * B1 + L1;
     const float H2 = N2 - L2;
     float B2;
@@ -94,7 +107,14 @@ inline SvfTaps svfStep(SvfSection& s, float u)
     t.high = 0.25f * (H + H2) + 0.5f * h1;
     t.notch = 0.25f * (N + N2) + 0.5f * nHalf;
     t.peak = 0.25f * ((B + N) + (B2 + N2)) + 0.5f * (B1 + nHalf);
+    t.lowHalf = L1;
     return t;
+}
+
+template <bool Nonlinear>
+inline SvfTaps svfStep(SvfSection& s, float u)
+{
+    return svfStepSplit<Nonlinear>(s, u, u);
 }
 
 enum class Tap { Low, Band, High, Notch, Peak };

@@ -1,0 +1,337 @@
+// Types 83-88 and 92: comb bank, allpass chain, reverb, the French and German
+// low-passes, the bass enhancer and the band-reject.
+#include <cmath>
+#include <cstring>
+
+#include "filter/VFilter.h"
+#include "filter/VFilterBlocks.h"
+#include "filter/VGlobalCoeffs.h"
+
+using namespace vfb;
+
+namespace {
+
+// Length ratios of the eight combs and four allpasses to the pitch period.
+constexpr float kCombRatio[VFilter::kNumCombLines] = {
+    0.809869f, 0.862119f, 0.926705f, 0.984035f, 1.03193f, 1.082f, 1.1299f, 1.17344f};
+constexpr float kAllpassRatio[VFilter::kNumAllpassLines] = {0.403483f, 0.320029f, 0.24746f, 0.16328f};
+
+void zeroLine(DelayLine& d)
+{
+    if (d.buffer) std::memset(d.buffer, 0, sizeof(float) * (size_t)d.length);
+}
+
+inline int64_t lineLength(float period, float scale, float ratio)
+{
+    return (int64_t)(period * scale * ratio + 0.5f);
+}
+
+// The comb bank shared by "Combs" and "Reverb": returns the sum of the delayed
+// values; each line is fed its damped, scaled output plus u. The lengths wrap
+// modulo the line size at the lowest cutoffs.
+inline float combBank(VFilter& f, int64_t W, float u, float damping, float fb)
+{
+    float sum = 0.0f;
+    for (int k = 0; k < VFilter::kNumCombLines; ++k) {
+        DelayLine& d = f.combLine[k];
+        const float r = d.buffer[(W - f.combLength[k]) & d.mask];
+        f.dampState[k] = f.dampState[k] + (r - f.dampState[k]) * damping;
+        d.buffer[W & d.mask] = f.dampState[k] * fb + u;
+        sum = sum + r;
+    }
+    return sum;
+}
+
+// Damped delay stage of "Allpasses" and of the French low-pass feedback path:
+// the damped read with its slow mean removed, minus g times the input; the line
+// takes g times that plus the input.
+inline float dampedAllpass(VFilter& f, int k, int64_t W, float a, float damping, float g)
+{
+    DelayLine& d = f.allpassLine[k];
+    f.dampState[k] = f.dampState[k] + (d.buffer[(W - f.allpassLength[k]) & d.mask] - f.dampState[k]) * damping;
+    f.meanState[k] = f.meanState[k] + 0.01f * (f.dampState[k] - f.meanState[k]);
+    const float o = (f.dampState[k] - f.meanState[k]) - g * a;
+    d.buffer[W & d.mask] = g * o + a;
+    return o;
+}
+
+// Rational approximation of tanh(z) / z, from z squared, in double precision.
+inline float tanhOverZ(float z)
+{
+    const double z2 = (double)z * (double)z;
+    const double z4 = z2 * z2;
+    return (float)((z4 + 105.0 * z2 + 945.0) / (15.0 * z4 + 420.0 * z2 + 945.0));
+}
+
+} // namespace
+
+// ---- 83-85 ------------------------------------------------------------------
+
+void VFilter::setNetwork(const float* p, bool typeChanged)
+{
+    const float c = p[3], r = p[4], v = p[5], m = p[6];
+    const int P = pitchRow(c);
+    const float D = coeffs->delay[P].period;
+    const bool combs = type != 84, allpasses = type != 83;
+    if (combs)
+        for (int k = 0; k < kNumCombLines; ++k) combLength[k] = lineLength(D, combScale, kCombRatio[k]);
+    if (allpasses)
+        for (int k = 0; k < kNumAllpassLines; ++k) allpassLength[k] = lineLength(D, allpassScale, kAllpassRatio[k]);
+
+    float fbk = 0.99f * r;
+    if (!(fbk > 0.0f)) fbk = 0.0f;
+    float g;
+    if (fbk >= 1.0f) {
+        // Frozen: the lines recirculate undamped and take no input.
+        g = 1.0f;
+        netInputGain = 0.0f;
+        secA.f = 1.0f;
+    } else {
+        g = fbk;
+        netInputGain = 1.0f;
+        secA.f = 1.0f - clampf(v, 0.0f, 1.0f);
+    }
+    if (type == 84) allpassGain = g; else combFeedback = g;
+    if (type == 85) allpassGain = 0.5f;
+
+    if (typeChanged) {
+        if (combs) for (auto& d : combLine) zeroLine(d);
+        if (allpasses) for (auto& d : allpassLine) zeroLine(d);
+        for (int k = 0; k < 8; ++k) dampState[k] = meanState[k] = 0.0f;
+    }
+    const float mm = clampf(m, 0.0f, 1.0f);
+    if (type == 84) {
+        wet = mm;
+        dry = 1.0f - wet;
+    } else {
+        wet = mm / 4.0f;
+        dry = 1.0f - mm;
+    }
+}
+
+void VFilter::processNetwork(const float* in, float* out, long n)
+{
+    const int64_t M = delayMain.mask;
+    int64_t W = writeIndex;
+    const float damping = secA.f, in_g = netInputGain, wt = wet, dr = dry, dv = drive;
+    if (type == 83) {
+        const float fb = combFeedback;
+        for (long i = 0; i < n; ++i) {
+            W = (W + 1) & M;
+            const float y = softClip(dv * in[i]);
+            const float sum = combBank(*this, W, in_g * y, damping, fb);
+            out[i] = sum * wt + y * dr;
+        }
+        // Once per block, empty blocks included: a slow mean of each damping
+        // state is tracked and taken off it, which keeps DC out of the loops.
+        for (int k = 0; k < kNumCombLines; ++k) {
+            meanState[k] = meanState[k] + 0.01f * (dampState[k] - meanState[k]);
+            dampState[k] = dampState[k] - meanState[k];
+        }
+    } else if (type == 84) {
+        const float g = allpassGain;
+        for (long i = 0; i < n; ++i) {
+            W = (W + 1) & M;
+            const float y = softClip(dv * in[i]);
+            float a = in_g * y;
+            for (int k = 0; k < kNumAllpassLines; ++k) a = dampedAllpass(*this, k, W, a, damping, g);
+            out[i] = a * wt + y * dr;
+        }
+    } else {
+        const float fb = combFeedback, g = allpassGain;
+        for (long i = 0; i < n; ++i) {
+            W = (W + 1) & M;
+            const float y = softClip(dv * in[i]);
+            float a = combBank(*this, W, in_g * y, damping, fb);
+            for (int k = 0; k < kNumAllpassLines; ++k) {
+                DelayLine& d = allpassLine[k];
+                const float o = d.buffer[(W - allpassLength[k]) & d.mask] - g * a;
+                d.buffer[W & d.mask] = g * o + a;
+                a = o;
+            }
+            out[i] = a * wt + y * dr;
+        }
+    }
+    writeIndex = W;
+    for (int k = 0; k < 8; ++k) {
+        dampState[k] = flushTiny(dampState[k]);
+        meanState[k] = flushTiny(meanState[k]);
+    }
+}
+
+// ---- 86 "French LP" -----------------------------------------------------------
+// Two saturated sections in series; their output runs through two damped delay
+// lines and comes back, scaled by "Boeuf", before the input's second drive.
+
+void VFilter::setFrenchLP(const float* p, bool typeChanged)
+{
+    const float c = p[3], r = p[4], v = p[5], m = p[6];
+    const int P = pitchRow(c), R = resonanceRow(r);
+    setResonantSection(secA, *coeffs, P, R);
+    // The second section is damped like the second half of a 24 dB pair, so the
+    // resonance stays with the first section and the pair stays a low-pass.
+    setPairSection(secB, *coeffs, P, secA.q);
+    const float D = coeffs->delay[P].period;
+    allpassLength[0] = lineLength(D, allpassScale, kAllpassRatio[0]);
+    allpassLength[1] = lineLength(D, allpassScale, kAllpassRatio[1]);
+    allpassGain = 0.0f;
+    gain = clampf(v, 0.0f, 1.0f);
+    if (typeChanged) {
+        zeroLine(allpassLine[0]);
+        zeroLine(allpassLine[1]);
+    }
+    wet = clampf(m, 0.0f, 1.0f);
+    dry = 1.0f - wet;
+}
+
+void VFilter::processFrenchLP(const float* in, float* out, long n)
+{
+    const int64_t M = delayMain.mask;
+    int64_t W = writeIndex;
+    const float dv = drive, wt = wet, dr = dry;
+    const float back = gain > 0.2f ? gain : 0.2f;
+    const float damping = secA.f;
+    float fbState = stage[8];
+    SvfSection a = secA, b = secB;
+    for (long i = 0; i < n; ++i) {
+        W = (W + 1) & M;
+        const float y = softClip(dv * in[i]);
+        const float u1 = softClip(dv * (back * fbState + y));
+        const float L1 = svfStep<true>(a, u1).low;
+        const float u2 = softClip(L1);
+        const SvfTaps tb = svfStep<true>(b, u2);
+        const float sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
+        const float u3 = softClip(sum);
+        const float o0 = dampedAllpass(*this, 0, W, u3, damping, 0.0f);
+        fbState = dampedAllpass(*this, 1, W, o0, damping, 0.0f);
+        out[i] = clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+    }
+    writeIndex = W;
+    stage[8] = flushTiny(fbState);
+    for (int k = 0; k < 2; ++k) {
+        dampState[k] = flushTiny(dampState[k]);
+        meanState[k] = flushTiny(meanState[k]);
+    }
+    flushSection(a);
+    flushSection(b);
+    secA = a;
+    secB = b;
+}
+
+// ---- 87 "German LP" -----------------------------------------------------------
+// Four-stage ladder solved without a unit delay in the feedback, each stage
+// saturated by a rational tanh. Its dry signal is the raw input.
+
+void VFilter::setGermanLP(const float* p, bool typeChanged)
+{
+    const float c = p[3], r = p[4], m = p[6];
+    if (typeChanged) {
+        stage[1] = stage[2] = stage[3] = stage[4] = 0.0f;
+        stage[9] = 0.0f;
+    }
+    const float F = coeffs->svf[tableRow(8192.0f * c + 7393.2803f)].f;
+    secB.f = clampf(std::tan(2.0943952f * F), 0.0f, 1.0f);
+    // The resonance is bounded like every resonance row (0 to 24575/20480): a
+    // negative one would turn the feedback around and make the ladder's
+    // denominator vanish, a huge one would drive it past any bound.
+    secA.q = 4.4444447f * clampf(r, 0.0f, 1.2f);
+    wet = clampf(m, 0.0f, 1.0f);
+    dry = 1.0f - wet;
+}
+
+void VFilter::processGermanLP(const float* in, float* out, long n)
+{
+    const float g = secB.f, k = secA.q, dv = drive, wt = wet, dr = dry;
+    const float g2 = 2.0f * g;
+    float s0 = stage[1], s1 = stage[2], s2 = stage[3], s3 = stage[4], prev = stage[9];
+    for (long i = 0; i < n; ++i) {
+        const float x = in[i];
+        const float y = softClip(dv * x);
+        const float a = 0.5f * (prev + y);
+        prev = y;
+        const float t0 = tanhOverZ(s0), t1 = tanhOverZ(s1), t2 = tanhOverZ(s2), t3 = tanhOverZ(s3);
+        const float tu = tanhOverZ(a - k * s3);
+        const float d0 = 1.0f + g * t0, d1 = 1.0f + g * t1, d2 = 1.0f + g * t2, d3 = 1.0f + g * t3;
+        const float G3 = g * t2 / (d2 * d3);
+        const float G2 = G3 * g * t1 / d1;
+        const float G1 = G2 * g * t0 / d0;
+        const float G0 = G1 * g * tu;
+        const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 / d3) / (1.0f + k * G0);
+        const float p0 = (y - k * y4) * tu;
+        const float p1 = (g * p0 + s0) * t0 / d0;
+        const float p2 = (g * p1 + s1) * t1 / d1;
+        const float p3 = (g * p2 + s2) * t2 / d2;
+        s0 = s0 + g2 * (p0 - p1);
+        s1 = s1 + g2 * (p1 - p2);
+        s2 = s2 + g2 * (p2 - p3);
+        s3 = s3 + g2 * (p3 - t3 * y4);
+        out[i] = y4 * wt + x * dr;
+    }
+    stage[1] = flushTiny(s0);
+    stage[2] = flushTiny(s1);
+    stage[3] = flushTiny(s2);
+    stage[4] = flushTiny(s3);
+    stage[9] = prev;
+}
+
+// ---- 88 "Add Bass" --------------------------------------------------------------
+// A resonant section whose second half step hears sin(pi u): its low-pass adds
+// the folded bass under the "Thru" part of the input.
+
+void VFilter::setAddBass(const float* p, bool typeChanged)
+{
+    const float c = p[3], r = p[4], v = p[5], m = p[6];
+    ladderA = v;
+    const int j = tableRow(6553.6f * c + 9830.4f);
+    setResonantSection(secA, *coeffs, j, resonanceRow(r));
+    wet = clampf(m, 0.0f, 1.0f);
+    dry = 1.0f - wet;
+}
+
+void VFilter::processAddBass(const float* in, float* out, long n)
+{
+    const float thru = ladderA, gn = gain, dv = drive, wt = wet, dr = dry;
+    SvfSection a = secA;
+    for (long i = 0; i < n; ++i) {
+        const float x = in[i];
+        const float y = softClip(dv * x);
+        const float u = gn * y;
+        const float L = svfStepSplit<true>(a, u, std::sin(3.14159265f * u)).low;
+        out[i] = (thru * y - L) * 0.5f * wt + x * dr;
+    }
+    flushSection(a);
+    secA = a;
+}
+
+// ---- 92 "Bandreject" ------------------------------------------------------------
+// A low-pass below and a high-pass above the cutoff, 2 h apart in cutoff units.
+
+void VFilter::setBandreject(const float* p, bool typeChanged)
+{
+    const float c = p[3], r = p[4], v = p[5], m = p[6];
+    const float h = 0.495f * v + 0.005f;
+    const float lo = c - h > 0.0f ? c - h : 0.0f;
+    const float hi = c + h > 0.0f ? c + h : 0.0f;
+    const int R = resonanceRow(r);
+    setResonantSection(secA, *coeffs, tableRow(8192.0f * lo + 8192.0f), R);
+    setResonantSection(secB, *coeffs, tableRow(8192.0f * hi + 8192.0f), R);
+    wet = clampf(m, 0.0f, 1.0f);
+    dry = 1.0f - wet;
+}
+
+void VFilter::processBandreject(const float* in, float* out, long n)
+{
+    SvfSection a = secA, b = secB;
+    const float gn = gain, dv = drive, wt = wet, dr = dry;
+    for (long i = 0; i < n; ++i) {
+        const float y = softClip(dv * in[i]);
+        const float u = gn * y;
+        const float lp = svfStep<true>(a, u).low;
+        const float hp = svfStep<true>(b, u).high;
+        out[i] = (lp + hp) * wt + y * dr;
+    }
+    flushSection(a);
+    flushSection(b);
+    secA = a;
+    secB = b;
+}
