@@ -341,7 +341,7 @@ void VFilter::getParamInInfo(long index, float value, char* text)
         d = d * d;
         d = d * d;
         if (d > 0.0f)
-            ::float2string(20.0f * std::log10(d), text);
+            ::float2string((float)(20.0 * std::log10((double)d)), text);
         else
             std::strcpy(text, driveOffText);
         break;

@@ -61,7 +61,7 @@ void float2string(float value, char* text)
 void dB2string(float value, char* text)
 {
     if (value > 0.0f)
-        float2string(20.0f * std::log10(value), text);
+        float2string((float)(20.0 * std::log10((double)value)), text);
     else
         std::strcpy(text, "-oo");
 }
