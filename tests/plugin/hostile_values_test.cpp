@@ -1,0 +1,149 @@
+// Values a careless or hostile host may send: every parameter index from -5 to 200 with 0, 1,
+// -1, 2, NaN and the infinities, through the AEffect entry points. The object keeps working:
+// no crash, parameters read back as finite values, texts stay inside the host's buffer,
+// blocks stay finite, and a saved state restores it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/VstHost.h"
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const std::vector<float> kHostileValues = {0.0f, 1.0f, -1.0f, 2.0f, kNaN, kInf, -kInf};
+
+class HostileValues : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
+    ASSERT_TRUE(plugin) << error;
+  }
+
+  // A block of a test signal; true when every output sample is finite.
+  bool runBlock(int frames = 64) {
+    vhost::AudioBuffers buf(2, 2, frames);
+    for (int i = 0; i < frames; ++i) {
+      buf.in[0][i] = 0.5f * std::sin(0.1f * (float)(i + phase_));
+      buf.in[1][i] = 0.5f * std::sin(0.07f * (float)(i + phase_));
+    }
+    phase_ += frames;
+    plugin->process(buf);
+    for (const auto& ch : buf.out)
+      for (float v : ch)
+        if (!std::isfinite(v)) return false;
+    return true;
+  }
+
+  // Every published parameter reads back as a finite value with a text inside the buffer.
+  void expectParametersDefined(const std::string& when) {
+    for (VstInt32 i = 0; i < 70; ++i) {
+      const float v = plugin->getParameter(i);
+      EXPECT_TRUE(std::isfinite(v)) << when << ": parameter " << i << " reads " << v;
+      plugin->parameterDisplay(i);
+      plugin->parameterName(i);
+      plugin->parameterLabel(i);
+    }
+    EXPECT_FALSE(plugin->textOverrun()) << when;
+  }
+
+  void hammer(const std::string& phase, bool withBlocks) {
+    for (VstInt32 index = -5; index <= 200; ++index) {
+      for (float value : kHostileValues) {
+        plugin->setParameter(index, value);
+        if (withBlocks) {
+          EXPECT_TRUE(runBlock()) << phase << ": index " << index << " value " << value;
+        }
+      }
+      expectParametersDefined(phase + " after index " + std::to_string(index));
+      if (HasFailure()) return;  // one report is enough
+    }
+  }
+
+  std::unique_ptr<vhost::Plugin> plugin;
+  int phase_ = 0;
+};
+
+}  // namespace
+
+// Before the first block graph points are only kept; afterwards they are applied, so both
+// states are driven.
+TEST_P(HostileValues, EveryIndexAndValueBeforeTheFirstBlock) {
+  hammer("before first block", false);
+  EXPECT_TRUE(runBlock());
+  EXPECT_TRUE(runBlock(1024));
+}
+
+TEST_P(HostileValues, EveryIndexAndValueWhileRunning) {
+  std::vector<float> before(70);
+  for (int i = 0; i < 70; ++i) before[i] = plugin->getParameter(i);
+  ASSERT_TRUE(runBlock());
+
+  hammer("running", true);
+  EXPECT_TRUE(runBlock(1024));
+
+  // The object still answers as itself, and the host can set every parameter back.
+  EXPECT_EQ(plugin->effect()->numParams, 70);
+  EXPECT_EQ(plugin->effectName(), "Vortrel");
+  for (int i = 0; i < 70; ++i) plugin->setParameter(i, before[i]);
+  for (int i = 0; i < 70; ++i) {
+    if (i >= 42 && i <= 65) continue;  // graph points: kept values before the first block, bounded after
+    EXPECT_EQ(plugin->getParameter(i), before[i]) << "parameter " << i;
+  }
+  EXPECT_TRUE(runBlock(1024));
+}
+
+// A state saved before the hammering brings the object back.
+TEST_P(HostileValues, SavedStateRestoresAfterHostileValues) {
+  const std::vector<uint8_t> saved = plugin->getChunk(false);
+  ASSERT_FALSE(saved.empty());
+  std::vector<float> before(70);
+  for (int i = 0; i < 70; ++i) before[i] = plugin->getParameter(i);
+  ASSERT_TRUE(runBlock());
+  for (VstInt32 index = -5; index <= 200; ++index)
+    for (float value : kHostileValues) plugin->setParameter(index, value);
+  plugin->setChunk(saved, false);
+  for (int i = 0; i < 70; ++i) {
+    if (i >= 42 && i <= 65) continue;
+    EXPECT_EQ(plugin->getParameter(i), before[i]) << "parameter " << i;
+  }
+  EXPECT_TRUE(runBlock(1024));
+}
+
+// The same values in a host's usual range, at every index the host may use, with a block
+// after each: a denormal-free, finite output whatever the setting.
+TEST_P(HostileValues, ExtremeButLegalSettingsKeepTheOutputFinite) {
+  ASSERT_TRUE(runBlock());
+  for (VstInt32 index = 0; index < 70; ++index) {
+    for (float value : {0.0f, 1.0f, 0.5f, 1e-30f, 0.99999994f}) {
+      plugin->setParameter(index, value);
+      ASSERT_TRUE(runBlock(256)) << "index " << index << " value " << value;
+    }
+  }
+}
+
+// The wrapper's value-text request with indices and values out of every range: the text is
+// written within the host's buffer and terminated.
+TEST_P(HostileValues, ValueTextRequestWithHostileIndicesAndValues) {
+  constexpr VstInt32 kV2S = CCONST('s', 'V', '2', 'S');
+  for (VstInt32 index = -5; index <= 200; ++index) {
+    for (float value : kHostileValues) {
+      std::vector<uint8_t> buffer(vhost::Plugin::kTextBufferSize + 256, 0xA5);
+      std::memcpy(buffer.data(), &value, sizeof value);
+      plugin->vendorSpecific(kV2S, index, buffer.data(), 0.0f);
+      const void* nul = std::memchr(buffer.data(), 0, vhost::Plugin::kTextBufferSize);
+      ASSERT_NE(nul, nullptr) << "index " << index << " value " << value << ": no terminator";
+      for (size_t i = vhost::Plugin::kTextBufferSize; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0xA5) << "index " << index << " value " << value << ": wrote past the buffer";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, HostileValues, ::testing::Values("Vortrel", "Vortrel_MFX"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
