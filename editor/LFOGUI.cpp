@@ -22,6 +22,20 @@ LFOGUI::LFOGUI(void* effect)
   const int h = dsp->cfgWindowHeight;
   windowWidth = (w <= 575 || w > 8000) ? 708.0 : w;
   windowHeight = (h <= 283 || h > 8000) ? 343.0 : h;
+  windowRect.top = 0;
+  windowRect.left = 0;
+  windowRect.bottom = static_cast<VstInt16>(windowHeight);
+  windowRect.right = static_cast<VstInt16>(windowWidth);
+}
+
+bool LFOGUI::getRect(ERect** rect) {
+  if (!rect) return false;
+  windowRect.top = 0;
+  windowRect.left = 0;
+  windowRect.bottom = static_cast<VstInt16>(windowHeight);
+  windowRect.right = static_cast<VstInt16>(windowWidth);
+  *rect = &windowRect;
+  return true;
 }
 
 LFOGUI::~LFOGUI() {}

@@ -16,6 +16,8 @@ public:
   // Engine notifications and echoes of every setParameter call. Runs on the caller's thread,
   // the audio thread included, so it only stores values.
   virtual void setParameter(int index, float value);
+  // The window rectangle: windowWidth x windowHeight at the origin.
+  bool getRect(ERect** rect) override;
 
   enum { kPathSize = 768 };
 
@@ -28,4 +30,5 @@ public:
   bool controlsOpen;          // the views exist (never in the bare object)
   bool graphRefreshPending;   // the engine asked for the shown graph to be pulled
   bool resizePending;         // a rebuild at windowWidth x windowHeight is due
+  ERect windowRect;
 };

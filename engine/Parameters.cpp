@@ -165,7 +165,11 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       filterOn = static_cast<uint8_t>(clampInt(truncL(v + 0.5f), 0, 255));
       break;
     case 15: fDrive = v; break;
-    case 16: smooth = v; break;
+    case 16:
+      // Held to 0..1 as a loaded chunk holds it: outside it the pan and volume smoothing
+      // coefficient turns negative or above 2 and the smoothed values run away.
+      smooth = clamp01(v);
+      break;
     case 17: {
       const bool wasEnv = envMode;
       noteRetrig = (v >= 0.25f);
