@@ -1,0 +1,20 @@
+// The whole GUI kit.
+#pragma once
+
+#include "platform/gui/AEffGUIEditor.h"
+#include "platform/gui/CBaseObject.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CButtonState.h"
+#include "platform/gui/CButtons.h"
+#include "platform/gui/CColor.h"
+#include "platform/gui/CControl.h"
+#include "platform/gui/CDrawContext.h"
+#include "platform/gui/CFontDesc.h"
+#include "platform/gui/CFrame.h"
+#include "platform/gui/CGeometry.h"
+#include "platform/gui/CGraphicsPath.h"
+#include "platform/gui/CKnob.h"
+#include "platform/gui/CParamDisplay.h"
+#include "platform/gui/CSwitches.h"
+#include "platform/gui/CVSTGUITimer.h"
+#include "platform/gui/CView.h"
