@@ -2,6 +2,10 @@
 
 namespace rspl {
 
+namespace {
+constexpr double kTiny = (double)1e-18f;
+}
+
 Downsampler2Flt::Downsampler2Flt() : coef{12345.0f, 0, 0, 0, 0, 0, 0}, x{0, 0}, y{0, 0, 0, 0, 0, 0, 0} {}
 
 void Downsampler2Flt::set_coefs(const double* coefArr)
@@ -48,9 +52,10 @@ void Downsampler2Flt::mosk_upsampleblock(float* out, const float* in, long n)
     float y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4], y5 = y[5], y6 = y[6];
     for (long i = 0; i < n; ++i) {
         const float e = 0.5f * in[i];
-        // Flush tiny previous inputs to 0 so the chains never run on denormals.
-        x0 = (float)((double)x0 + -1e-18); x0 = (float)((double)x0 + 1e-18);
-        x1 = (float)((double)x1 + -1e-18); x1 = (float)((double)x1 + 1e-18);
+        // Flush tiny previous inputs to 0 so the chains never run on denormals
+        // (the float nearest 1e-18 keeps an exact 0 exact).
+        x0 = (float)((double)x0 - kTiny); x0 = (float)((double)x0 + kTiny);
+        x1 = (float)((double)x1 - kTiny); x1 = (float)((double)x1 + kTiny);
         const float t0 = (0.0f - y0) * c0 + x0;
         const float t2 = (t0 - y2) * c2 + y0;
         const float t4 = (t2 - y4) * c4 + y2;

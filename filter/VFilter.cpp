@@ -252,6 +252,28 @@ void VFilter::set(const float* p, bool typeChanged)
         setTwoCutoffs(p); break;
     case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
         setMorph(p); break;
+    case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
+    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
+        setCombFlanger(p, typeChanged); break;
+    case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
+    case 66: case 67: case 68: case 69: case 70: case 71:
+        setPhaser(p, typeChanged); break;
+    case 72: case 73:
+        setFlangerPhaser(p, typeChanged); break;
+    case 74: case 75: case 76: case 77: case 78:
+        setEqualiser(p, typeChanged); break;
+    case 79: case 80:
+        setRingMod(p, typeChanged); break;
+    case 81: case 82:
+        setSampleHold(p, typeChanged); break;
+    case 83: case 84: case 85:
+        setNetwork(p, typeChanged); break;
+    case 86: setFrenchLP(p, typeChanged); break;
+    case 87: setGermanLP(p, typeChanged); break;
+    case 88: setAddBass(p, typeChanged); break;
+    case 89: case 90: case 91:
+        setFormant(p, typeChanged); break;
+    case 92: setBandreject(p, typeChanged); break;
     case -1:
         break;
     default:   // types not hooked in yet
@@ -306,6 +328,23 @@ void VFilter::processFilter(const float* in, float* out, long n)
     case 39: processMorph<39>(in, out, n); break;
     case 40: processMorph<40>(in, out, n); break;
     case 41: processMorph<41>(in, out, n); break;
+    case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
+    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
+        processCombFlanger(in, out, n); break;
+    case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
+    case 66: case 67: case 68: case 69: case 70: case 71:
+        processPhaser(in, out, n); break;
+    case 72: case 73: processFlangerPhaser(in, out, n); break;
+    case 74: case 75: case 76: case 77: case 78:
+        processEqualiser(in, out, n); break;
+    case 79: case 80: processRingMod(in, out, n); break;
+    case 81: case 82: processSampleHold(in, out, n); break;
+    case 83: case 84: case 85: processNetwork(in, out, n); break;
+    case 86: processFrenchLP(in, out, n); break;
+    case 87: processGermanLP(in, out, n); break;
+    case 88: processAddBass(in, out, n); break;
+    case 89: case 90: case 91: processFormant(in, out, n); break;
+    case 92: processBandreject(in, out, n); break;
     case -1:
         for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
         break;

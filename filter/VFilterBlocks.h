@@ -36,10 +36,12 @@ inline float softClip(float x)
 }
 
 // Adds and removes 1e-18 in double precision: values far below it become 0.
+// The constant is the float nearest 1e-18, so that 0 stays exactly 0.
+inline constexpr double kTiny = (double)1e-18f;
 inline float flushTiny(float x)
 {
-    x = (float)((double)x + 1e-18);
-    return (float)((double)x - 1e-18);
+    x = (float)((double)x + kTiny);
+    return (float)((double)x - kTiny);
 }
 
 // flushTiny on the four states of a section; the types of the delay, equaliser
