@@ -59,26 +59,6 @@ void LfoDSP::setAndWaitForSafety() {}  // STUB (engine-audio)
 void LfoDSP::resume_DSP() {}  // STUB (engine-audio)
 #endif
 
-// ---- engine-midi: MIDI input (MidiInput.cpp) -------------------------------------------------
-#if !__has_include("MidiInput.cpp")
-VstInt32 LfoDSP::processEvents(VstEvents* events) { return 1; }  // STUB (engine-midi)
-bool LfoDSP::deltaTimeSortPredicate(const WaitingNote& a, const WaitingNote& b) {  // STUB (engine-midi)
-  return a.frame < b.frame;
-}
-void LfoDSP::ProcessWaitingNote(int note, int second, int velocity, int frame, bool flag) {}  // STUB (engine-midi)
-#endif
-
-// ---- engine-midi: controller output (MidiOutput.cpp) -----------------------------------------
-#if !__has_include("MidiOutput.cpp")
-void LfoDSP::sendMidiOutEvent(int status, int number, int value, int frame) {}  // STUB (engine-midi)
-void LfoDSP::sendBlockMidiOut() {  // STUB (engine-midi)
-  outQueue->clear();
-  outQueueLast = -1;
-  notesQueuedThisBlock = 0;
-  lastOutFrame = -1;
-}
-#endif
-
 // ---- engine-files: state chunk (StateChunk.cpp) ----------------------------------------------
 #if !__has_include("StateChunk.cpp")
 VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {  // STUB (engine-files)

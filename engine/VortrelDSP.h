@@ -56,7 +56,7 @@ enum {
   kPresetNameSize = 64,
   kProgramNameSize = 24,    // 23 characters and the terminator
   kMaxOutEvents = 2048,     // MIDI events per block
-  kMaxWaitingNotes = 4096,  // queued notes; reserved at construction, further notes are dropped
+  kMaxWaitingNotes = 1024,  // queued notes; reserved at construction, further notes are dropped
   kWorkBufferBytes = 65536, // each of the six work buffers
   kBandBufferSize = 16384,  // floats per crossover band buffer
   kStateChunkSize = 18824,

@@ -1,0 +1,39 @@
+#include "midi_effect/MidiEffect.h"
+
+#include "filter/VFilter.h"
+
+namespace vortrel::mfx {
+
+namespace {
+
+// The drive's bottom reads "-oo" in this build: hosts show the text of a MIDI effect in
+// fonts that may lack the infinity sign.
+struct DriveOffText {
+  DriveOffText() { VFilter::driveOffText = "-oo"; }
+} driveOffText;
+
+}  // namespace
+
+bool passThru(LfoDSP& d, const VstMidiEvent& ev) {
+  // The MIDI-file export fills the output queue from the editor's thread; nothing may be
+  // appended meanwhile. The event's own handling goes on.
+  if (d.midiExportRunning) return true;
+  if (!d.outQueue) return true;
+
+  const int status = static_cast<uint8_t>(ev.midiData[0]);
+  const bool isNote = status >= 0x80 && status <= 0x9F;
+  if (isNote && (d.noteRetrig || d.velToPW || d.noteToCutoff)) return true;
+
+  if (d.outQueueLast + 1 >= kMaxOutEvents || d.outQueue->size() >= d.outQueue->capacity()) return false;
+  d.outQueue->push_back(ev);
+  ++d.outQueueLast;
+  return true;
+}
+
+void handOver(LfoDSP& d, int n) {
+  audioMasterCallback host = d.getAudioMaster();
+  if (n > 0 && host && d.outEvents)
+    host(d.getAeffect(), audioMasterProcessEvents, 0, 0, d.outEvents, 0.0f);
+}
+
+}  // namespace vortrel::mfx

@@ -1,0 +1,174 @@
+// The MIDI-effect build's engine: MIDI thru by the note switches, the hand-over of thru and
+// generated controllers to the host at the block's end, and the drive's bottom text.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/VortrelDSP.h"
+#include "engine/VortrelEdit.h"
+#include "filter/VFilter.h"
+#include "tests/engine/midi_test_support.h"
+
+using miditest::EventList;
+using miditest::hostLog;
+using miditest::midi;
+
+namespace {
+
+// Lets a test take the host callback away.
+class Probe : public VortrelDSPEdit {
+public:
+  using VortrelDSPEdit::VortrelDSPEdit;
+  void dropHost() { audioMaster = nullptr; }
+};
+
+class MidiEffect : public ::testing::Test {
+protected:
+  void SetUp() override {
+    miditest::resetHost();
+    dsp = std::make_unique<Probe>(miditest::hostCallback);
+  }
+  void send(EventList list) { dsp->processEvents(list.get()); }
+  std::vector<int> handedStatuses() {
+    std::vector<int> s;
+    for (const VstMidiEvent& e : hostLog().received) s.push_back(uint8_t(e.midiData[0]));
+    return s;
+  }
+  std::unique_ptr<Probe> dsp;
+};
+
+}  // namespace
+
+TEST(MidiEffectBuild, OpensNoSequencerPort) {
+  miditest::resetHost();
+  VortrelDSPEdit d(miditest::hostCallback);
+  EXPECT_EQ(d.midiOut, nullptr);
+}
+
+TEST(MidiEffectBuild, DriveBottomReadsMinusInfinityInAscii) {
+  EXPECT_STREQ(VFilter::driveOffText, "-oo");
+  miditest::resetHost();
+  VortrelDSPEdit d(miditest::hostCallback);
+  ASSERT_NE(d.typeNamer, nullptr);
+  char text[64] = {0};
+  d.typeNamer->getParamInInfo(0, -1.0f, text);
+  EXPECT_STREQ(text, "-oo");
+}
+
+TEST_F(MidiEffect, NotesPassWithEverySwitchOffAndAreAlsoHandled) {
+  send({midi(5, 0x90, 30, 100)});
+  ASSERT_EQ(dsp->outQueue->size(), 1u);
+  EXPECT_EQ(dsp->waitingNotes.size(), 1u);
+  dsp->sendBlockMidiOut();
+  EXPECT_EQ(hostLog().processEventsCalls, 1);
+  ASSERT_EQ(hostLog().received.size(), 1u);
+  const VstMidiEvent& e = hostLog().received[0];
+  EXPECT_EQ(e.type, kVstMidiType);
+  EXPECT_EQ(e.byteSize, int(sizeof(VstMidiEvent)));
+  EXPECT_EQ(e.deltaFrames, 5);
+  EXPECT_EQ(uint8_t(e.midiData[0]), 0x90);
+  EXPECT_EQ(e.midiData[1], 30);
+  EXPECT_EQ(e.midiData[2], 100);
+}
+
+TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
+  struct Switch { int index; float value; };
+  for (const Switch s : {Switch{17, 0.3f}, Switch{19, 1.0f}, Switch{73, 1.0f}}) {
+    miditest::resetHost();
+    dsp = std::make_unique<Probe>(miditest::hostCallback);
+    dsp->setParameter(s.index, s.value);
+    send({midi(0, 0x90, 60, 100), midi(1, 0xB0, 1, 64), midi(2, 0x80, 60, 0), midi(3, 0xE0, 0, 0x50),
+          midi(4, 0xD0, 30, 0), midi(5, 0x9F, 61, 0)});
+    dsp->sendBlockMidiOut();
+    EXPECT_EQ(handedStatuses(), (std::vector<int>{0xB0, 0xE0, 0xD0})) << "switch " << s.index;
+    EXPECT_EQ(dsp->waitingNotes.size(), 3u);  // the notes are still played
+  }
+  // Below 0.25 parameter 17 is not retrigger: notes pass.
+  miditest::resetHost();
+  dsp = std::make_unique<Probe>(miditest::hostCallback);
+  dsp->setParameter(17, 0.2f);
+  send({midi(0, 0x90, 60, 100)});
+  dsp->sendBlockMidiOut();
+  EXPECT_EQ(handedStatuses(), (std::vector<int>{0x90}));
+}
+
+TEST_F(MidiEffect, Controller59PassesAndSetsTheCutoff) {
+  send({midi(0, 0xB2, 59, 127)});
+  EXPECT_EQ(dsp->getParameter(12), 1.0f);
+  dsp->sendBlockMidiOut();
+  ASSERT_EQ(hostLog().received.size(), 1u);
+  EXPECT_EQ(uint8_t(hostLog().received[0].midiData[0]), 0xB2);
+  EXPECT_EQ(hostLog().received[0].midiData[1], 59);
+}
+
+TEST_F(MidiEffect, ThruComesFirstThenGeneratedControllersUnsorted) {
+  dsp->cfgMidiSpacing = 0;
+  send({midi(300, 0xB0, 1, 1), midi(400, 0xE0, 0, 0x40)});
+  dsp->sendMidiOutEvent(0xB0, 74, 64, 0);
+  dsp->sendMidiOutEvent(0xB0, 74, 65, 100);
+  dsp->sendBlockMidiOut();
+  const auto& r = hostLog().received;
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].deltaFrames, 300);
+  EXPECT_EQ(r[1].deltaFrames, 400);
+  EXPECT_EQ(r[2].deltaFrames, 0);
+  EXPECT_EQ(r[3].deltaFrames, 100);
+}
+
+TEST_F(MidiEffect, ThruEventIsNotSubjectToSpacingOrSameFrame) {
+  dsp->cfgMidiSpacing = 64;
+  send({midi(0, 0xB0, 1, 1), midi(0, 0xB0, 1, 2), midi(1, 0xB0, 1, 3)});
+  EXPECT_EQ(dsp->outQueue->size(), 3u);
+  EXPECT_EQ(dsp->lastOutFrame, -1);
+  // Thru events count as queued, so a generated controller is spaced from the unmoved
+  // last-frame mark (-1).
+  dsp->sendMidiOutEvent(0xB0, 74, 64, 10);
+  EXPECT_EQ(dsp->outQueue->size(), 3u);
+  dsp->sendMidiOutEvent(0xB0, 74, 64, 63);
+  EXPECT_EQ(dsp->outQueue->size(), 4u);
+}
+
+TEST_F(MidiEffect, MissingHostCallbackIsNeverCalled) {
+  dsp->dropHost();
+  send({midi(0, 0x90, 60, 100), midi(0, 0xB0, 1, 1)});
+  dsp->sendMidiOutEvent(0xB0, 74, 1, 3);
+  dsp->sendBlockMidiOut();
+  EXPECT_EQ(hostLog().processEventsCalls, 0);
+  EXPECT_TRUE(dsp->outQueue->empty());
+  EXPECT_EQ(dsp->outQueueLast, -1);
+}
+
+TEST_F(MidiEffect, EmptyBlockCallsNothing) {
+  dsp->sendBlockMidiOut();
+  EXPECT_EQ(hostLog().processEventsCalls, 0);
+}
+
+TEST_F(MidiEffect, FullQueueEndsTheEventList) {
+  const size_t capacity = dsp->outQueue->capacity();
+  EventList list;
+  for (int i = 0; i < 5000; ++i) list.add(midi(i % 512, 0xB0 | (i % 16), 1 + i % 50, i & 0x7F));
+  list.add(midi(511, 0xB0, 59, 0));  // would set the cutoff, but the list has ended
+  send(list);
+  EXPECT_EQ(dsp->outQueue->size(), size_t(kMaxOutEvents));
+  EXPECT_EQ(dsp->outQueue->capacity(), capacity);
+  EXPECT_EQ(dsp->getParameter(12), 0.5f);
+  dsp->sendMidiOutEvent(0xB0, 74, 64, 0);  // no room for the controller either
+  dsp->sendBlockMidiOut();
+  EXPECT_EQ(hostLog().received.size(), size_t(kMaxOutEvents));
+}
+
+TEST_F(MidiEffect, ThruStaysOutOfTheQueueWhileTheMidiFileIsWritten) {
+  dsp->midiExportRunning = 1;
+  dsp->sendMidiOutEvent(0xB0, 74, 64, 0);  // the export's own event
+  EventList list;
+  for (int i = 0; i < 3000; ++i) list.add(midi(0, 0xB0, 1, i & 0x7F));
+  list.add(midi(0, 0xB0, 59, 127));
+  send(list);
+  EXPECT_EQ(dsp->outQueue->size(), 1u);
+  EXPECT_EQ(dsp->outQueueLast, 0);
+  EXPECT_EQ(dsp->getParameter(12), 1.0f);  // the events are still handled
+  dsp->sendBlockMidiOut();                 // and the block end keeps its hands off the queue
+  EXPECT_EQ(hostLog().processEventsCalls, 0);
+  EXPECT_EQ(dsp->outQueue->size(), 1u);
+  dsp->midiExportRunning = 0;
+}
