@@ -22,6 +22,7 @@ CControl::CControl(const CRect& size, IControlListener* l, int32 t, CBitmap* bg)
   if (listener) colorTable = listener->getColorTable();
   setBackground(bg);
   setWantsFocus(true);
+  storeF(oldValue, 1.f);
 }
 
 CControl::~CControl() {}

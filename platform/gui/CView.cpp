@@ -286,7 +286,9 @@ CMouseEventResult CViewContainer::onMouseMoved(CPoint& where, const CButtonState
     }
     return kMouseEventHandled;
   }
-  // Without a press the view under the mouse sees the move (hover).
+  // Without a captured press the view under the mouse sees the move (hover), but only with
+  // no button down: a press that asked for no further events gets none.
+  if (buttons.getButtonState() != 0) return kMouseEventNotHandled;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     CView* v = *it;
     if (!v->isVisible() || !v->getMouseEnabled() || !v->hitTest(local, buttons)) continue;
