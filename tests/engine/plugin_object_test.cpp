@@ -1,0 +1,401 @@
+// The plug-in object from the inside: sample rates and coefficient tables across resumes, the
+// echo of every parameter change to the editor, commands 70 and up, and hostile indices and
+// values on the object's own setParameter (which the editor also calls, past the host layer).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "editor/LFOGUI.h"
+#include "engine/VortrelEdit.h"
+#include "filter/VFilter.h"
+#include "filter/VGlobalCoeffs.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+// An editor that records what reaches it.
+class RecordingGUI : public LFOGUI {
+ public:
+  explicit RecordingGUI(void* effect) : LFOGUI(effect) {}
+  void setParameter(int index, float value) override {
+    calls.emplace_back(index, value);
+    LFOGUI::setParameter(index, value);
+  }
+  int count(int index) const {
+    int n = 0;
+    for (auto& c : calls) n += c.first == index;
+    return n;
+  }
+  std::vector<std::pair<int, float>> calls;
+};
+
+struct Object {
+  Object() : fx(new VortrelDSPEdit(quietHost)) {}
+  ~Object() { delete fx; }
+  // Swaps the bare editor for a recording one.
+  RecordingGUI* record() {
+    delete fx->gui();
+    return new RecordingGUI(fx);
+  }
+  // A host changes the rate while the plug-in is suspended, then resumes it.
+  void rate(float r) {
+    fx->suspend();
+    fx->setSampleRate(r);
+    fx->resume();
+  }
+  VortrelDSPEdit* fx;
+};
+
+TEST(PluginObject, TablesFollowTheHostRateAndTheFloorHoldsOnlyForTheFilter) {
+  struct Case {
+    float host, engine;
+  } cases[] = {{44100, 44100}, {96000, 96000}, {48000, 48000}, {32000, 44100}, {22050, 44100}, {44000, 44000}};
+  Object o;
+  for (auto c : cases) {
+    SCOPED_TRACE(c.host);
+    o.rate(c.host);
+    EXPECT_EQ(o.fx->hostRate, c.host);
+    EXPECT_EQ(o.fx->engineRate, c.engine);
+    EXPECT_EQ(o.fx->coeffs->sampleRate, c.engine);
+    EXPECT_EQ(o.fx->coeffs2.load()->sampleRate, c.engine);
+  }
+}
+
+TEST(PluginObject, ConstructionBuildsTheFirstTableAtTheRateOfThatMoment) {
+  // Before any host rate arrives the object runs at 44100.
+  Object o;
+  EXPECT_EQ(o.fx->coeffs->sampleRate, 44100.0f);
+  EXPECT_EQ(o.fx->hostRate, 44100.0f);
+  // Same rate: the first table is not refilled (its rows stay as they are).
+  const float row = o.fx->coeffs->halfW[12608];
+  o.rate(44100);
+  EXPECT_EQ(o.fx->coeffs->halfW[12608], row);
+  // 96 kHz: row 12608 (440 Hz) now holds 440/96000.
+  o.rate(96000);
+  EXPECT_NEAR(o.fx->coeffs->halfW[12608], 440.0 / 96000.0, 1e-6);
+}
+
+TEST(PluginObject, SecondTableIsSwappedAndTheOldOneKeptUntilTheNextRebuild) {
+  Object o;
+  VGlobalCoeffs* before = o.fx->coeffs2.load();
+  o.fx->resume();
+  VGlobalCoeffs* after = o.fx->coeffs2.load();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(o.fx->coeffs2Retired, before);
+  // The retired table is still a whole table a late reader may finish with.
+  EXPECT_EQ(o.fx->coeffs2Retired->sampleRate, 44100.0f);
+  o.fx->resume();
+  EXPECT_EQ(o.fx->coeffs2Retired, after);
+}
+
+TEST(PluginObject, CutoffTextWhileResumesRebuildTheTextTable) {
+  Object o;
+  o.fx->setParameter(66, 3.0f / 92.0f);  // a table-driven type
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::thread reader([&] {
+    char text[64];
+    while (!stop) {
+      o.fx->getParameterDisplay(12, text);
+      if (std::strcmp(text, "  330") != 0) wrong++;
+    }
+  });
+  for (int i = 0; i < 40; i++) o.fx->resume();
+  stop = true;
+  reader.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(PluginObject, EveryParameterChangeIsEchoedToTheEditor) {
+  Object o;
+  RecordingGUI* gui = o.record();
+  o.fx->setParameter(12, 0.25f);
+  ASSERT_FALSE(gui->calls.empty());
+  EXPECT_EQ(gui->calls.back(), std::make_pair(12, 0.25f));
+  // Parameter 66 notifies 72 (through the echo) before its own echo arrives.
+  gui->calls.clear();
+  o.fx->setParameter(66, 0.5f);
+  ASSERT_EQ(gui->calls.size(), 2u);
+  EXPECT_EQ(gui->calls[0], std::make_pair(72, 1.0f));
+  EXPECT_EQ(gui->calls[1], std::make_pair(66, 0.5f));
+  // Parameters 0-11 notify 84.
+  gui->calls.clear();
+  o.fx->setParameter(1, 0.3f);
+  EXPECT_EQ(gui->count(84), 1);
+  // 9 re-applies the rate through the virtual setParameter.
+  gui->calls.clear();
+  o.fx->setParameter(9, 0.0f);
+  EXPECT_EQ(gui->count(0), 1);
+  // A NaN reaches neither side.
+  gui->calls.clear();
+  o.fx->setParameter(12, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_TRUE(gui->calls.empty());
+  EXPECT_EQ(o.fx->fCutoff, 0.25f);
+}
+
+TEST(PluginObject, WarpOfTheShownGraphGoesThroughCommand92) {
+  Object o;
+  RecordingGUI* gui = o.record();
+  o.fx->setParameter(78, 2 * 0.09090909f);
+  ASSERT_EQ(o.fx->shownGraph, 2);
+  gui->calls.clear();
+  o.fx->setParameter(28, 1.7f);
+  EXPECT_FLOAT_EQ(o.fx->lfo.warp[2], 1.0f);  // clamped
+  EXPECT_EQ(o.fx->speedMult[2], 16.0);
+  EXPECT_EQ(gui->count(92), 1);
+  // Another graph keeps the value as given and its speed index stays in the table.
+  o.fx->setParameter(29, 1.7f);
+  EXPECT_FLOAT_EQ(o.fx->lfo.warp[3], 1.7f);
+  EXPECT_EQ(o.fx->speedMult[3], 16.0);
+  o.fx->setParameter(29, -0.5f);
+  EXPECT_EQ(o.fx->speedMult[3], 1.0 / 16);
+  o.fx->setParameter(29, 0.5f);
+  EXPECT_EQ(o.fx->speedMult[3], 1.0);
+}
+
+TEST(PluginObject, ShowingTheShownGraphAgainSendsNothing) {
+  Object o;
+  RecordingGUI* gui = o.record();
+  o.fx->setParameter(78, 0.0f);
+  EXPECT_EQ(gui->count(85), 0);
+  o.fx->setParameter(78, 5 * 0.09090909f);
+  EXPECT_EQ(o.fx->shownGraph, 5);
+  EXPECT_EQ(gui->count(85), 1);
+  EXPECT_NEAR(o.fx->getParameter(78), 5 * 0.09090909f, 1e-6);
+}
+
+TEST(PluginObject, LaneSteppingIsHeldToTheGraphsAndEchoesTheLane) {
+  Object o;
+  RecordingGUI* gui = o.record();
+  o.fx->setParameter(93, -1.0f);
+  EXPECT_EQ(o.fx->laneGraph[kLaneCut], 0);
+  EXPECT_EQ(gui->count(21), 1);
+  o.fx->setParameter(95, 5.0f);
+  EXPECT_EQ(o.fx->laneGraph[kLaneVol], 5);
+  o.fx->setParameter(95, 100.0f);
+  EXPECT_EQ(o.fx->laneGraph[kLaneVol], 11);
+  o.fx->setParameter(97, 3.0e9f);
+  EXPECT_GE(o.fx->laneGraph[kLaneVar], 0);
+  EXPECT_LE(o.fx->laneGraph[kLaneVar], 11);
+  // Lane parameters 21-25 themselves.
+  o.fx->setParameter(22, 5.0f);
+  EXPECT_EQ(o.fx->laneGraph[kLaneRes], 11);
+  o.fx->setParameter(22, -5.0f);
+  EXPECT_EQ(o.fx->laneGraph[kLaneRes], 0);
+}
+
+TEST(PluginObject, CommandsWithValueTexts) {
+  Object o;
+  char text[64];
+  struct Case {
+    int index;
+    float value;
+    const char* text;
+  } cases[] = {
+      {73, 1.0f, "ON "}, {73, 0.0f, "OFF"},  {78, 1.0f, "12"},   {79, 0.0f, " 2"},    {79, 1.0f, "16"},
+      {79, 0.45f, " 8"}, {80, 0.0f, " off "}, {80, 0.578125f, "   74"}, {80, 1.0f, " off "},
+  };
+  for (auto c : cases) {
+    o.fx->setParameter(c.index, c.value);
+    std::strcpy(text, "unchanged");
+    o.fx->getParameterDisplay(c.index, text);
+    EXPECT_STREQ(text, c.text) << c.index << " " << c.value;
+  }
+  // 71 then 109: the editor's way of naming a filter type.
+  o.fx->setParameter(71, 46.0f / 92.0f);
+  o.fx->getParameterDisplay(109, text);
+  EXPECT_STREQ(text, "Cmb H6+");
+  o.fx->getParameterDisplay(72, text);
+  EXPECT_STREQ(text, "-");  // label of the variable parameter of SVF LP
+  // Indices without a text leave the buffer alone.
+  std::strcpy(text, "unchanged");
+  o.fx->getParameterDisplay(75, text);
+  EXPECT_STREQ(text, "unchanged");
+  o.fx->getParameterName(74, text);
+  EXPECT_STREQ(text, "unchanged");
+  o.fx->getParameterName(73, text);
+  EXPECT_STREQ(text, "In>Cutoff");
+}
+
+TEST(PluginObject, SwitchCommandsAndLatches) {
+  Object o;
+  o.fx->setParameter(100, 1.0f);
+  EXPECT_EQ(o.fx->getParameter(100), 1.0f);
+  o.fx->setParameter(103, 0.7f);
+  EXPECT_EQ(o.fx->latchMode, 1);
+  EXPECT_EQ(o.fx->getParameter(103), 1.0f);
+  o.fx->setParameter(104, 0.7f);
+  EXPECT_EQ(o.fx->latchMode, 2);
+  EXPECT_EQ(o.fx->getParameter(103), 0.0f);
+  o.fx->setParameter(69, 0.3f);  // the crossover leaves the latch alone
+  EXPECT_EQ(o.fx->latchMode, 2);
+  o.fx->setParameter(74, 0.0f);
+  EXPECT_EQ(o.fx->anchor, 0);
+  o.fx->setParameter(69, 3.0f);
+  EXPECT_EQ(o.fx->getParameter(69), 1.0f);
+}
+
+TEST(PluginObject, GraphZeroPointsBeforeAndAfterTheFirstBlock) {
+  Object o;
+  // Before the first block: only kept.
+  o.fx->setParameter(45, 0.3f);
+  EXPECT_FLOAT_EQ(o.fx->getParameter(45), 0.3f);
+  EXPECT_EQ(o.fx->envLevel[0][1], 1.0);
+  o.fx->processBufferSetup();  // what the first block does first
+  // Position of point 0 is ignored; level 0 also moves the end point.
+  o.fx->setParameter(43, 0.5f);
+  EXPECT_EQ(o.fx->envPos[0][0], 0.0);
+  o.fx->setParameter(42, 0.25f);
+  EXPECT_DOUBLE_EQ(o.fx->envLevel[0][0], 0.75);
+  EXPECT_DOUBLE_EQ(o.fx->envLevel[0][2], 0.75);
+  EXPECT_EQ(o.fx->renderRequest0.load(), 1);
+  // On the two-point graph: 48 is the end point's level (and point 0's), 49 and 50 ignored.
+  o.fx->setParameter(48, 0.5f);
+  EXPECT_DOUBLE_EQ(o.fx->envLevel[0][0], 0.5);
+  o.fx->setParameter(49, 0.1f);
+  EXPECT_EQ(o.fx->envPos[0][2], 65536.0);
+  // Point 1's position is held between its neighbours.
+  o.fx->setParameter(46, 2.0f);
+  EXPECT_EQ(o.fx->envPos[0][1], 65536.0);
+  o.fx->setParameter(46, -1.0f);
+  EXPECT_EQ(o.fx->envPos[0][1], 0.0);
+  // A count the store cannot hold (a bad file) does not move writes outside it.
+  o.fx->envCount[0] = -3;
+  o.fx->setParameter(42, 0.9f);
+  o.fx->envCount[0] = kMaxEnvPoints;
+  o.fx->setParameter(42, 0.9f);
+  o.fx->envCount[0] = 2;
+}
+
+// The object's own setParameter sees every index the editor may send, not only 0-69.
+TEST(PluginObject, HostileIndicesAndValuesOnTheObjectItself) {
+  Object o;
+  o.fx->suspend();           // writers that pause the audio thread do not wait
+  o.fx->lastTempo = 120.0;   // a MIDI-file render of 64 beats at a real tempo
+  std::strcpy(o.fx->gui()->pathBuffer, "/nonexistent/vortrel/none");
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, 1.0f, -1.0f, 2.0f, nan, inf, -inf, 1000.0f, -3.0e9f};
+  for (int index = -5; index <= 200; index++) {
+    if (index == 108) continue;  // exercised once below: each render takes a while
+    for (float v : values) {
+      o.fx->setParameter(index, v);
+      ASSERT_GE(o.fx->shownGraph, 0) << index << "=" << v;
+      ASSERT_LE(o.fx->shownGraph, 11) << index << "=" << v;
+      for (int l = 0; l < kNumLanes; l++) {
+        ASSERT_GE(o.fx->laneGraph[l], 0) << index << "=" << v;
+        ASSERT_LE(o.fx->laneGraph[l], 11) << index << "=" << v;
+      }
+      for (int g = 0; g < kNumEnvs; g++) ASSERT_TRUE(std::isfinite(o.fx->speedMult[g])) << index << "=" << v;
+      for (int i = -5; i <= 200; i++) ASSERT_TRUE(std::isfinite(o.fx->getParameter(i))) << index << "=" << v;
+    }
+  }
+  std::strcpy(o.fx->handoverPath, "/nonexistent/vortrel/none.mid");
+  for (float v : {nan, inf, -3.0e9f}) o.fx->setParameter(108, v);
+  char text[256];
+  for (int i = -5; i <= 200; i++) {
+    std::memset(text, 0x55, sizeof(text));
+    text[0] = 0;
+    o.fx->getParameterDisplay(i, text);
+    ASSERT_LT(strnlen(text, sizeof(text)), size_t(LfoDSP::kTextBound)) << i;
+    for (size_t k = LfoDSP::kTextBound; k < sizeof(text); k++) ASSERT_EQ((unsigned char)text[k], 0x55) << i;
+    o.fx->getParameterName(i, text);
+    o.fx->getParameterLabel(i, text);
+    o.fx->convertParameterValueToString(i, inf, text);
+    o.fx->convertParameterValueToString(i, -3.0e9f, text);
+    ASSERT_LT(strnlen(text, sizeof(text)), size_t(LfoDSP::kTextBound)) << i;
+  }
+}
+
+TEST(PluginObject, SmoothIsHeldToItsRange) {
+  Object o;
+  o.fx->setParameter(16, 2.0f);
+  EXPECT_EQ(o.fx->getParameter(16), 1.0f);
+  o.fx->setParameter(16, -4.0f);
+  EXPECT_EQ(o.fx->getParameter(16), 0.0f);
+}
+
+TEST(PluginObject, SmallOperations) {
+  char text[32];
+  LfoDSP::Int2string(42, text);
+  EXPECT_STREQ(text, "   42");
+  LfoDSP::Int2string(999999, text);
+  EXPECT_STREQ(text, "99999");
+  LfoDSP::Int2string(1000000, text);
+  EXPECT_STREQ(text, "Huge!");
+  LfoDSP::Int2string(-123456, text);
+  EXPECT_STREQ(text, "-1234");
+  LfoDSP::mylong2string(1234, text);
+  EXPECT_STREQ(text, "   1234");
+  LfoDSP::mylong2string(100000000, text);
+  EXPECT_STREQ(text, "Huge!");
+  EXPECT_EQ(LfoDSP::Ohmax(0.25f, 0.75f), 0.75f);
+  EXPECT_EQ(LfoDSP::Ohmax(-1.0f, -2.0f), -1.0f);
+  EXPECT_EQ(LfoDSP::Ohmin(0.25f, 0.75f), 0.25f);
+  EXPECT_EQ(LfoDSP::Ohmin(-1.0f, -2.0f), -2.0f);
+}
+
+TEST(PluginObject, ConstructedState) {
+  Object o;
+  LfoDSP* d = o.fx;
+  EXPECT_EQ(d->safetyRequest.load(), -1);
+  EXPECT_EQ(d->ioNumInputs, 2);
+  EXPECT_EQ(d->ioSecondOutput, 1);
+  EXPECT_EQ(d->browserPos[0], -1);
+  EXPECT_EQ(d->browserPos[3], -1);
+  EXPECT_STREQ(d->programName, " ");
+  EXPECT_EQ(d->lfo.reservedA, 3);
+  EXPECT_EQ(d->lfo.reservedB, 3);
+  EXPECT_EQ(d->lfo.gateOpen, 1);
+  EXPECT_EQ(d->anchor, 1);
+  EXPECT_EQ(d->lastOutFrame, -1);
+  EXPECT_EQ(d->outQueueLast, -1);
+  EXPECT_FLOAT_EQ(d->panGainL, 1.0003273f);
+  EXPECT_EQ(d->cfgMidiSpacing, 64);
+  EXPECT_EQ(d->cfgTimerPeriod, 30);
+  EXPECT_EQ(d->cfgWindowWidth, 708);
+  EXPECT_TRUE(d->filterL && d->filterR && d->typeNamer);
+  ASSERT_TRUE(d->gui());
+  EXPECT_EQ(d->gui()->windowWidth, 708.0);
+  EXPECT_EQ(d->gui()->windowHeight, 343.0);
+  EXPECT_EQ(sizeof(d->gui()->pathBuffer), 768u);
+#if VORTREL_MIDI_EFFECT
+  EXPECT_EQ(d->midiOut, nullptr);
+#else
+  EXPECT_NE(d->midiOut, nullptr);  // opened even when no sequencer answers
+#endif
+}
+
+TEST(PluginObject, ManyObjectsComeAndGo) {
+  // Each object opens (and must release) its sequencer client and port.
+  for (int i = 0; i < 20; i++) {
+    Object o;
+    o.fx->setParameter(0, 0.3f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PluginObject, DriveTextOfThisBuild) {
+  Object o;
+  char text[32];
+  o.fx->typeNamer->getParamInInfo(0, -1.0f, text);
+#if VORTREL_MIDI_EFFECT
+  EXPECT_STREQ(text, "-oo");
+#else
+  EXPECT_STREQ(text, "\xE2\x88\x9E");  // the infinity sign
+#endif
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// The MIDI-effect build of the plug-in object: same identity, no sequencer port, and the
+// fully attenuated drive named with plain characters.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/VortrelEdit.h"
+#include "filter/VFilter.h"
+
+namespace {
+
+VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+  return opcode == audioMasterVersion ? 2400 : 0;
+}
+
+TEST(MfxObject, SameIdentityNoPortPlainDriveText) {
+  static_assert(VORTREL_MIDI_EFFECT == 1);
+  VortrelDSPEdit* fx = new VortrelDSPEdit(quietHost);
+  AEffect* e = fx->getAeffect();
+  EXPECT_EQ(e->uniqueID, VORTREL_UNIQUE_ID);
+  EXPECT_EQ(e->numParams, 70);
+  char text[64];
+  EXPECT_TRUE(fx->getEffectName(text));
+  EXPECT_STREQ(text, "Vortrel");
+  EXPECT_EQ(fx->getVendorVersion(), 1763);
+  EXPECT_EQ(fx->getNumMidiOutputChannels(), 1);
+  EXPECT_EQ(fx->midiOut, nullptr);
+  EXPECT_EQ(fx->midiClientRef, 0u);
+  EXPECT_EQ(fx->midiPortRef, 0u);
+  EXPECT_EQ(fx->midiDestRef, 0u);
+  fx->typeNamer->getParamInInfo(0, -1.0f, text);
+  EXPECT_STREQ(text, "-oo");
+  delete fx;
+}
+
+}  // namespace
