@@ -1,0 +1,129 @@
+// The thread rule: value and text setters, setDirty and invalid may be called from the
+// audio thread while the UI thread paints; they only store values and mark views dirty
+// (no allocation, no lock, no drawing), and the next idle pass shows the last value.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <thread>
+
+#include "platform/gui/vstgui.h"
+
+using namespace VSTGUI;
+
+namespace {
+thread_local long tAllocations = 0;
+}
+
+void* operator new(std::size_t n) {
+  ++tAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  ++tAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// A bar as wide as the value, and a text held in a fixed buffer, as the system's views do.
+struct Bar : CControl {
+  explicit Bar(const CRect& r) : CControl(r) { text[0] = 0; }
+  void setText(const char* t) {
+    strncpy(text, t, sizeof(text) - 1);
+    text[sizeof(text) - 1] = 0;
+    setDirty(true);
+  }
+  void draw(CDrawContext* c) override {
+    ++draws;
+    c->setFillColor(kBlackCColor);
+    c->drawRect(size, kDrawFilled);
+    c->setFillColor(kWhiteCColor);
+    CRect r(size);
+    r.setWidth(std::floor(getValue() * size.getWidth() + 0.5));
+    c->drawRect(r, kDrawFilled);
+    c->setFont(kSystemFont, 9);
+    c->drawString(text, size);
+    setDirty(false);
+  }
+  char text[32];
+  int draws = 0;
+};
+
+}  // namespace
+
+TEST(ThreadRule, AudioThreadSettersRaceTheUIThreadsPaintingSafely) {
+  CFrame* frame = new CFrame(CRect(0, 0, 200, 60));
+  Bar* bar = new Bar(CRect(0, 0, 100, 20));
+  CKnob* knob = new CKnob(CRect(100, 0, 140, 40), nullptr, 1, nullptr, nullptr);
+  COnOffButton* button = new COnOffButton(CRect(140, 0, 160, 20));
+  CParamDisplay* display = new CParamDisplay(CRect(0, 20, 100, 40));
+  frame->addView(bar);
+  frame->addView(knob);
+  frame->addView(button);
+  frame->addView(display);
+  frame->paintDirty();
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> audioAllocations{-1};
+  std::atomic<long> audioCalls{0};
+  std::thread audio([&] {
+    long before = tAllocations;
+    float v = 0;
+    char text[16] = "0";
+    long n = 0;
+    while (!stop.load(std::memory_order_relaxed)) {
+      v += 0.013f;
+      if (v > 1) v -= 1;
+      bar->setValue(v);
+      knob->setValue(1 - v);
+      button->setValue(v > 0.5f ? 1.f : 0.f);
+      display->setValue(v);
+      text[0] = (char)('0' + n % 10);
+      bar->setText(text);
+      display->setDirty(true);
+      knob->invalid();
+      ++n;
+    }
+    bar->setValue(0.25f);
+    knob->setValue(0.f);
+    display->setValue(0.75f);
+    audioCalls = n;
+    audioAllocations = tAllocations - before;
+  });
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  int passes = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    frame->idle();
+    ++passes;
+  }
+  stop = true;
+  audio.join();
+  EXPECT_GT(audioCalls.load(), 100);
+  EXPECT_GT(passes, 10);
+  EXPECT_GT(bar->draws, 5);
+  EXPECT_EQ(audioAllocations.load(), 0);
+
+  // The next pass shows the last values, and then nothing is dirty.
+  frame->idle();
+  EXPECT_FALSE(bar->isDirty());
+  EXPECT_FALSE(knob->isDirty());
+  EXPECT_FALSE(display->isDirty());
+  CBitmap* b = frame->getBackBuffer();
+  EXPECT_EQ(b->getPixel(24, 2), kWhiteCColor);
+  EXPECT_EQ(b->getPixel(25, 2), kBlackCColor);
+  int drawsBefore = bar->draws;
+  frame->idle();
+  EXPECT_EQ(bar->draws, drawsBefore);
+  frame->forget();
+}
