@@ -10,55 +10,6 @@
 
 #include "engine/VortrelDSP.h"
 
-// ---- engine-audio: graph store (GraphStore.cpp) ----------------------------------------------
-#if !__has_include("GraphStore.cpp")
-void LfoDSP::initEnv(int g) {  // STUB (engine-audio)
-  envCount[g] = 2;
-  for (int i = 0; i <= 64; i++) envCurve[g][i] = 0.4999999701976776;
-  for (int i = 0; i < 64; i++) {
-    envPos[g][i] = i == 0 ? 0.0 : (i == 1 ? 32768.0 : 65536.0);
-    envLevel[g][i] = i == 1 ? 1.0 : 0.0;
-  }
-}
-void LfoDSP::ensurePointRange(int g, int i) {}  // STUB (engine-audio)
-void LfoDSP::RenderEnvsInCaseGUIClosed(bool graph0Only) {}  // STUB (engine-audio)
-void LfoDSP::copyEnv(int g) {}  // STUB (engine-audio)
-void LfoDSP::pasteEnv(int g) {}  // STUB (engine-audio)
-void LfoDSP::initClipboard() {  // STUB (engine-audio)
-  clipCount = 0;
-  for (int i = 0; i < kChunkEnvPoints; i++) {
-    clipCurve[i] = 0.4999999701976776;
-    clipPos[i] = 0.0;
-    clipLevel[i] = 0.0;
-  }
-  clipWarp = 0.46666667f;
-}
-#endif
-
-// ---- engine-audio: LFO phase (LfoPhase.cpp) --------------------------------------------------
-#if !__has_include("LfoPhase.cpp")
-void LfoDSP::ProcessPadLFO() {}  // STUB (engine-audio)
-void LfoDSP::setFreeLFOTime() {}  // STUB (engine-audio)
-void LfoDSP::CalculateTrigOffset() {}  // STUB (engine-audio)
-float LfoDSP::getRateMultiplier() { return 1.0f; }  // STUB (engine-audio)
-void LfoDSP::processBlockStart() {}  // STUB (engine-audio)
-#endif
-
-// ---- engine-audio: audio path (AudioPath.cpp) ------------------------------------------------
-#if !__has_include("AudioPath.cpp")
-void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {  // STUB (engine-audio)
-  for (int c = 0; c < ioNumOutputs; c++)
-    if (outputs && outputs[c] && sampleFrames > 0) std::memset(outputs[c], 0, sampleFrames * sizeof(float));
-}
-void LfoDSP::designCrossover(float rate, bool clearState) {}  // STUB (engine-audio)
-#endif
-
-// ---- engine-audio: pause handshake (PauseHandshake.cpp) --------------------------------------
-#if !__has_include("PauseHandshake.cpp")
-void LfoDSP::setAndWaitForSafety() {}  // STUB (engine-audio)
-void LfoDSP::resume_DSP() {}  // STUB (engine-audio)
-#endif
-
 // ---- engine-files: state chunk (StateChunk.cpp) ----------------------------------------------
 #if !__has_include("StateChunk.cpp")
 VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {  // STUB (engine-files)

@@ -22,6 +22,7 @@
 // increment, the MIDI-file render) and MIDI time stamps use it, so a synced LFO stays in time
 // at host rates below 44000 as well.
 #include <atomic>
+#include <thread>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -202,6 +203,8 @@ public:
   void initEnv(int g);
   void ensurePointRange(int g, int i);
   void RenderEnvsInCaseGUIClosed(bool graph0Only);
+  // Renders one graph into its table.
+  void renderEnv(int g);
   void copyEnv(int g);
   void pasteEnv(int g);
   void initClipboard();
@@ -219,10 +222,22 @@ public:
   // Designs both crossover sections for the crossover mapper's frequency at xovFreq and the
   // given rate; clearState zeroes their state (resume), otherwise it is kept (parameter 69).
   void designCrossover(float rate, bool clearState);
+  // One sub-block of n samples ending at sample j (modulation, filter, per-sample LFO, pan,
+  // volume, scope rings).
+  void runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k);
 
   // ---- Pause handshake (PauseHandshake.cpp)
-  void setAndWaitForSafety();
+  // Raises the pause and waits for the audio thread (a writer on another thread holding the
+  // pause is waited for first). True when no block can be using engine state: acknowledged,
+  // suspended, or timed out while no block was running. A writer that gets false must not
+  // touch what the audio thread uses (MIDI output queue, LFO state); it still releases.
+  bool setAndWaitForSafety();
+  // Releases the pause; only the thread that holds it can release it.
   void resume_DSP();
+  bool pauseHeldByThisThread() const;
+  // Audio side, at the block start: true when the block must be silent.
+  bool pauseTestAtBlockStart();
+  void pauseSleepFor(unsigned micros);
 
   // ---- MIDI input and controller output (MidiInput.cpp, MidiOutput.cpp, midi_effect/)
   static bool deltaTimeSortPredicate(const WaitingNote& a, const WaitingNote& b);
@@ -319,6 +334,10 @@ public:
   std::atomic<uint8_t> safetyAck;
   std::atomic<uint8_t> safetyPaused;
   std::atomic<uint8_t> midiExportRunning;
+  std::atomic<uint8_t> audioInBlock{0};          // set while processReplacing runs
+  std::atomic<std::thread::id> pauseOwner{};     // thread of the writer holding the pause
+  bool pauseSafe = false;                        // result of the holder's wait
+  void (*pauseSleep)(unsigned micros) = nullptr; // test seam; usleep when null
 
   // Timing and position.
   VstTimeInfo* timeInfo;        // host time of the current block, or none

@@ -1,0 +1,390 @@
+// The audio block: crossover, 12-sample sub-blocks of modulation, the 2x-oversampled
+// filter, dry/wet mix, pan law, volume, and the values and scope rings the editor shows.
+#include "engine/VortrelDSP.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "filter/CExpMapper.h"
+#include "filter/VFilter.h"
+
+namespace {
+
+constexpr int kSubBlock = 12;
+// Host blocks are worked through in pieces that fit the band buffers. A whole number of
+// sub-blocks per piece keeps the sub-block boundaries where one long block puts them.
+constexpr int kPieceFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
+// At fast LFO rates the scope index can jump across most of the ring in one sample; only
+// this many ring entries per sample are filled, those nearest the new index.
+constexpr int kScopeFillPerSample = 256;
+
+inline float clamp01(float v)
+{
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
+inline int safeGraph(int g)
+{
+    return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;
+}
+
+inline int safeRingIndex(int i)
+{
+    return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i;
+}
+
+// Denormal flush of a filter state: through double, nudged by 1e-18 and back.
+inline float flushState(float v)
+{
+    float t = (float)((double)v + 1e-18);
+    return (float)((double)t - 1e-18);
+}
+
+struct XovOut {
+    float lp, hp;
+};
+
+inline XovOut runSection(XovSection& s, float x)
+{
+    XovOut o;
+    o.lp = s.lpB0 * x + s.lpS1;
+    const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
+    s.lpS1 = flushState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
+    s.lpS2 = lpS2;
+    o.hp = s.hpB0 * x + s.hpS1;
+    const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
+    s.hpS1 = flushState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
+    s.hpS2 = hpS2;
+    s.lastLp = o.lp;
+    s.lastHp = o.hp;
+    return o;
+}
+
+}  // namespace
+
+void LfoDSP::designCrossover(float rate, bool clearState)
+{
+    float f = xovMapper ? xovMapper->setAndGetValue(xovFreq)
+                        : std::exp(std::log(20.0f) + 6.9077549f * xovFreq);
+    if (!(f >= 20.0f))
+        f = 20.0f;
+    if (f > 20000.0f)
+        f = 20000.0f;
+    const float K = 6.285714f / std::tan(3.142857f * f / rate);
+    const float KSq = K * K;
+    const float n = 1.0f / (KSq + 39.5102f + 12.571428f * K);
+    XovSection* sections[2] = {xovL, xovR};
+    for (XovSection* s : sections) {
+        if (!s)
+            continue;
+        s->lpB0 = 39.5102f * n;
+        s->lpB1 = 79.0204f * n;
+        s->lpB2 = 39.5102f * n;
+        s->hpB0 = KSq * n;
+        s->hpB1 = -2.0f * KSq * n;
+        s->hpB2 = KSq * n;
+        s->a1 = (79.0204f - 2.0f * KSq) * n;
+        s->a2 = (39.5102f - 12.571428f * K + KSq) * n;
+        s->twoPi = 6.285714f;
+        s->twoPiSq = 39.5102f;
+        s->twoTwoPiSq = 79.0204f;
+        s->K = K;
+        s->KSq = KSq;
+        s->twoKSq = 2.0f * KSq;
+        s->fourPiK = 12.571428f * K;
+        s->norm = n;
+        s->piF = 3.142857f * f;
+        s->rate = rate;
+        if (clearState)
+            s->lpS1 = s->lpS2 = s->hpS1 = s->hpS2 = s->lastLp = s->lastHp = 0.0f;
+    }
+}
+
+void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
+{
+    // Lets a writer of the pause know whether this thread may be inside a block.
+    audioInBlock.store(1, std::memory_order_seq_cst);
+
+    if (renderRequest0.exchange(0))
+        RenderEnvsInCaseGUIClosed(true);
+
+    if (!firstBlockDone) {
+        firstBlockDone = 1;
+        if (filterL)
+            filterL->clear();
+        if (filterR)
+            filterR->clear();
+        for (int b = 0; b < 6; b++)
+            std::memset(work[b], 0, 256 * sizeof(float));
+    }
+
+    subStart = 0;
+
+    const int frames = sampleFrames;
+    const int numOut = ioNumOutputs >= 1 && ioNumOutputs <= 2 ? ioNumOutputs : 2;
+    const int numIn = ioNumInputs >= 1 && ioNumInputs <= 2 ? ioNumInputs : 2;
+    const int secondOut = ioSecondOutput >= 0 && ioSecondOutput < numOut ? ioSecondOutput : 0;
+    const int secondIn = ioSecondInput >= 0 && ioSecondInput < numIn ? ioSecondInput : 0;
+
+    // Pause test: a held pause turns the block into silence and nothing else.
+    if (pauseTestAtBlockStart()) {
+        if (frames > 0)
+            for (int c = 0; c < numOut; c++)
+                std::memset(outputs[c], 0, sizeof(float) * (size_t)frames);
+        audioInBlock.store(0, std::memory_order_seq_cst);
+        return;
+    }
+
+    processBlockStart();
+
+    prepareWaitingNotes(frames);
+
+    const float sm = smooth;
+    const float oneMinus = 1.0f - sm;
+    const float k = 0.06f * (oneMinus * oneMinus * oneMinus);
+
+    const bool xov = xovOn != 0;
+    const bool inv = xovInv != 0;
+    float* out0 = outputs[0];
+    float* outS = outputs[secondOut];
+    float* in0 = inputs[0];
+    size_t nextNote = 0;
+    const size_t noteCount = waitingNotes.size();
+
+    for (int base = 0; base < frames; base += kPieceFrames) {
+        const int len = frames - base < kPieceFrames ? frames - base : kPieceFrames;
+
+        // Crossover, or the plain copy of inputs to outputs.
+        if (xov) {
+            for (int c = 0; c < numOut && c < 2; c++) {
+                if (c >= numIn && !(numIn == 1 && c == 1))
+                    break;
+                XovSection& s = c == 0 ? *xovL : *xovR;
+                const float* in = numIn == 1 ? in0 : inputs[c];
+                float* out = outputs[c];
+                float* band = bandBuf[c];
+                for (int i = 0; i < len; i++) {
+                    const XovOut y = runSection(s, in[base + i]);
+                    if (inv) {
+                        out[base + i] = -y.hp;
+                        band[i] = y.lp;
+                    } else {
+                        out[base + i] = y.lp;
+                        band[i] = -y.hp;
+                    }
+                }
+            }
+        } else {
+            if (out0 != in0)
+                std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
+            if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
+                std::memmove(outputs[secondOut] + base, inputs[secondIn] + base,
+                             sizeof(float) * (size_t)len);
+        }
+
+        const int end = base + len;
+        for (int j = base; j < end; j++) {
+            notesQueuedThisBlock = 0;
+            while (nextNote < noteCount && waitingNotes[nextNote].frame < j)
+                nextNote++;
+            while (nextNote < noteCount && waitingNotes[nextNote].frame == j) {
+                const WaitingNote& wn = waitingNotes[nextNote];
+                ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
+                nextNote++;
+            }
+            work[0][subFill] = out0[j];
+            work[1][subFill] = outS[j];
+            subFill++;
+            if (j == frames - 1 || subFill >= kSubBlock) {
+                runSubBlock(outputs, j, subFill, secondOut, secondIn, k);
+                subStart = j + 1;
+                subFill = 0;
+            }
+        }
+
+        if (xov) {
+            const float* b0 = bandBuf[0];
+            for (int i = 0; i < len; i++)
+                out0[base + i] += b0[i];
+            if (secondOut == 1) {
+                float* o1 = outputs[1];
+                const float* b1 = bandBuf[1];
+                for (int i = 0; i < len; i++)
+                    o1[base + i] += b1[i];
+            }
+        }
+    }
+
+    waitingNotes.clear();
+    sendBlockMidiOut();
+    notesQueuedThisBlock = 0;
+    lastOutFrame = -1;
+
+    audioInBlock.store(0, std::memory_order_seq_cst);
+}
+
+// One sub-block of n samples ending at sample j of the block, starting at subStart.
+void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k)
+{
+    const int S = subStart;
+    float* out0 = outputs[0];
+    float* outS = outputs[secondOut];
+    const float depth = lfo.lfoDepth;
+
+    if (waveformDisplay) {
+        const int L = safeRingIndex(scopeInLast);
+        const int C = safeRingIndex(shownTableIndex);
+        if (C >= L) {
+            const float v = (out0[S] + outputs[secondIn][S]) * 0.5f;
+            int from = L;
+            const int bound = kScopeFillPerSample * n;
+            if (C - from + 1 > bound)
+                from = C - bound + 1;
+            for (int i = from; i <= C; i++)
+                scopeIn[i] = v;
+        }
+        scopeInLast = C;
+    }
+
+    // Cutoff: the lane's depth acts with its cube.
+    float target = fCutoff;
+    if (laneOnCut) {
+        const float E = (lfo.amtCut - 0.5f) * 2.0f * depth;
+        const float v = lfo.graphValue[safeGraph(laneGraph[kLaneCut])];
+        target += 2.0f * E * E * E * (v - 0.5f);
+    }
+    modCutoff = target;
+
+    float var = vfVar;
+    if (laneOnVar) {
+        const float v = lfo.graphValue[safeGraph(laneGraph[kLaneVar])];
+        var = clamp01(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
+    }
+    curVar = var;
+
+    const float sm = smooth;
+    const float over = sm - 0.89f;
+    const float c = sm + 0.1f - (over > 0.0f ? over : 0.0f);
+    smoothCut = clamp01(target + (smoothCut - target) * c);
+
+    float res = fReso;
+    if (laneOnRes) {
+        const float R = (lfo.amtRes - 0.5f) * 2.0f * depth;
+        const float v = lfo.graphValue[safeGraph(laneGraph[kLaneRes])];
+        res += (v - 0.5f) * (R * R * R);
+    }
+    res = clamp01(res);
+    curRes = res;
+
+    if (ccNumber >= 1 && ccNumber <= 127) {
+        const int value = (int)(smoothCut * 127.0f + 0.5f);
+        if (value != lastCCValue) {
+            lastCCValue = (int8_t)value;
+            sendMidiOutEvent(0xB0, ccNumber, value, j);
+        }
+    }
+
+    float* w0 = work[0];
+    float* w1 = work[1];
+    if (filterOn > 0 && filterL && filterR) {
+        const float mix = vfMix;
+        if (mix < 1.0f) {
+            std::memcpy(work[2], w0, sizeof(float) * (size_t)n);
+            std::memcpy(work[3], w1, sizeof(float) * (size_t)n);
+        }
+        filterParams[0] = fDrive;
+        filterParams[1] = 1.0f;
+        filterParams[2] = filType;
+        filterParams[3] = smoothCut;
+        filterParams[4] = res;
+        filterParams[5] = var;
+        filterParams[6] = 1.0f;
+        upL.mosk_upsampleblock(work[4], w0, n);
+        upR.mosk_upsampleblock(work[5], w1, n);
+        filterL->processBuffer(filterParams, work[4], work[4], 2 * n);
+        filterR->processBuffer(filterParams, work[5], work[5], 2 * n);
+        downL.downsample_block(w0, work[4], n);
+        downR.downsample_block(w1, work[5], n);
+        if (mix < 1.0f) {
+            const float* d0 = work[2];
+            const float* d1 = work[3];
+            for (int i = 0; i < n; i++) {
+                w0[i] = d0[i] * (1.0f - mix) + mix * w0[i];
+                w1[i] = d1[i] * (1.0f - mix) + mix * w1[i];
+            }
+        }
+    }
+
+    const bool second = secondOut > 0;
+    float* out1 = outputs[second ? 1 : 0];
+    for (int i = 0; i < n; i++) {
+        const int x = S + i;
+        out0[x] = w0[i];
+        if (second)
+            out1[x] = w1[i];
+
+        ProcessPadLFO();
+
+        float pan = 0.5f;
+        if (laneOnPan) {
+            const float v = lfo.graphValue[safeGraph(laneGraph[kLanePan])];
+            pan = clamp01((v - 0.5f) * ((2.0f * lfo.amtPan - 1.0f) * depth) + 0.5f);
+        }
+        panTarget = pan;
+        if (pan != smoothPan) {
+            if (sm > 0.0f) {
+                smoothPan += (pan - smoothPan) * k;
+                if (std::fabs(pan - smoothPan) < 1e-8f)
+                    smoothPan = pan;
+            } else {
+                smoothPan = pan;
+            }
+            const double qL = 1.0 - (double)smoothPan;
+            const double qR = (double)smoothPan;
+            panGainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) *
+                               1.4129999876022339);
+            panGainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) *
+                               1.4129999876022339);
+        }
+        out0[x] *= panGainL;
+        if (second)
+            out1[x] *= panGainR;
+
+        if (laneOnVol) {
+            const float v = lfo.graphValue[safeGraph(laneGraph[kLaneVol])];
+            const float a = lfo.amtVol - 0.5f;
+            const float vt = clamp01(1.0f - std::fabs(a) * depth + a * depth * 2.0f * (v - 0.5f));
+            if (vt != smoothVol) {
+                if (sm > 0.0f) {
+                    smoothVol += (vt - smoothVol) * k;
+                    if (std::fabs(vt - smoothVol) < 1e-8f)
+                        smoothVol = vt;
+                } else {
+                    smoothVol = vt;
+                }
+            }
+            out0[x] *= smoothVol;
+            if (second)
+                out1[x] *= smoothVol;
+        } else {
+            smoothVol = 1.0f;
+        }
+
+        if (waveformDisplay) {
+            const float v = (outS[x] + out0[x]) * 0.5f;
+            const int C = safeRingIndex(shownTableIndex);
+            const int L = safeRingIndex(scopeOutLast);
+            scopeOut[C] = v;
+            if (C >= L + 2) {
+                int from = L + 1;
+                if (C - from > kScopeFillPerSample)
+                    from = C - kScopeFillPerSample;
+                for (int r = from; r < C; r++)
+                    scopeOut[r] = v;
+            }
+            scopeOutLast = C;
+        }
+
+        lfoBeatPos += beatsPerSample;
+    }
+}

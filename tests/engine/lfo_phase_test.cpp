@@ -1,0 +1,220 @@
+// LFO phase and rate: the rate multiplier, synced and free-running cycles, swing, phase
+// offset, pulse-width bend, speed multipliers, the gate, Env mode and the block start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "audio_test_support.h"
+
+namespace {
+
+using audiotest::Engine;
+using audiotest::transport;
+
+class LfoPhase : public ::testing::Test {
+ protected:
+  void SetUp() override { audiotest::resetTransport(); }
+
+  // The block start followed by n samples of the LFO, as the audio block runs them.
+  void runSamples(int n, std::vector<double>* phases = nullptr) {
+    LfoDSP* d = e.dsp;
+    d->processBlockStart();
+    for (int i = 0; i < n; i++) {
+      d->ProcessPadLFO();
+      if (phases) phases->push_back(d->phase);
+      d->lfoBeatPos += d->beatsPerSample;
+    }
+  }
+
+  // Samples between the first two wraps of the phase.
+  static int cycleLength(const std::vector<double>& ph) {
+    int first = -1;
+    for (size_t i = 1; i < ph.size(); i++)
+      if (ph[i] < ph[i - 1] - 0.5) {
+        if (first < 0)
+          first = (int)i;
+        else
+          return (int)i - first;
+      }
+    return -1;
+  }
+
+  Engine e;
+};
+
+TEST_F(LfoPhase, RateMultiplierRows) {
+  struct Case {
+    float rate;
+    bool triplet, dotted;
+    float m;
+  };
+  const Case cases[] = {
+      {0.0f, false, false, 1.0f},       // 16 bars per cycle
+      {0.5f, true, true, 128.0f},       // plain row of octave 7
+      {1.0f, true, true, 16384.0f},     // octave 14
+      {0.488f, true, true, 96.0f},      // triplet row of octave 6
+      {0.488f, false, true, 64.0f * 1.33333f},
+      {0.488f, false, false, 64.0f},
+      {0.465f, true, true, 64.0f * 1.33333f},  // dotted row of octave 6
+  };
+  for (const Case& c : cases) {
+    e.dsp->lfo.rate = c.rate;
+    e.dsp->lfo.triplet = c.triplet;
+    e.dsp->lfo.dotted = c.dotted;
+    EXPECT_FLOAT_EQ(e.dsp->getRateMultiplier(), c.m) << c.rate << " " << c.triplet << c.dotted;
+  }
+}
+
+TEST_F(LfoPhase, SyncedCycleAt120BpmIs11025Samples) {
+  e.dsp->setParameter(0, 0.5f);
+  std::vector<double> ph;
+  runSamples(40000, &ph);
+  EXPECT_EQ(cycleLength(ph), 11025);
+  // The phase is the beat position times M/64 cycles per quarter note.
+  EXPECT_NEAR(ph[5000], std::fmod(5000.0 / 22050.0 * 2.0, 1.0), 1e-9);
+}
+
+TEST_F(LfoPhase, FreeRunningAtRateHalfIs27Point5Hz) {
+  e.dsp->setParameter(0, 0.5f);
+  e.dsp->setParameter(9, 0.999f);  // only exactly 1.0 selects synced
+  EXPECT_EQ(e.dsp->lfo.freeRunning, 1);
+  EXPECT_NEAR(e.dsp->freeIncrement * 44100.0, 27.5, 1e-9);
+  std::vector<double> ph;
+  runSamples(10000, &ph);
+  const int len = cycleLength(ph);
+  EXPECT_NEAR(len, 44100.0 / 27.5, 1.0);
+}
+
+TEST_F(LfoPhase, SwingPhaseOffsetAndPulseWidth) {
+  LfoDSP* d = e.dsp;
+  d->setParameter(0, 0.5f);  // 11025 samples per cycle
+  // Swing 0.25: the first cycle of a pair takes a quarter of the pair's time.
+  d->setParameter(1, 0.25f);
+  std::vector<double> ph;
+  runSamples(2 * 22050 + 10, &ph);
+  std::vector<int> wraps;
+  for (size_t i = 1; i < ph.size(); i++)
+    if (ph[i] < ph[i - 1] - 0.5) wraps.push_back((int)i);
+  ASSERT_GE(wraps.size(), 3u);
+  EXPECT_NEAR(wraps[1] - wraps[0], 0.75 * 22050, 2);
+  EXPECT_NEAR(wraps[2] - wraps[1], 0.25 * 22050, 2);
+  d->setParameter(1, 0.5f);
+
+  // Phase 0.25 with the transport stopped reads 0.25.
+  transport().playing = false;
+  d->setParameter(2, 0.25f);
+  runSamples(10);
+  EXPECT_NEAR(d->phase, 0.25, 1e-12);
+
+  // PWM 1.0 bends phase 0.5 to 0.996 * 0.5^16 + 0.004 * 0.5.
+  d->setParameter(2, 0.5f);
+  d->setParameter(3, 1.0f);
+  runSamples(1);
+  EXPECT_NEAR(d->phase, 0.996 * std::pow(0.5, 16) + 0.004 * 0.5, 1e-6);
+}
+
+TEST_F(LfoPhase, SpeedMultiplierAndGate) {
+  LfoDSP* d = e.dsp;
+  // Distinct values per table index so the read index shows.
+  for (int g = 0; g < kNumEnvs; g++)
+    for (int i = 0; i < kEnvTableSize; i++) d->envTable[g][i] = (float)i;
+  d->speedMult[2] = 16.0;
+  d->laneGraph[kLaneVol] = 2;
+  d->setParameter(0, 0.5f);
+  transport().ppqPos = 0.1;  // phase 0.2 at 128 / 64 cycles per quarter note
+  runSamples(1);
+  const double phase = d->phase;
+  EXPECT_EQ(d->lfo.graphValue[2], (float)((int)(16.0 * 65535.0 * phase) % 65536));
+  EXPECT_EQ(d->lfo.graphValue[0], (float)(int)(65535.0 * phase));
+
+  // Gate closed: the lanes read sample 0; the shown graph (not a lane here) follows the phase.
+  d->shownGraph = 5;
+  d->setParameter(18, 1.0f);
+  EXPECT_EQ(d->lfo.gateOpen, 0);
+  runSamples(1);
+  EXPECT_EQ(d->lfo.graphValue[2], 0.0f);
+  EXPECT_EQ(d->lfo.graphValue[0], 0.0f);
+  EXPECT_GT(d->lfo.graphValue[5], 0.0f);
+  EXPECT_EQ(d->shownTableIndex, 0);
+  EXPECT_EQ(d->displayPos, 0.0f);
+}
+
+TEST_F(LfoPhase, BlockStartFromTheHostPosition) {
+  LfoDSP* d = e.dsp;
+  transport().ppqPos = -10.0;
+  d->processBlockStart();
+  EXPECT_DOUBLE_EQ(d->blockBeatPos, 54.0);
+  EXPECT_DOUBLE_EQ(d->beatsPerSample, 2.0 / 44100.0);
+
+  // A very negative position is brought into range at once.
+  transport().ppqPos = -1e15;
+  const auto t0 = std::chrono::steady_clock::now();
+  d->processBlockStart();
+  const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_LT(ms, 50.0);
+  EXPECT_GE(d->blockBeatPos, 0.0);
+  EXPECT_LT(d->blockBeatPos, 64.0);
+
+  // Positions and tempi that are not numbers give a phase inside the table.
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    transport().ppqPos = bad;
+    transport().tempo = bad;
+    runSamples(3);
+    EXPECT_GE(d->shownTableIndex, 0);
+    EXPECT_LT(d->shownTableIndex, kEnvTableSize);
+  }
+}
+
+TEST_F(LfoPhase, TransportStopAndMissingTimeInfoCloseTheLanes) {
+  LfoDSP* d = e.dsp;
+  d->setParameter(6, 0.8f);  // >vol
+  d->processBlockStart();
+  EXPECT_EQ(d->laneOnVol, 1);
+  EXPECT_EQ(d->laneOnCut, 0);  // depth exactly 0.5
+
+  transport().playing = false;
+  d->processBlockStart();
+  EXPECT_EQ(d->laneOnVol, 0);
+  EXPECT_EQ(d->beatsPerSample, 0.0);
+  EXPECT_EQ(d->lastTempo, 0.0);
+
+  // With the anchor off the lanes stay open while stopped.
+  d->setParameter(74, 0.0f);
+  d->processBlockStart();
+  EXPECT_EQ(d->laneOnVol, 1);
+
+  transport().available = false;
+  d->processBlockStart();
+  EXPECT_EQ(d->laneOnVol, 0);
+  EXPECT_EQ(d->blockBeatPos, 0.0);
+}
+
+TEST_F(LfoPhase, EnvModePlaysOneCycleAndHolds) {
+  LfoDSP* d = e.dsp;
+  d->setParameter(0, 0.5f);   // 11025 samples per cycle
+  d->setParameter(17, 1.0f);  // Env mode with note retrigger
+  d->processBlockStart();
+  d->ProcessWaitingNote(60, 0, 100, 0, false);
+  EXPECT_DOUBLE_EQ(d->envEnd, 0.5);
+  std::vector<double> ph;
+  for (int i = 0; i < 15000; i++) {
+    d->ProcessPadLFO();
+    ph.push_back(d->phase);
+    d->lfoBeatPos += d->beatsPerSample;
+  }
+  EXPECT_EQ(d->envFinished, 1);
+  // Rises through one cycle, then holds where it stopped.
+  EXPECT_GT(ph[11000], 0.99);
+  EXPECT_EQ(ph[14999], ph[11100]);
+
+  // Free running in Env mode holds just below 1.
+  d->setParameter(9, 0.0f);
+  d->freePhase = 0.0;
+  for (int i = 0; i < 2000; i++) d->ProcessPadLFO();
+  EXPECT_DOUBLE_EQ(d->freePhase, 0.9999999999999);
+}
+
+}  // namespace
