@@ -34,15 +34,3 @@ void LfoDSP::LoadShape_v2(char* data, unsigned long size) {}  // STUB (engine-fi
 void LfoDSP::LoadShape_v1(char* data) {}  // STUB (engine-files)
 #endif
 
-// ---- MIDI-file export (MidiFileExport.cpp) ---------------------------------------------------
-#if !__has_include("MidiFileExport.cpp")
-void LfoDSP::saveMIDIFile(int fullRange) {}  // STUB (MIDI-file export)
-bool LfoDSP::MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b) {  // STUB (MIDI-file export)
-  return a.deltaFrames < b.deltaFrames;
-}
-#endif
-
-// ---- audio to graph (AudioToGraph.cpp) -------------------------------------------------------
-#if !__has_include("AudioToGraph.cpp")
-void LfoDSP::ConvertBufferToFlex(int g) {}  // STUB (audio to graph)
-#endif

@@ -270,7 +270,10 @@ public:
   void LoadShape_v1(char* data);
 
   // ---- MIDI-file export (MidiFileExport.cpp)
-  void saveMIDIFile(int fullRange);
+  // Writes the file named by the hand-over path. False when nothing could be written (the
+  // audio thread could not be paused safely, or the file could not be opened or written);
+  // the result is also left in midiFileWritten for callers that go through setParameter(108).
+  bool saveMIDIFile(int fullRange);
   static bool MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b);
 
   // ---- Audio to graph (AudioToGraph.cpp)
@@ -445,6 +448,9 @@ public:
   double blockBeatPos;        // beat position of the current block start
   float keptPointParams[24];  // parameters 42-65 before the first block
   uint8_t latchMode;          // commands 103, 104
+
+  // Result of the latest MIDI-file export: 1 when the file was written in full.
+  uint8_t midiFileWritten = 0;
 
   // State chunk handed out by getChunk; freed by the next getChunk or the destructor.
   uint8_t* chunkRecord;

@@ -1,0 +1,121 @@
+// MIDI-file export: 64 beats of the cutoff modulation rendered offline, sample by sample,
+// into controller events, written as a Standard MIDI File for the editor's drag.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/StandardMidiFile.h"
+#include "engine/VortrelDSP.h"
+
+namespace {
+
+constexpr double kFallbackTempo = 120.0;
+// Tempi below this (or not numbers) would make the render length meaningless or overflow.
+constexpr double kLowestTempo = 1.0;
+// 64 beats at 1 BPM and 384 kHz stay inside this; VST frames are 32-bit.
+constexpr int64_t kMaxRenderSamples = 2147483647;
+// Enough for one event per tick at any tempo; only a change-only export of a very wild
+// graph at a very low tempo reaches it, and that export keeps its first events.
+constexpr size_t kMaxExportEvents = size_t(1) << 20;
+
+bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path, "wb");
+  if (!f) return false;
+  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool closed = std::fclose(f) == 0;
+  return wrote && closed;
+}
+
+}  // namespace
+
+bool LfoDSP::MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b) {
+  return a.deltaFrames < b.deltaFrames;
+}
+
+bool LfoDSP::saveMIDIFile(int fullRange) {
+  // A pause that could not be made safe leaves everything the audio thread uses alone.
+  const bool safe = setAndWaitForSafety();
+  bool written = false;
+  if (safe) {
+    midiExportRunning = 1;
+    const int savedSpacing = cfgMidiSpacing;
+    cfgMidiSpacing = 0;
+
+    double tempo = lastTempo;
+    if (tempo < 2.0 && timeInfo) {
+      tempo = timeInfo->tempo;
+      lastTempo = tempo;
+    }
+    if (!std::isfinite(tempo) || tempo < kLowestTempo) tempo = kFallbackTempo;
+    const double samplesPerBeat = double(hostRate) * 60.0 / tempo;
+    double wanted = 64.0 * samplesPerBeat;
+    if (!(wanted >= 0.0)) wanted = 0.0;
+    const int64_t N = wanted > double(kMaxRenderSamples) ? kMaxRenderSamples : int64_t(wanted);
+
+    // The events go into a list of the export's own, never into the block's queue.
+    std::vector<VstMidiEvent> exportEvents;
+    std::vector<VstMidiEvent>* blockQueue = outQueue;
+    outQueue = &exportEvents;
+    outQueueLast = -1;
+    lastOutFrame = -1;
+
+    subFill = 0;
+    beatsPerSample = 1.0 / std::max(samplesPerBeat, 1.0);
+    lfoBeatPos = 0.0;
+    lastCCValue = -1;
+
+    float amount = 1.0f;
+    if (!fullRange) {
+      const float e = (lfo.amtCut - 0.5f) * 2.0f * lfo.lfoDepth;
+      amount = 2.0f * e * e * e;
+    }
+    if (ccNumber == 0) ccNumber = 1;
+
+    if (N > 0) {
+      const int64_t interval = int64_t(samplesPerBeat / 480.0 + 0.5);
+      const float c = std::min(smooth + 0.1f, 0.99f);
+      int64_t counter = interval + 1;
+      const int lane = std::clamp(int(laneGraph[kLaneCut]), 0, kNumEnvs - 1);
+      exportEvents.reserve(size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
+      for (int64_t k = 0; k < N; ++k) {
+        ProcessPadLFO();
+        const float target = (lfo.graphValue[lane] - 0.5f) * amount + fCutoff;
+        modCutoff = target;
+        float s = (smoothCut - target) * c + target;
+        s = s < 0.0f ? 0.0f : s > 1.0f ? 1.0f : s;
+        if (!std::isfinite(s)) s = 0.5f;
+        smoothCut = s;
+        const int v = int(s * 127.0f + 0.5f);
+        ++counter;
+        const bool emit = cfgMidiChangeOnly ? v != lastCCValue : counter >= interval;
+        if (emit && exportEvents.size() < kMaxExportEvents) {
+          lastCCValue = int8_t(v);
+          sendMidiOutEvent(0xB0, ccNumber, v, int(k));
+          counter = 0;
+        }
+        lfoBeatPos += beatsPerSample;
+      }
+    }
+    cfgMidiSpacing = savedSpacing;
+
+    std::stable_sort(exportEvents.begin(), exportEvents.end(), MyDataSortPredicate);
+    const std::vector<uint8_t> bytes = vortrel::buildControllerMidiFile(
+        exportEvents.data(), exportEvents.size(), 480.0 / samplesPerBeat, ccNumber);
+
+    char path[kPathBufferSize];
+    std::memcpy(path, handoverPath, sizeof path);
+    path[sizeof path - 1] = '\0';
+    written = path[0] != '\0' && writeWholeFile(path, bytes);
+
+    outQueue = blockQueue;
+    if (outQueue) outQueue->clear();
+    outQueueLast = -1;
+    lastOutFrame = -1;
+  }
+  midiExportRunning = 0;
+  resume_DSP();
+  midiFileWritten = written ? 1 : 0;
+  return written;
+}
