@@ -45,17 +45,26 @@ void Downsampler2Flt::downsample_block(float* out, const float* in, long n)
     y[0] = y0; y[1] = y1; y[2] = y2; y[3] = y3; y[4] = y4; y[5] = y5; y[6] = y6;
 }
 
+namespace {
+// Adds and removes the float nearest 1e-18 in double precision: tiny magnitudes
+// become 0, and an exact 0 stays exact.
+inline float flush(float v)
+{
+    v = (float)((double)v - kTiny);
+    return (float)((double)v + kTiny);
+}
+} // namespace
+
 void Downsampler2Flt::mosk_upsampleblock(float* out, const float* in, long n)
 {
+    if (n <= 0) return;
     const float c0 = coef[0], c1 = coef[1], c2 = coef[2], c3 = coef[3], c4 = coef[4], c5 = coef[5], c6 = coef[6];
-    float x0 = x[0], x1 = x[1];
+    // Both previous inputs are flushed before each sample; chain 0's is always
+    // 0 after the first, so only chain 1's needs it inside the loop.
+    float x0 = flush(x[0]), x1 = flush(x[1]);
     float y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4], y5 = y[5], y6 = y[6];
     for (long i = 0; i < n; ++i) {
         const float e = 0.5f * in[i];
-        // Flush tiny previous inputs to 0 so the chains never run on denormals
-        // (the float nearest 1e-18 keeps an exact 0 exact).
-        x0 = (float)((double)x0 - kTiny); x0 = (float)((double)x0 + kTiny);
-        x1 = (float)((double)x1 - kTiny); x1 = (float)((double)x1 + kTiny);
         const float t0 = (0.0f - y0) * c0 + x0;
         const float t2 = (t0 - y2) * c2 + y0;
         const float t4 = (t2 - y4) * c4 + y2;
@@ -63,12 +72,14 @@ void Downsampler2Flt::mosk_upsampleblock(float* out, const float* in, long n)
         const float t1 = (e - y1) * c1 + x1;
         const float t3 = (t1 - y3) * c3 + y1;
         const float t5 = (t3 - y5) * c5 + y3;
-        x0 = 0.0f; x1 = e;
+        x0 = 0.0f;
+        x1 = flush(e);
         y0 = t0; y1 = t1; y2 = t2; y3 = t3; y4 = t4; y5 = t5; y6 = t6;
         out[2 * i] = t5;
         out[2 * i + 1] = t6;
     }
-    x[0] = x0; x[1] = x1;
+    // Stored unflushed: the next call flushes it before its first sample.
+    x[0] = 0.0f; x[1] = 0.5f * in[n - 1];
     y[0] = y0; y[1] = y1; y[2] = y2; y[3] = y3; y[4] = y4; y[5] = y5; y[6] = y6;
 }
 
