@@ -251,16 +251,19 @@ void VFilter::processGermanLP(const float* in, float* out, long n)
         prev = y;
         const float t0 = tanhOverZ(s0), t1 = tanhOverZ(s1), t2 = tanhOverZ(s2), t3 = tanhOverZ(s3);
         const float tu = tanhOverZ(a - k * s3);
-        const float d0 = 1.0f + g * t0, d1 = 1.0f + g * t1, d2 = 1.0f + g * t2, d3 = 1.0f + g * t3;
-        const float G3 = g * t2 / (d2 * d3);
-        const float G2 = G3 * g * t1 / d1;
-        const float G1 = G2 * g * t0 / d0;
+        // The four stage divisors are inverted side by side, which keeps the
+        // divisions off the chain from one sample to the next.
+        const float i0 = 1.0f / (1.0f + g * t0), i1 = 1.0f / (1.0f + g * t1);
+        const float i2 = 1.0f / (1.0f + g * t2), i3 = 1.0f / (1.0f + g * t3);
+        const float G3 = g * t2 * i2 * i3;
+        const float G2 = G3 * g * t1 * i1;
+        const float G1 = G2 * g * t0 * i0;
         const float G0 = G1 * g * tu;
-        const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 / d3) / (1.0f + k * G0);
+        const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 * i3) / (1.0f + k * G0);
         const float p0 = (y - k * y4) * tu;
-        const float p1 = (g * p0 + s0) * t0 / d0;
-        const float p2 = (g * p1 + s1) * t1 / d1;
-        const float p3 = (g * p2 + s2) * t2 / d2;
+        const float p1 = (g * p0 + s0) * t0 * i0;
+        const float p2 = (g * p1 + s1) * t1 * i1;
+        const float p3 = (g * p2 + s2) * t2 * i2;
         s0 = s0 + g2 * (p0 - p1);
         s1 = s1 + g2 * (p1 - p2);
         s2 = s2 + g2 * (p2 - p3);

@@ -380,7 +380,9 @@ TEST(LadderTypes, FrenchLowPassIsADampedLowPass)
         auto tail = r.run(std::vector<float>(40000, 0.0f));
         double last = 0.0;
         for (size_t i = 30000; i < tail.size(); ++i) last = std::max(last, (double)std::fabs(tail[i]));
-        if (res < 1.0f) EXPECT_LT(last, 1e-6) << res;
+        if (res < 1.0f) {
+            EXPECT_LT(last, 1e-6) << res;
+        }
         EXPECT_LT(last, 1.0) << res;
     }
 }
@@ -536,4 +538,89 @@ TEST(FormantTypes, MixOneIsThePlainSumOfTheSections)
         for (size_t i = 0; i < in.size(); ++i) sum[i] += part[i];
     }
     for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], sum[i]);
+}
+
+// ---------------------------------------------------------------- further edges
+
+TEST(NetworkTypes, ResonanceAboveOneOverPoint99FreezesTheLines)
+{
+    // Two filters with the same history, then frozen and fed different inputs:
+    // a frozen network ignores its input and recirculates what it holds.
+    auto noiseA = noise(5000, 21), noiseB = noise(3000, 22), noiseC = noise(3000, 23);
+    for (int t : {83, 85}) {
+        Rig a(t), b(t);
+        a.res(0.5f).var(0.3f).mix(1.0f);
+        b.res(0.5f).var(0.3f).mix(1.0f);
+        a.run(noiseA);
+        b.run(noiseA);
+        a.res(1.02f);
+        b.res(1.02f);
+        auto oa = a.run(noiseB), ob = b.run(noiseC);
+        double energy = 0.0;
+        for (size_t i = 0; i < oa.size(); ++i) {
+            ASSERT_EQ(oa[i], ob[i]) << t << " " << i;
+            energy += oa[i] * oa[i];
+        }
+        EXPECT_GT(energy, 1e-3) << t;
+    }
+}
+
+TEST(SampleHoldTypes, TopResonanceRowHoldsOneLevel)
+{
+    // Row 24575 (resonance 1.2): trunc(y + 0.5), so 1 for y >= 0.5 and 0 otherwise.
+    Rig r(81);
+    r.res(1.2f).mix(1.0f).cutoff(1.0f);
+    std::vector<float> ramp(2000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = -1.5f + 3.0f * (float)i / (float)ramp.size();
+    auto out = r.run(ramp);
+    for (size_t i = 2; i < ramp.size(); ++i) {
+        ASSERT_TRUE(out[i] == 0.0f || out[i] == 1.0f) << i;
+        if (softclip(ramp[i - 2]) >= 0.51f) {
+            ASSERT_EQ(out[i], 1.0f) << i;
+        }
+        if (softclip(ramp[i]) < 0.49f) {
+            ASSERT_EQ(out[i], 0.0f) << i;
+        }
+    }
+}
+
+TEST(EqualiserTypes, FullCutRemovesTheBand)
+{
+    // v = 0: the low equalisers turn into high-passes (no DC), the high ones into low-passes.
+    const float x = 0.1f;
+    for (int t : {74, 75}) {
+        Rig r(t);
+        r.var(0.0f).mix(1.0f).cutoff(0.5f);
+        auto out = r.run(std::vector<float>(20000, x));
+        EXPECT_NEAR(out.back(), 0.0f, 1e-4) << t;
+    }
+    for (int t : {77, 78}) {
+        Rig r(t);
+        r.var(0.0f).mix(1.0f).cutoff(0.5f);
+        auto out = r.run(std::vector<float>(20000, x));
+        EXPECT_NEAR(out.back(), softclip(x), 1e-4) << t;
+    }
+}
+
+TEST(LadderTypes, GermanLowPassIgnoresTheVariableParameter)
+{
+    auto in = noise(4000, 31);
+    Rig a(87), b(87);
+    a.var(0.0f).res(0.8f).cutoff(0.4f).mix(0.7f);
+    b.var(1.0f).res(0.8f).cutoff(0.4f).mix(0.7f);
+    auto oa = a.run(in), ob = b.run(in);
+    for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(oa[i], ob[i]);
+}
+
+TEST(FormantTypes, DirectCallWithNonFiniteValuesStaysInsideTheTables)
+{
+    Rig r(91, 44100.0f, 88200.0f);
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        r.filter->setFormantTWBParams(bad, bad, bad);
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_TRUE(std::isfinite(r.filter->formant[k]->f0));
+            ASSERT_TRUE(std::isfinite(r.filter->formant[k]->b0));
+            ASSERT_TRUE(std::isfinite(r.filter->formant[k]->a1));
+        }
+    }
 }
