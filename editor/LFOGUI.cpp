@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "engine/VortrelDSP.h"
+#include "views/Palette.h"
 
 LFOGUI::LFOGUI(void* effect)
-    : AEffEditor(static_cast<AudioEffect*>(static_cast<LfoDSP*>(effect))),
+    : AEffGUIEditor(static_cast<AudioEffect*>(static_cast<LfoDSP*>(effect))),
       dsp(static_cast<LfoDSP*>(effect)),
       windowWidth(708.0),
       windowHeight(343.0),
@@ -39,6 +40,26 @@ bool LFOGUI::getRect(ERect** rect) {
 }
 
 LFOGUI::~LFOGUI() {}
+
+bool LFOGUI::open(void* ptr) {
+  if (frame) close();
+  AEffGUIEditor::open(ptr);
+  windowRect.top = 0;
+  windowRect.left = 0;
+  windowRect.bottom = static_cast<VstInt16>(windowHeight);
+  windowRect.right = static_cast<VstInt16>(windowWidth);
+  rect = windowRect;
+  frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, (int)windowWidth, (int)windowHeight), this);
+  frame->setBackgroundColor(LFOBGColor);
+  // Without an X server the frame stays offscreen; the host still gets an editor to idle.
+  frame->open(ptr);
+  return true;
+}
+
+void LFOGUI::close() {
+  controlsOpen = false;
+  AEffGUIEditor::close();
+}
 
 void LFOGUI::setParameter(int index, float value) {
   // Without a window there is nothing to refresh. Graph-0 automation only marks the graph for

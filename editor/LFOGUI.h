@@ -4,11 +4,12 @@
 // This is the bare object the engine needs before the window exists: it holds the file-path
 // buffer through which the engine is told what to load, the window size that the state chunk
 // carries, and it accepts the engine's notifications (setParameter with the shared index set).
+#include "platform/gui/AEffGUIEditor.h"
 #include "platform/vst2/AudioEffectX.h"
 
 class LfoDSP;
 
-class LFOGUI : public AEffEditor {
+class LFOGUI : public AEffGUIEditor {
 public:
   explicit LFOGUI(void* effect);
   ~LFOGUI() override;
@@ -18,6 +19,10 @@ public:
   virtual void setParameter(int index, float value);
   // The window rectangle: windowWidth x windowHeight at the origin.
   bool getRect(ERect** rect) override;
+  // The window: a frame of windowWidth x windowHeight in the palette's background colour,
+  // inside the host's window.
+  bool open(void* ptr) override;
+  void close() override;
 
   enum { kPathSize = 768 };
 

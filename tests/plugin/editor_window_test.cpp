@@ -1,0 +1,135 @@
+// The plug-in's editor window in a host: effEditGetRect gives 708 x 343, effEditOpen makes a
+// child window of the host's window, effEditIdle (while a second thread processes audio and
+// sets parameters) paints it in the palette's background colour, and effEditClose removes
+// it; three times over, for both bundles. Runs under a private Xvfb and skips where none
+// can be started.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "host/VstHost.h"
+#include "tests/gui/XvfbServer.h"
+// Xlib's macros clash with names above, so it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+class EditorWindow : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { server = new XvfbServer(); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    if (!server->available()) GTEST_SKIP() << "no X server could be started";
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 900, 500, 0, 0, 0xFFFFFF);
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+  }
+  void TearDown() override {
+    if (!display) return;
+    XDestroyWindow(display, hostWindow);
+    XCloseDisplay(display);
+  }
+
+  std::vector<Window> children() {
+    XSync(display, False);
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(display, hostWindow, &root, &parent, &kids, &n)) out.assign(kids, kids + n);
+    if (kids) XFree(kids);
+    return out;
+  }
+  unsigned long pixel(Window w, int x, int y) {
+    XSync(display, False);
+    XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+
+  static XvfbServer* server;
+  Display* display = nullptr;
+  Window hostWindow = 0;
+};
+XvfbServer* EditorWindow::server = nullptr;
+
+}  // namespace
+
+TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
+  std::string error;
+  auto plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
+  ASSERT_TRUE(plugin) << error;
+  ASSERT_TRUE(plugin->hasEditor());
+  ERect rect{};
+  ASSERT_TRUE(plugin->editorRect(&rect));
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.right, 708);
+  EXPECT_EQ(rect.bottom, 343);
+
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(children().empty());
+    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(hostWindow)));
+    std::vector<Window> kids = children();
+    ASSERT_EQ(kids.size(), 1u);
+    XWindowAttributes a;
+    XGetWindowAttributes(display, kids[0], &a);
+    EXPECT_EQ(a.width, 708);
+    EXPECT_EQ(a.height, 343);
+    EXPECT_EQ(a.map_state, IsViewable);
+
+    // The host's UI thread idles the editor while its audio thread runs blocks and
+    // parameter changes (which the plug-in echoes to the editor).
+    std::atomic<bool> stop{false};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+      vhost::AudioBuffers buffers(2, 2, 256);
+      buffers.fillInput(0.25f);
+      int n = 0;
+      while (!stop.load()) {
+        plugin->setParameter(n % 42, (n % 17) / 16.0f);
+        plugin->process(buffers);
+        ++n;
+        blocks = n;
+      }
+    });
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (std::chrono::steady_clock::now() < end) {
+      plugin->editorIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop = true;
+    audio.join();
+    EXPECT_GT(blocks.load(), 3);
+    plugin->editorIdle();
+    EXPECT_EQ(pixel(kids[0], 0, 0), 0x151515u);
+    EXPECT_EQ(pixel(kids[0], 354, 171), 0x151515u);
+    EXPECT_EQ(pixel(kids[0], 707, 342), 0x151515u);
+    EXPECT_EQ(pixel(hostWindow, 800, 450), 0xFFFFFFu);  // the host's own area is untouched
+
+    plugin->editorClose();
+    EXPECT_TRUE(children().empty());
+    plugin->editorIdle();  // idling a closed editor does nothing
+  }
+}
+
+TEST_P(EditorWindow, OpenWithoutAUsableParentStillGivesAnEditorToIdleAndClose) {
+  auto plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()));
+  ASSERT_TRUE(plugin);
+  plugin->editorOpen(reinterpret_cast<void*>(0x7ffffff0ul));
+  plugin->editorIdle();
+  plugin->editorClose();
+  EXPECT_TRUE(children().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bundles, EditorWindow, ::testing::Values("Vortrel", "Vortrel_MFX"));
