@@ -23,6 +23,11 @@ thread_local Plugin* gLoading = nullptr;
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                    float opt) {
+  // The host's own bookkeeping (registry lock, records) is not the plug-in's doing.
+  pauseRealtimeWatch();
+  struct Resume {
+    ~Resume() { resumeRealtimeWatch(); }
+  } resume;
   Plugin* host = nullptr;
   {
     std::lock_guard<std::mutex> lock(gRegistryMutex);
@@ -54,6 +59,12 @@ void copyBounded(const std::string& s, void* ptr, size_t capacity) {
   size_t n = std::min(s.size(), capacity - 1);
   std::memcpy(ptr, s.data(), n);
   static_cast<char*>(ptr)[n] = 0;
+}
+
+void addCounts(RealtimeCounts& sum, const RealtimeCounts& block) {
+  sum.allocations += block.allocations;
+  sum.frees += block.frees;
+  sum.mutexLocks += block.mutexLocks;
 }
 
 constexpr uint8_t kGuardByte = 0xA5;
@@ -310,7 +321,9 @@ VstIntPtr Plugin::processEvents(const std::vector<VstMidiEvent>& events) {
   list->reserved = 0;
   for (size_t i = 0; i < storage.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&storage[i]);
   ++processDepth_;
+  beginRealtimeWatch();
   VstIntPtr r = dispatch(effProcessEvents, 0, 0, list);
+  addCounts(audioCounts_, endRealtimeWatch());
   --processDepth_;
   return r;
 }
@@ -339,7 +352,9 @@ void Plugin::process(AudioBuffers& buffers) {
     }
   }
   ++processDepth_;
+  beginRealtimeWatch();
   effect_->processReplacing(effect_, in.data(), out.data(), frames);
+  addCounts(audioCounts_, endRealtimeWatch());
   --processDepth_;
   if (config_.advanceTransport && config_.playing && frames > 0) {
     config_.samplePos += frames;

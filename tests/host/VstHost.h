@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/RealtimeWatch.h"
 #include "platform/vst2/AEffect.h"
 
 namespace vhost {
@@ -168,6 +169,12 @@ class Plugin {
   const std::vector<std::pair<VstInt32, VstInt32>>& sizeWindowRequests() const { return sizeRequests_; }
   void clearRecords();
 
+  // What the plug-in's processReplacing and processEvents did on the calling thread, summed
+  // over all blocks since load or the last reset (the host's own work in its callback is not
+  // counted). Only meaningful where realtimeWatchAvailable().
+  const RealtimeCounts& audioThreadCounts() const { return audioCounts_; }
+  void resetAudioThreadCounts() { audioCounts_ = RealtimeCounts(); }
+
   // Text opcodes write into a buffer of kTextBufferSize bytes followed by a guard region; the
   // number of bytes the last text request wrote (the highest changed byte + 1) and whether any
   // request so far wrote past the buffer or left it unterminated.
@@ -190,6 +197,7 @@ class Plugin {
   bool resumed_ = false;
   bool editorOpen_ = false;
   int processDepth_ = 0;
+  RealtimeCounts audioCounts_;
 
   VstTimeInfo timeInfo_{};
   std::vector<HostCall> calls_;

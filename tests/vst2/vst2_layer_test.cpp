@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -99,7 +101,7 @@ class Probe : public AudioEffectX {
   }
   void setBlockSize(VstInt32 n) override {
     AudioEffectX::setBlockSize(n);
-    log("block " + std::to_string(n));
+    if (blockMode == 0) log("block " + std::to_string(n));
   }
   void processReplacing(float** in, float** out, VstInt32 frames) override {
     ++gLog.processCalls;
@@ -126,6 +128,11 @@ class Probe : public AudioEffectX {
         VstEvent* events[1];
       } list{1, 0, {reinterpret_cast<VstEvent*>(&ev)}};
       sendVstEventsToHost(reinterpret_cast<VstEvents*>(&list));
+    }
+    if (blockMode == 2) {  // what an audio thread must not do
+      std::unique_ptr<std::vector<float>> scratch(new std::vector<float>(frames));
+      std::lock_guard<std::mutex> lock(mutex_);
+      (*scratch)[0] = 1.0f;
     }
     for (VstInt32 c = 0; c < 2; ++c)
       for (VstInt32 i = 0; i < frames; ++i) out[c][i] = in[c][i] * 0.5f;
@@ -161,6 +168,7 @@ class Probe : public AudioEffectX {
     return 1;
   }
   VstInt32 processEvents(VstEvents* ev) override {
+    if (blockMode != 0) return 1;  // the watched modes keep the audio thread clean
     log("events " + std::to_string(ev->numEvents) + " frame " + std::to_string(ev->events[0]->deltaFrames));
     return 1;
   }
@@ -213,6 +221,7 @@ class Probe : public AudioEffectX {
  private:
   float params_[4] = {0.1f, 0.2f, 0.3f, 0.4f};
   uint8_t chunk_[8];
+  std::mutex mutex_;
 };
 
 AEffect* VSTCALLBACK probeMain(audioMasterCallback master) {
@@ -535,4 +544,24 @@ TEST_F(Vst2Layer, HostTextBufferCheckSeesLongAndUnterminatedTexts) {
   EXPECT_FALSE(p->textOverrun());
   p->parameterDisplay(2);
   EXPECT_TRUE(p->textOverrun());
+}
+
+TEST_F(Vst2Layer, HostWatchCountsAllocationsAndLocksOfTheBlockOnly) {
+  if (!vhost::realtimeWatchAvailable()) GTEST_SKIP() << "sanitizer build: allocator not interposed";
+  auto p = load();
+  vhost::AudioBuffers buf(2, 2, 64);
+  // The host's own recording of time requests and MIDI output allocates; that is not counted.
+  Probe::blockMode = 1;
+  p->process(buf, {vhost::midiEvent(3, 0x90, 60, 100)});
+  EXPECT_TRUE(p->audioThreadCounts().clean())
+      << p->audioThreadCounts().allocations << " allocations, " << p->audioThreadCounts().frees << " frees, "
+      << p->audioThreadCounts().mutexLocks << " locks";
+  ASSERT_EQ(p->midiOut().size(), 1u);
+  Probe::blockMode = 2;
+  p->process(buf);
+  EXPECT_EQ(p->audioThreadCounts().allocations, 2);  // the vector object and its storage
+  EXPECT_EQ(p->audioThreadCounts().frees, 2);
+  EXPECT_EQ(p->audioThreadCounts().mutexLocks, 1);
+  p->resetAudioThreadCounts();
+  EXPECT_TRUE(p->audioThreadCounts().clean());
 }
