@@ -8,6 +8,11 @@
 #include <mutex>
 #include <unordered_map>
 
+#if defined(__x86_64__) || defined(__SSE__)
+#include <xmmintrin.h>
+#define VHOST_HAVE_MXCSR 1
+#endif
+
 namespace vhost {
 
 namespace {
@@ -418,7 +423,11 @@ void Plugin::fillTimeInfo() {
 
 VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                              float opt) {
-  calls_.push_back(HostCall{opcode, index, value, opt, processDepth_ > 0});
+  unsigned fpMode = 0;
+#ifdef VHOST_HAVE_MXCSR
+  fpMode = _mm_getcsr();
+#endif
+  calls_.push_back(HostCall{opcode, index, value, opt, processDepth_ > 0, fpMode});
   switch (opcode) {
     case audioMasterAutomate:
       automation_.push_back(Automation{index, opt});

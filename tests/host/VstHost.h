@@ -49,6 +49,7 @@ struct HostCall {
   VstIntPtr value;
   float opt;
   bool duringProcess;  // made from inside processReplacing or processEvents
+  unsigned fpMode;     // the calling thread's SSE control and status register (MXCSR), 0 elsewhere
 };
 
 struct Automation {

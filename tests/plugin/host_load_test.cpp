@@ -2,6 +2,7 @@
 // expects, export only their entry points and version data, and run a host's life cycle.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <xmmintrin.h>
 
 #include <cmath>
 #include <cstdio>
@@ -164,6 +165,30 @@ TEST_P(BundleLoad, RunsAHostsLifeCycle) {
   p->config().timeInfoAvailable = false;
   p->process(small);
   EXPECT_TRUE(allFinite(small));
+}
+
+// The bundle's own block asks the host for time information; at that moment the thread runs
+// with denormals flushed, and the host's mode is back once the block returns.
+TEST_P(BundleLoad, BlocksRunWithDenormalsFlushedAndRestoreTheHostsMode) {
+  auto p = load();
+  ASSERT_TRUE(p);
+  const unsigned saved = _mm_getcsr();
+  const unsigned hostMode = saved & ~(0x8000u | 0x0040u);  // no flush-to-zero, no denormals-are-zero
+  _mm_setcsr(hostMode);
+  p->clearRecords();
+  vhost::AudioBuffers buf(2, 2, 256);
+  buf.fillInput(0.25f);
+  p->process(buf);
+  const unsigned after = _mm_getcsr();
+  _mm_setcsr(saved);
+  int inBlock = 0;
+  for (const auto& c : p->calls()) {
+    if (!c.duringProcess || c.opcode != audioMasterGetTime) continue;
+    ++inBlock;
+    EXPECT_EQ(c.fpMode & 0x8040u, 0x8040u);
+  }
+  EXPECT_EQ(inBlock, 1);
+  EXPECT_EQ(after & ~0x3Fu, hostMode & ~0x3Fu);  // bits 0-5 are sticky exception flags
 }
 
 TEST_P(BundleLoad, LoadsAgainAfterUnload) {
