@@ -115,11 +115,11 @@ unsigned char keyModifiers(unsigned int state) {
 }  // namespace
 
 X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int height) {
-  if (!frame || width < 1 || height < 1) return nullptr;
+  // The editor always lives inside the host's window; without one it stays offscreen.
+  if (!frame || !parent || width < 1 || height < 1) return nullptr;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return nullptr;
-  int screen = DefaultScreen(display);
-  Window parentWindow = parent ? (Window)parent : RootWindow(display, screen);
+  Window parentWindow = (Window)parent;
 
   XErrorHandler previous = XSetErrorHandler(recordError);
   gCreateErrors = 0;
