@@ -44,23 +44,44 @@ inline float combBank(VFilter& f, int64_t W, float u, float damping, float fb)
 
 // Damped delay stage of "Allpasses" and of the French low-pass feedback path:
 // the damped read with its slow mean removed, minus g times the input; the line
-// takes g times that plus the input.
-inline float dampedAllpass(VFilter& f, int k, int64_t W, float a, float damping, float g)
-{
-    DelayLine& d = f.allpassLine[k];
-    f.dampState[k] = f.dampState[k] + (d.buffer[(W - f.allpassLength[k]) & d.mask] - f.dampState[k]) * damping;
-    f.meanState[k] = f.meanState[k] + 0.01f * (f.dampState[k] - f.meanState[k]);
-    const float o = (f.dampState[k] - f.meanState[k]) - g * a;
-    d.buffer[W & d.mask] = g * o + a;
-    return o;
-}
+// takes g times that plus the input. Works on local copies of the line and its
+// states so the loops keep them in registers.
+struct DampedStage {
+    float* buf;
+    int64_t mask, length;
+    float damp, mean;
 
-// Rational approximation of tanh(z) / z, from z squared, in double precision.
-inline float tanhOverZ(float z)
+    DampedStage(const VFilter& f, int k)
+        : buf(f.allpassLine[k].buffer), mask(f.allpassLine[k].mask), length(f.allpassLength[k]),
+          damp(f.dampState[k]), mean(f.meanState[k]) {}
+    void store(VFilter& f, int k) const
+    {
+        f.dampState[k] = flushTiny(damp);
+        f.meanState[k] = flushTiny(mean);
+    }
+    inline float run(int64_t W, float a, float damping, float g)
+    {
+        damp = damp + (buf[(W - length) & mask] - damp) * damping;
+        mean = mean + 0.01f * (damp - mean);
+        const float o = (damp - mean) - g * a;
+        buf[W & mask] = g * o + a;
+        return o;
+    }
+};
+
+// Rational approximation of tanh(z) / z from z squared, in double precision:
+// (z^4 + 105 z^2 + 945) / (15 z^4 + 420 z^2 + 945), kept as its two halves.
+struct TanhRatio { double num, den; };
+inline TanhRatio tanhRatio(float z)
 {
     const double z2 = (double)z * (double)z;
     const double z4 = z2 * z2;
-    return (float)((z4 + 105.0 * z2 + 945.0) / (15.0 * z4 + 420.0 * z2 + 945.0));
+    return {z4 + 105.0 * z2 + 945.0, 15.0 * z4 + 420.0 * z2 + 945.0};
+}
+inline float tanhOverZ(float z)
+{
+    const TanhRatio r = tanhRatio(z);
+    return (float)(r.num / r.den);
 }
 
 } // namespace
@@ -130,13 +151,15 @@ void VFilter::processNetwork(const float* in, float* out, long n)
         }
     } else if (type == 84) {
         const float g = allpassGain;
+        DampedStage st[kNumAllpassLines] = {{*this, 0}, {*this, 1}, {*this, 2}, {*this, 3}};
         for (long i = 0; i < n; ++i) {
             W = (W + 1) & M;
             const float y = softClip(dv * in[i]);
             float a = in_g * y;
-            for (int k = 0; k < kNumAllpassLines; ++k) a = dampedAllpass(*this, k, W, a, damping, g);
+            for (int k = 0; k < kNumAllpassLines; ++k) a = st[k].run(W, a, damping, g);
             out[i] = a * wt + y * dr;
         }
+        for (int k = 0; k < kNumAllpassLines; ++k) st[k].store(*this, k);
     } else {
         const float fb = combFeedback, g = allpassGain;
         for (long i = 0; i < n; ++i) {
@@ -193,6 +216,7 @@ void VFilter::processFrenchLP(const float* in, float* out, long n)
     const float damping = secA.f;
     float fbState = stage[8];
     SvfSection a = secA, b = secB;
+    DampedStage d0(*this, 0), d1(*this, 1);
     for (long i = 0; i < n; ++i) {
         W = (W + 1) & M;
         const float y = softClip(dv * in[i]);
@@ -202,16 +226,13 @@ void VFilter::processFrenchLP(const float* in, float* out, long n)
         const SvfTaps tb = svfStep<true>(b, u2);
         const float sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
         const float u3 = softClip(sum);
-        const float o0 = dampedAllpass(*this, 0, W, u3, damping, 0.0f);
-        fbState = dampedAllpass(*this, 1, W, o0, damping, 0.0f);
+        fbState = d1.run(W, d0.run(W, u3, damping, 0.0f), damping, 0.0f);
         out[i] = clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
     }
     writeIndex = W;
     stage[8] = flushTiny(fbState);
-    for (int k = 0; k < 2; ++k) {
-        dampState[k] = flushTiny(dampState[k]);
-        meanState[k] = flushTiny(meanState[k]);
-    }
+    d0.store(*this, 0);
+    d1.store(*this, 1);
     flushSection(a);
     flushSection(b);
     secA = a;
@@ -249,21 +270,26 @@ void VFilter::processGermanLP(const float* in, float* out, long n)
         const float y = softClip(dv * x);
         const float a = 0.5f * (prev + y);
         prev = y;
-        const float t0 = tanhOverZ(s0), t1 = tanhOverZ(s1), t2 = tanhOverZ(s2), t3 = tanhOverZ(s3);
+        // Stage i needs t_i = T(s_i) only as t_i / (1 + g t_i) and 1 / (1 + g t_i)
+        // (t_3 also alone): one division in double per stage, none of them
+        // waiting on another.
+        const double gd = (double)g;
+        const TanhRatio r0 = tanhRatio(s0), r1 = tanhRatio(s1), r2 = tanhRatio(s2), r3 = tanhRatio(s3);
+        const double q0 = 1.0 / (r0.den + gd * r0.num), q1 = 1.0 / (r1.den + gd * r1.num);
+        const double q2 = 1.0 / (r2.den + gd * r2.num), q3 = 1.0 / (r3.den + gd * r3.num);
+        const float ti0 = (float)(r0.num * q0), ti1 = (float)(r1.num * q1), ti2 = (float)(r2.num * q2);
+        const float i3 = (float)(r3.den * q3);
+        const float t3 = (float)(r3.num / r3.den);
         const float tu = tanhOverZ(a - k * s3);
-        // The four stage divisors are inverted side by side, which keeps the
-        // divisions off the chain from one sample to the next.
-        const float i0 = 1.0f / (1.0f + g * t0), i1 = 1.0f / (1.0f + g * t1);
-        const float i2 = 1.0f / (1.0f + g * t2), i3 = 1.0f / (1.0f + g * t3);
-        const float G3 = g * t2 * i2 * i3;
-        const float G2 = G3 * g * t1 * i1;
-        const float G1 = G2 * g * t0 * i0;
+        const float G3 = g * ti2 * i3;
+        const float G2 = G3 * g * ti1;
+        const float G1 = G2 * g * ti0;
         const float G0 = G1 * g * tu;
         const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 * i3) / (1.0f + k * G0);
         const float p0 = (y - k * y4) * tu;
-        const float p1 = (g * p0 + s0) * t0 * i0;
-        const float p2 = (g * p1 + s1) * t1 * i1;
-        const float p3 = (g * p2 + s2) * t2 * i2;
+        const float p1 = (g * p0 + s0) * ti0;
+        const float p2 = (g * p1 + s1) * ti1;
+        const float p3 = (g * p2 + s2) * ti2;
         s0 = s0 + g2 * (p0 - p1);
         s1 = s1 + g2 * (p1 - p2);
         s2 = s2 + g2 * (p2 - p3);
