@@ -27,7 +27,9 @@ class XvfbServer {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fdArg = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fdArg.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+    // -noreset: the server must not restart when a test's last client goes, or the next
+    // test's connection races the restart.
+    const char* argv[] = {"Xvfb", "-displayfd", fdArg.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
                           nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
