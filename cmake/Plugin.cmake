@@ -31,8 +31,12 @@ function(vortrel_add_plugin NAME MIDI_EFFECT)
   # Only the entry points and the version symbols leave the bundle.
   target_link_options(${NAME} PRIVATE
     -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/exports-${NAME}.map -Wl,--no-undefined)
+  # The bundle's Resources/ folder lies beside the .so, filled from resources/ when there is one.
   add_custom_command(TARGET ${NAME} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bundles/${NAME}/Resources
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/bundles/${NAME}/Resources)
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bundles/${NAME}/Resources)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/resources)
+    add_custom_command(TARGET ${NAME} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/bundles/${NAME}/Resources)
+  endif()
   install(DIRECTORY ${CMAKE_BINARY_DIR}/bundles/${NAME} DESTINATION .)
 endfunction()
