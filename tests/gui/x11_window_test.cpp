@@ -226,3 +226,45 @@ TEST_F(X11Frame, BadParentStaysOffscreenAndAVanishedParentDoesNotKillTheHost) {
   frame->forget();
   SUCCEED();
 }
+
+TEST_F(X11Frame, PointerMovesGiveHoverAndLeavingTheWindowEndsIt) {
+  struct Listener : IControlListener {
+    int overs = 0, exits = 0;
+    void valueChanged(CControl*) override {}
+    void MouseOver(CControl*) override { ++overs; }
+    void MouseExit(CControl*) override { ++exits; }
+  } listener;
+  CFrame* frame = new CFrame(CRect(0, 0, 100, 100));
+  frame->addView(new CControl(CRect(10, 10, 40, 40), &listener, 1));
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(parent)));
+  Window w = frame->getSystemWindowId();
+  auto motion = [&](int type, int x, int y) {
+    XEvent e{};
+    e.type = type;
+    e.xany.display = display;
+    e.xany.window = w;
+    if (type == MotionNotify) {
+      e.xmotion.x = x;
+      e.xmotion.y = y;
+      e.xmotion.same_screen = True;
+    } else {
+      e.xcrossing.x = x;
+      e.xcrossing.y = y;
+      e.xcrossing.same_screen = True;
+    }
+    XSendEvent(display, w, False, type == MotionNotify ? PointerMotionMask : LeaveWindowMask, &e);
+    XSync(display, False);
+  };
+  motion(MotionNotify, 20, 20);
+  frame->idle();
+  EXPECT_EQ(listener.overs, 1);
+  CPoint where;
+  EXPECT_EQ(frame->getCurrentMouseLocation(where), CPoint(20, 20));
+  motion(MotionNotify, 25, 25);
+  frame->idle();
+  EXPECT_EQ(listener.overs, 1);  // still the same control
+  motion(LeaveNotify, -5, -5);
+  frame->idle();
+  EXPECT_EQ(listener.exits, 1);
+  frame->forget();
+}
