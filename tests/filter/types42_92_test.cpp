@@ -458,6 +458,11 @@ TEST(FormantTypes, VowelAndVoiceSelection)
         {90, 0.0f, 1.0f, {555, 4800, 5550}},                  // helium only at v = 1
         {90, 1.0f, 0.0f, {570, 850, 2400}},                   // MAN, sixth vowel
         {91, 0.0f, 0.0f, {519 / 8.0f, 1407 / 8.0f, 5233 / 8.0f, 6128 / 8.0f}},
+        // Halfway between two vowels and two voices: the mean of four table entries.
+        {89, 0.125f, 0.875f, {0.25f * (800 + 350 + 800 + 400)}},               // Soprano/Alto, vowels 0/1
+        {90, 0.1f, 0.5f, {0.25f * (300 + 430 + 370 + 530)}},                   // Woman/Child, vowels 0/1
+        // Vowels 1 and 2 half each, scaled by 0.125 + 1.875 * 0.49.
+        {91, 0.3f, 0.5f, {0.5f * (715 + 895) * 1.04375f, 0.5f * (1421 + 1475) * 1.04375f}},
     };
     for (const Case& c : cases) {
         Rig r(c.type, 44100.0f, 88200.0f);
@@ -468,6 +473,12 @@ TEST(FormantTypes, VowelAndVoiceSelection)
             EXPECT_FLOAT_EQ(r.filter->formant[k]->gain, 1.02f);
         }
     }
+    // Resonance 0: each section twice as wide as the table's bandwidth (q = F / 2W).
+    Rig r(89, 44100.0f, 88200.0f);
+    r.cutoff(0.0f).var(1.0f).res(0.0f);
+    r.run(noise(64, 1));
+    const float widths[5] = {80, 90, 120, 130, 140}, centres[5] = {800, 1150, 2900, 3900, 4950};
+    for (int k = 0; k < 5; ++k) EXPECT_NEAR(r.filter->formant[k]->q, centres[k] / (2.0f * widths[k]), 1e-5);
 }
 
 TEST(FormantTypes, OutOfRangeParametersStayInsideTheTables)
