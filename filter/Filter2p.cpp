@@ -6,11 +6,13 @@ namespace dsp {
 
 namespace {
 // Adds and removes 1e-18 in double precision: a decaying history reaches 0
-// instead of lingering in denormal numbers.
+// instead of lingering in denormal numbers. The constant is the float nearest
+// 1e-18, so that an exact 0 stays 0.
 inline float flushTiny(float v)
 {
-    v = (float)((double)v + 1e-18);
-    return (float)((double)v - 1e-18);
+    constexpr double kTiny = (double)1e-18f;
+    v = (float)((double)v + kTiny);
+    return (float)((double)v - kTiny);
 }
 } // namespace
 
