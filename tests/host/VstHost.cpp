@@ -25,6 +25,8 @@ std::unordered_map<AEffect*, Plugin*>& registry() {
   return map;
 }
 thread_local Plugin* gLoading = nullptr;
+// The plug-in whose block (processReplacing or processEvents) the calling thread is inside.
+thread_local const Plugin* tProcessing = nullptr;
 
 VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                    float opt) {
@@ -325,11 +327,12 @@ VstIntPtr Plugin::processEvents(const std::vector<VstMidiEvent>& events) {
   list->numEvents = (VstInt32)storage.size();
   list->reserved = 0;
   for (size_t i = 0; i < storage.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&storage[i]);
-  ++processDepth_;
+  const Plugin* outer = tProcessing;
+  tProcessing = this;
   beginRealtimeWatch();
   VstIntPtr r = dispatch(effProcessEvents, 0, 0, list);
   addCounts(audioCounts_, endRealtimeWatch());
-  --processDepth_;
+  tProcessing = outer;
   return r;
 }
 
@@ -356,11 +359,12 @@ void Plugin::process(AudioBuffers& buffers) {
       out[i] = spare.back().data();
     }
   }
-  ++processDepth_;
+  const Plugin* outer = tProcessing;
+  tProcessing = this;
   beginRealtimeWatch();
   effect_->processReplacing(effect_, in.data(), out.data(), frames);
   addCounts(audioCounts_, endRealtimeWatch());
-  --processDepth_;
+  tProcessing = outer;
   if (config_.advanceTransport && config_.playing && frames > 0) {
     config_.samplePos += frames;
     config_.ppqPos += frames * config_.tempo / 60.0 / config_.sampleRate;
@@ -394,10 +398,12 @@ void Plugin::editorClose() {
 }
 
 int Plugin::callCount(VstInt32 opcode) const {
+  std::lock_guard<std::mutex> lock(recordsMutex_);
   return (int)std::count_if(calls_.begin(), calls_.end(), [opcode](const HostCall& c) { return c.opcode == opcode; });
 }
 
 void Plugin::clearRecords() {
+  std::lock_guard<std::mutex> lock(recordsMutex_);
   calls_.clear();
   automation_.clear();
   edits_.clear();
@@ -427,7 +433,10 @@ VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
 #ifdef VHOST_HAVE_MXCSR
   fpMode = _mm_getcsr();
 #endif
-  calls_.push_back(HostCall{opcode, index, value, opt, processDepth_ > 0, fpMode});
+  const bool inBlock = tProcessing == this;
+  // Calls may come from the audio thread and the user-interface thread at once.
+  std::lock_guard<std::mutex> lock(recordsMutex_);
+  calls_.push_back(HostCall{opcode, index, value, opt, inBlock, fpMode});
   switch (opcode) {
     case audioMasterAutomate:
       automation_.push_back(Automation{index, opt});
@@ -470,7 +479,7 @@ VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
     case audioMasterGetOutputLatency:
       return config_.outputLatency;
     case audioMasterGetCurrentProcessLevel:
-      return processDepth_ > 0 ? kVstProcessLevelRealtime : kVstProcessLevelUser;
+      return inBlock ? kVstProcessLevelRealtime : kVstProcessLevelUser;
     case audioMasterGetAutomationState:
       return 1;  // off
     case audioMasterGetVendorString:

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,7 @@ class Plugin {
   void editorClose();
 
   // ---- what the plug-in told the host ----
+  // The record accessors are for reading once the plug-in's threads have stopped.
   const std::vector<HostCall>& calls() const { return calls_; }
   int callCount(VstInt32 opcode) const;
   const std::vector<Automation>& automation() const { return automation_; }
@@ -197,7 +199,7 @@ class Plugin {
   HostConfig config_;
   bool resumed_ = false;
   bool editorOpen_ = false;
-  int processDepth_ = 0;
+  mutable std::mutex recordsMutex_;
   RealtimeCounts audioCounts_;
 
   VstTimeInfo timeInfo_{};
