@@ -17,6 +17,10 @@ constexpr int32_t kLateNoteOrder = 0x40000000;
 
 VstInt32 LfoDSP::processEvents(VstEvents* events) {
   if (!events) return 1;
+#if VORTREL_MIDI_EFFECT
+  // Tells the MIDI-file export that thru may be appending; it waits for this to clear.
+  midiThruBusy.store(1, std::memory_order_seq_cst);
+#endif
   const VstInt32 count = events->numEvents;
   VstEvent* const* list = events->events;
   for (VstInt32 i = 0; i < count; ++i) {
@@ -75,6 +79,9 @@ VstInt32 LfoDSP::processEvents(VstEvents* events) {
       }
     }
   }
+#if VORTREL_MIDI_EFFECT
+  midiThruBusy.store(0, std::memory_order_seq_cst);
+#endif
   return 1;
 }
 

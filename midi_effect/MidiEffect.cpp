@@ -16,8 +16,9 @@ struct DriveOffText {
 
 bool passThru(LfoDSP& d, const VstMidiEvent& ev) {
   // The MIDI-file export fills the output queue from the editor's thread; nothing may be
-  // appended meanwhile. The event's own handling goes on.
-  if (d.midiExportRunning) return true;
+  // appended meanwhile. The event's own handling goes on. (processEvents has raised
+  // midiThruBusy before this test, so an export that starts now waits for the list to end.)
+  if (d.midiExportRunning.load(std::memory_order_seq_cst)) return true;
   if (!d.outQueue) return true;
 
   const int status = static_cast<uint8_t>(ev.midiData[0]);
