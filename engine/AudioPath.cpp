@@ -125,6 +125,9 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     const int numIn = ioNumInputs >= 1 && ioNumInputs <= 2 ? ioNumInputs : 2;
     const int secondOut = ioSecondOutput >= 0 && ioSecondOutput < numOut ? ioSecondOutput : 0;
     const int secondIn = ioSecondInput >= 0 && ioSecondInput < numIn ? ioSecondInput : 0;
+    // The input scope reads the output channel at the second-input index; a layout of two
+    // inputs and one output has no such channel.
+    const int scopeIn2 = secondIn < numOut ? secondIn : 0;
 
     // Pause test: a held pause turns the block into silence and nothing else.
     if (pauseTestAtBlockStart()) {
@@ -196,7 +199,7 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
             work[1][subFill] = outS[j];
             subFill++;
             if (j == frames - 1 || subFill >= kSubBlock) {
-                runSubBlock(outputs, j, subFill, secondOut, secondIn, k);
+                runSubBlock(outputs, j, subFill, secondOut, scopeIn2, k);
                 subStart = j + 1;
                 subFill = 0;
             }

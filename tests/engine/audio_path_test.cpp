@@ -204,6 +204,33 @@ TEST_F(AudioPath, ScopeRingsFillGapsWithBoundedWork) {
   for (int i = 1; i <= last; i++) ASSERT_FLOAT_EQ(slow.dsp->scopeOut[i], 1.0003273f) << i;
 }
 
+// Layouts from the wrapper's 'sAIO' request: the block touches only the channels the layout
+// has (the host passes no others), with the crossover and the scope rings on.
+TEST_F(AudioPath, EveryIoLayoutStaysInsideItsChannels) {
+  const VstInt32 sAIO = ('s' << 24) | ('A' << 16) | ('I' << 8) | 'O';
+  const int layouts[][2] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+  for (const auto& io : layouts) {
+    for (float xov : {0.0f, 1.0f}) {
+      Engine e;
+      LfoDSP* d = e.dsp;
+      d->vendorSpecific(sAIO, io[0], reinterpret_cast<void*>((intptr_t)io[1]), 0.0f);
+      ASSERT_EQ(d->ioNumInputs, io[0]);
+      ASSERT_EQ(d->ioNumOutputs, io[1]);
+      d->waveformDisplay = 1;
+      d->setParameter(67, xov);
+      d->setParameter(14, 1.0f);
+      std::vector<float> inA(300, 0.5f), inB(300, -0.5f), outA(300, 9.0f), outB(300, 9.0f);
+      float* ins[2] = {inA.data(), io[0] == 2 ? inB.data() : nullptr};
+      float* outs[2] = {outA.data(), io[1] == 2 ? outB.data() : nullptr};
+      AEffect* a = e.aeffect();
+      a->processReplacing(a, ins, outs, 300);
+      for (int i = 0; i < 300; i++) ASSERT_TRUE(std::isfinite(outA[i]) && outA[i] != 9.0f);
+      if (io[1] == 2)
+        for (int i = 0; i < 300; i++) ASSERT_TRUE(std::isfinite(outB[i]) && outB[i] != 9.0f);
+    }
+  }
+}
+
 TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   Engine e;
   LfoDSP* d = e.dsp;
