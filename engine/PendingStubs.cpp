@@ -10,27 +10,3 @@
 
 #include "engine/VortrelDSP.h"
 
-// ---- engine-files: state chunk (StateChunk.cpp) ----------------------------------------------
-#if !__has_include("StateChunk.cpp")
-VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {  // STUB (engine-files)
-  if (data) *data = nullptr;
-  return 0;
-}
-VstInt32 LfoDSP::setChunk(void* data, VstInt32 byteSize, bool isPreset) { return 0; }  // STUB (engine-files)
-VstInt32 LfoDSP::setChunk_Old(void* data, VstInt32 byteSize, bool isPreset) { return -1; }  // STUB (engine-files)
-void LfoDSP::ByteSwapLFO() {}  // STUB (engine-files)
-long LfoDSP::lEndi(long v) { return v; }  // STUB (engine-files)
-float LfoDSP::sEndi(unsigned short v) { return static_cast<float>(v); }  // STUB (engine-files)
-float LfoDSP::dEndi(double v) { return static_cast<float>(v); }  // STUB (engine-files)
-#endif
-
-// ---- engine-files: program and shape files (ProgramFiles.cpp) --------------------------------
-#if !__has_include("ProgramFiles.cpp")
-void LfoDSP::SavePreset(const char* path) {}  // STUB (engine-files)
-void LfoDSP::LoadPreset() {}  // STUB (engine-files)
-void LfoDSP::SaveShape_New(const char* path) {}  // STUB (engine-files)
-void LfoDSP::LoadShape() {}  // STUB (engine-files)
-void LfoDSP::LoadShape_v2(char* data, unsigned long size) {}  // STUB (engine-files)
-void LfoDSP::LoadShape_v1(char* data) {}  // STUB (engine-files)
-#endif
-
