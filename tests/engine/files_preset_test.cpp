@@ -165,3 +165,46 @@ TEST(FilesPreset, CommandBelowOneHalfDoesNothing) {
   b->setParameter(83, 0.49f);
   EXPECT_EQ(chunkOf(b.get()), before);
 }
+
+namespace {
+int sleeps = 0;
+void countSleep(unsigned) { sleeps++; }
+}  // namespace
+
+// With no audio blocks arriving the preset load waits out the handshake once (51 sleeps of
+// 1 ms); the chunk reader inside it finds the pause held and does not wait again.
+TEST(FilesPreset, PresetLoadWaitsForThePauseOnce) {
+  TempDir dir;
+  Engine a = makeEngine();
+  setSomeState(a.get());
+  savedPreset(a.get(), dir);
+  Engine b = makeEngine();
+  b->pauseSleep = countSleep;
+  sleeps = 0;
+  loadPresetFile(b.get(), dir.file("p.fxp"));
+  EXPECT_EQ(sleeps, 51);
+  EXPECT_EQ(chunkOf(b.get()), chunkOf(a.get()));
+  EXPECT_TRUE(pauseReleased(b.get()));
+
+  // Suspended: no sleep at all.
+  b->suspend();
+  sleeps = 0;
+  loadPresetFile(b.get(), dir.file("p.fxp"));
+  EXPECT_EQ(sleeps, 0);
+  EXPECT_TRUE(pauseReleased(b.get()));
+  b->resume();
+}
+
+// getChunk's content does not depend on isPreset, and the record handed out earlier stays
+// readable after the next call.
+TEST(FilesPreset, ChunkForProgramAndProjectIsTheSame) {
+  Engine e = makeEngine();
+  setSomeState(e.get());
+  void* first = nullptr;
+  void* second = nullptr;
+  ASSERT_EQ(e->getChunk(&first, false), 18824);
+  std::vector<uint8_t> project(static_cast<uint8_t*>(first), static_cast<uint8_t*>(first) + 18824);
+  ASSERT_EQ(e->getChunk(&second, true), 18824);
+  EXPECT_EQ(std::memcmp(first, second, 18824), 0);
+  EXPECT_EQ(std::memcmp(second, project.data(), 18824), 0);
+}
