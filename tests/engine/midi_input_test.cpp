@@ -387,3 +387,45 @@ TEST_F(MidiEngine, BlockEndFillsTheEventBlockAndEmptiesTheQueue) {
   EXPECT_EQ(miditest::hostLog().processEventsCalls, 0);  // Vortrel sends to its port, not the host
 #endif
 }
+
+// ---------------------------------------------------------------- through the audio block
+
+namespace {
+
+void runBlock(LfoDSP* d, int frames) {
+  std::vector<float> l(size_t(frames), 0.0f), r(size_t(frames), 0.0f), ol(size_t(frames), 0.0f), orr(size_t(frames), 0.0f);
+  float* in[2] = {l.data(), r.data()};
+  float* out[2] = {ol.data(), orr.data()};
+  d->processReplacing(in, out, frames);
+}
+
+}  // namespace
+
+TEST_F(MidiEngine, SameFrameOnAndOffPlayInTheHostsOrder) {
+  dsp->setParameter(18, 1.0f);
+  struct Case { bool offFirst; uint8_t gateAfter; };
+  for (const Case c : {Case{false, 0}, Case{true, 1}}) {
+    dsp->setParameter(18, 0.0f);
+    dsp->setParameter(18, 1.0f);  // gate shut, nothing held
+    EventList list;
+    // Several pairs at one frame, so that the order matters more than once.
+    for (int k = 0; k < 20; ++k) {
+      if (c.offFirst) list.add(midi(40, 0x80, 60 + k, 0));
+      list.add(midi(40, 0x90, 60 + k, 100));
+      if (!c.offFirst) list.add(midi(40, 0x80, 60 + k, 0));
+    }
+    send(list);
+    runBlock(dsp, 128);
+    EXPECT_EQ(dsp->lfo.gateOpen, c.gateAfter) << (c.offFirst ? "off first" : "on first");
+    EXPECT_EQ(dsp->heldNotes, c.offFirst ? 1 : 0);
+    EXPECT_TRUE(dsp->waitingNotes.empty());
+  }
+}
+
+TEST_F(MidiEngine, LateNoteOffClosesTheGateInItsOwnBlock) {
+  dsp->setParameter(18, 1.0f);
+  send({midi(0, 0x90, 60, 100), midi(500, 0x80, 60, 0)});
+  runBlock(dsp, 128);
+  EXPECT_EQ(dsp->lfo.gateOpen, 0);
+  EXPECT_EQ(dsp->heldNotes, 0);
+}
