@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "engine/StandardMidiFile.h"
@@ -40,6 +41,9 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
   bool written = false;
   if (safe) {
     midiExportRunning = 1;
+    // The MIDI-effect thru may be appending to the queue in processEvents right now; once it
+    // has seen the mark it appends nothing more, so wait for the call under way to end.
+    while (midiThruBusy.load()) std::this_thread::yield();
     const int savedSpacing = cfgMidiSpacing;
     cfgMidiSpacing = 0;
 
