@@ -635,3 +635,32 @@ TEST(FormantTypes, DirectCallWithNonFiniteValuesStaysInsideTheTables)
         }
     }
 }
+
+TEST(SampleHoldTypes, TopCutoffHoldsEverySample)
+{
+    // At the top row the increment is 1: a new value on every sample, here with
+    // 4194304 levels (resonance 0), so the output is y to within half a level above
+    // zero; below zero trunc(L y + 0.5) rounds toward zero, up to 1.5 levels off.
+    Rig r(81);
+    r.cutoff(2.0f).res(0.0f).mix(1.0f);
+    auto in = noise(2000, 41);
+    auto out = r.run(in);
+    const double level = 1.0 / 4194304.0;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const double y = softclip(in[i]);
+        ASSERT_NEAR(out[i], y, (y >= 0.0 ? 0.5 : 1.5) * level + 1e-7) << i;
+    }
+}
+
+TEST(CombTypes, CutoffBelowNoteZeroKeepsTheLongestDelay)
+{
+    auto in = noise(20000, 42);
+    // Types whose filters do not follow the cutoff (1 Hz DC blocker only).
+    for (int t : {42, 43, 50, 51}) {
+        Rig a(t), b(t);
+        a.cutoff(0.0f).res(0.7f);
+        b.cutoff(-0.8f).res(0.7f);
+        auto oa = a.run(in), ob = b.run(in);
+        for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(oa[i], ob[i]) << t << " " << i;
+    }
+}
