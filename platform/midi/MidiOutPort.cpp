@@ -175,7 +175,10 @@ int MidiOutPort::send() {
     if (r < 0) break;
     ++handed;
   }
-  if (snd_seq_drain_output(seq_) < 0) {
+  // A full sequencer may take part of the buffer; depending on the library version the
+  // drain then answers an error or the bytes left. Either way nothing may stay behind.
+  snd_seq_drain_output(seq_);
+  if (snd_seq_event_output_pending(seq_) > 0) {
     // The sequencer is full: what it did not take would go out late, so drop it.
     const int left = snd_seq_event_output_pending(seq_) / int(sizeof(snd_seq_event_t));
     snd_seq_drop_output_buffer(seq_);

@@ -226,6 +226,30 @@ TEST(MidiPort, FloodIsCappedAndNeverBlocks) {
   }
 }
 
+TEST(MidiPort, WhatAFullSequencerDidNotTakeIsDroppedNotSentLate) {
+  if (!haveSequencer()) GTEST_SKIP() << "no /dev/snd/seq on this machine";
+  Receiver rx({"IAC Late"});
+  ASSERT_NE(rx.seq, nullptr);
+  MidiOutPort port;
+  ASSERT_TRUE(port.open("LFOMIDIout", "LFO-IAC"));
+  ASSERT_TRUE(port.hasDestination());
+  if (port.destinationClient() != rx.client) GTEST_SKIP() << "another IAC port outranks the test's";
+  // One block of more events than the sequencer's pool holds for us, nobody reading.
+  port.begin();
+  for (int i = 0; i < MidiOutPort::kMaxEvents; ++i) ASSERT_TRUE(port.add(port.blockTime(), 0xB0, 74, uint8_t(i & 0x7F)));
+  port.send();
+  // Let the sequencer deliver, then read everything that arrived.
+  snd_seq_event_t ev;
+  while (rx.next(ev, 200)) {
+  }
+  // The next block's event is the next to arrive: nothing of the flood follows it.
+  port.begin();
+  ASSERT_TRUE(port.add(port.blockTime(), 0xB0, 75, 1));
+  EXPECT_EQ(port.send(), 1);
+  ASSERT_TRUE(rx.next(ev, 1000));
+  EXPECT_EQ(ev.data.control.param, 75u) << "an event of the earlier block went out late";
+}
+
 TEST(MidiPort, NoMatchingPortMeansNoDestination) {
   if (!haveSequencer()) GTEST_SKIP() << "no /dev/snd/seq on this machine";
   MidiOutPort port;
