@@ -157,24 +157,41 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     for (int base = 0; base < frames; base += kPieceFrames) {
         const int len = frames - base < kPieceFrames ? frames - base : kPieceFrames;
 
-        // Crossover, or the plain copy of inputs to outputs.
+        // Crossover, or the plain copy of inputs to outputs. Both channels are split in one
+        // pass: their recursions overlap, and a mono input feeding two outputs is read before
+        // either output (possibly the same buffer) is written.
         if (xov) {
-            for (int c = 0; c < numOut && c < 2; c++) {
-                if (c >= numIn && !(numIn == 1 && c == 1))
-                    break;
-                XovSection& s = c == 0 ? *xovL : *xovR;
-                const float* in = numIn == 1 ? in0 : inputs[c];
-                float* out = outputs[c];
-                float* band = bandBuf[c];
+            XovSection& sl = *xovL;
+            XovSection& sr = *xovR;
+            float* bl = bandBuf[0];
+            float* br = bandBuf[1];
+            const float* inL = in0 + base;
+            float* oL = out0 + base;
+            if (numOut >= 2) {
+                const float* inR = (numIn == 1 ? in0 : inputs[1]) + base;
+                float* oR = outputs[1] + base;
                 for (int i = 0; i < len; i++) {
-                    const XovOut y = runSection(s, in[base + i]);
+                    const float xl = inL[i];
+                    const float xr = inR[i];
+                    const XovOut yl = runSection(sl, xl);
+                    const XovOut yr = runSection(sr, xr);
                     if (inv) {
-                        out[base + i] = -y.hp;
-                        band[i] = y.lp;
+                        oL[i] = -yl.hp;
+                        bl[i] = yl.lp;
+                        oR[i] = -yr.hp;
+                        br[i] = yr.lp;
                     } else {
-                        out[base + i] = y.lp;
-                        band[i] = -y.hp;
+                        oL[i] = yl.lp;
+                        bl[i] = -yl.hp;
+                        oR[i] = yr.lp;
+                        br[i] = -yr.hp;
                     }
+                }
+            } else {
+                for (int i = 0; i < len; i++) {
+                    const XovOut yl = runSection(sl, inL[i]);
+                    oL[i] = inv ? -yl.hp : yl.lp;
+                    bl[i] = inv ? yl.lp : -yl.hp;
                 }
             }
         } else {

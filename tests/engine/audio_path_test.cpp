@@ -231,6 +231,23 @@ TEST_F(AudioPath, EveryIoLayoutStaysInsideItsChannels) {
   }
 }
 
+// A mono input feeding two outputs in place (the host's input buffer is also output 0): both
+// outputs are split from the input as it came in.
+TEST_F(AudioPath, MonoInputInPlaceFeedsBothOutputsAlike) {
+  const VstInt32 sAIO = ('s' << 24) | ('A' << 16) | ('I' << 8) | 'O';
+  for (float xov : {0.0f, 1.0f}) {
+    Engine e;
+    e.dsp->vendorSpecific(sAIO, 1, reinterpret_cast<void*>((intptr_t)2), 0.0f);
+    e.dsp->setParameter(67, xov);
+    std::vector<float> buf = noise(1000), other(1000, 9.0f);
+    float* ins[2] = {buf.data(), nullptr};
+    float* outs[2] = {buf.data(), other.data()};
+    AEffect* a = e.aeffect();
+    a->processReplacing(a, ins, outs, 1000);
+    for (int i = 0; i < 1000; i++) ASSERT_EQ(buf[i], other[i]) << i;
+  }
+}
+
 TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   Engine e;
   LfoDSP* d = e.dsp;
