@@ -13,6 +13,19 @@
 #define VHOST_HAVE_MXCSR 1
 #endif
 
+// Sanitizer builds keep modules mapped after dlclose, as many hosts do: the leak checker can
+// then still see (and name) what a module's globals hold.
+#if defined(__SANITIZE_ADDRESS__)
+#define VHOST_KEEP_MODULES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VHOST_KEEP_MODULES 1
+#endif
+#endif
+#ifndef VHOST_KEEP_MODULES
+#define VHOST_KEEP_MODULES 0
+#endif
+
 namespace vhost {
 
 namespace {
@@ -108,7 +121,11 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, const HostConfig& 
   std::unique_ptr<Plugin> plugin(new Plugin());
   plugin->config_ = config;
   dlerror();
-  plugin->library_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  int flags = RTLD_NOW | RTLD_LOCAL;
+#if VHOST_KEEP_MODULES
+  flags |= RTLD_NODELETE;
+#endif
+  plugin->library_ = dlopen(path.c_str(), flags);
   if (!plugin->library_) {
     if (error) *error = std::string("dlopen failed: ") + (dlerror() ? dlerror() : path.c_str());
     return nullptr;
