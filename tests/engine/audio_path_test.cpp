@@ -231,6 +231,42 @@ TEST_F(AudioPath, EveryIoLayoutStaysInsideItsChannels) {
   }
 }
 
+// Smoothing: the cutoff keeps a fraction c = min(Smooth + 0.1, 0.99) of its old value per
+// sub-block; pan and volume move by k = 0.06 (1 - Smooth)^3 per sample (at once at Smooth 0,
+// not at all at Smooth 1).
+TEST_F(AudioPath, SmoothingOfCutoffPanAndVolume) {
+  struct Case {
+    float smooth;
+    float cutoffAfterOneSubBlock;  // from 0.5 toward F.Cutoff 0.9
+    bool panMoves, panJumps;
+  };
+  const Case cases[] = {
+      {0.0f, 0.9f + (0.5f - 0.9f) * 0.1f, true, true},
+      {0.5f, 0.9f + (0.5f - 0.9f) * 0.6f, true, false},
+      {1.0f, 0.9f + (0.5f - 0.9f) * 0.99f, false, false},
+  };
+  for (const Case& c : cases) {
+    audiotest::resetTransport();
+    Engine e;
+    LfoDSP* d = e.dsp;
+    d->setParameter(16, c.smooth);
+    d->setParameter(12, 0.9f);
+    d->setParameter(7, 0.0f);  // >pan: full depth, inverted
+    d->setParameter(0, 0.5f);
+    std::vector<float> in(12, 1.0f), l, r;
+    e.run(in, l, r, 12);
+    EXPECT_FLOAT_EQ(d->smoothCut, c.cutoffAfterOneSubBlock) << c.smooth;
+    const float target = d->panTarget;
+    EXPECT_NE(target, 0.5f);
+    if (c.panJumps)
+      EXPECT_EQ(d->smoothPan, target) << c.smooth;
+    else if (c.panMoves)
+      EXPECT_TRUE(d->smoothPan != 0.5f && d->smoothPan != target) << c.smooth;
+    else
+      EXPECT_EQ(d->smoothPan, 0.5f) << c.smooth;
+  }
+}
+
 // A mono input feeding two outputs in place (the host's input buffer is also output 0): both
 // outputs are split from the input as it came in.
 TEST_F(AudioPath, MonoInputInPlaceFeedsBothOutputsAlike) {
