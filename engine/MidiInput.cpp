@@ -94,7 +94,12 @@ bool LfoDSP::deltaTimeSortPredicate(const WaitingNote& a, const WaitingNote& b) 
 
 void LfoDSP::prepareWaitingNotes(int frames) {
   if (waitingNotes.empty()) return;
-  if (frames > 0) {
+  if (frames <= 0) {
+    // An empty block (some hosts send one to deliver events) has no frame to play its
+    // note-offs at; they act now, or the gate would stay open. A note-off reads no frame.
+    for (const WaitingNote& n : waitingNotes)
+      if (n.velocity == 0) ProcessWaitingNote(n.note, 0, 0, 0, false);
+  } else {
     // A note-off beyond the block would never be played and leave the gate open.
     for (WaitingNote& n : waitingNotes)
       if (n.velocity == 0 && n.frame >= frames) {

@@ -429,3 +429,18 @@ TEST_F(MidiEngine, LateNoteOffClosesTheGateInItsOwnBlock) {
   EXPECT_EQ(dsp->lfo.gateOpen, 0);
   EXPECT_EQ(dsp->heldNotes, 0);
 }
+
+TEST_F(MidiEngine, NoteOffInAnEmptyBlockStillClosesTheGate) {
+  dsp->setParameter(18, 1.0f);
+  send({midi(0, 0x90, 60, 100), midi(0, 0x90, 62, 100)});
+  runBlock(dsp, 64);
+  ASSERT_EQ(dsp->heldNotes, 2);
+  ASSERT_EQ(dsp->lfo.gateOpen, 1);
+  // A block of no frames: its note-offs act in the host's order, its note-ons are dropped.
+  send({midi(0, 0x80, 60, 0), midi(0, 0x90, 64, 100), midi(0, 0x90, 62, 0)});
+  float* none[2] = {nullptr, nullptr};
+  dsp->processReplacing(none, none, 0);
+  EXPECT_EQ(dsp->heldNotes, 0);
+  EXPECT_EQ(dsp->lfo.gateOpen, 0);
+  EXPECT_TRUE(dsp->waitingNotes.empty());
+}
