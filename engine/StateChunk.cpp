@@ -401,6 +401,19 @@ bool decodeOldRecord(const void* data, size_t size, LoadedState& s)
     return r.ok();
 }
 
+bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s)
+{
+    Reader r(data, size);
+    if (size != size_t(kStateChunkOldSize) || !r.has(0, kWidthAt))
+        return false;
+    // Versions from before 1.21 ended the record where the window size now starts; a later
+    // version this short is a cut record.
+    const float v = r.f32le(kVersionAt);
+    if (!(v > 0.0f && v < 1.21f))
+        return false;
+    return decodeCurrentRecord(data, size, false, s);
+}
+
 bool decodeStateRecord(const void* data, size_t size, LoadedState& s)
 {
     if (!data)
@@ -408,7 +421,7 @@ bool decodeStateRecord(const void* data, size_t size, LoadedState& s)
     if (size >= kStateChunkSize)
         return decodeCurrentRecord(data, kStateChunkSize, true, s);
     if (size == kStateChunkOldSize)
-        return decodeOldRecord(data, size, s);
+        return decodeOldRecord(data, size, s) || decodePreWindowRecord(data, size, s);
     return false;
 }
 
@@ -512,7 +525,12 @@ VstInt32 LfoDSP::setChunk(void* data, VstInt32 byteSize, bool isPreset)
 {
     vortrel::pauseForStateWrite(*this);
     if (byteSize == vortrel::kStateChunkOldSize) {
-        setChunk_Old(data, byteSize, isPreset);
+        // The older layout, or a record of the current layout from before the window size.
+        if (setChunk_Old(data, byteSize, isPreset) != 0) {
+            vortrel::LoadedState s;
+            if (vortrel::decodePreWindowRecord(data, size_t(byteSize), s))
+                vortrel::applyLoadedState(*this, s, isPreset);
+        }
     } else if (byteSize >= kStateChunkSize) {
         vortrel::LoadedState s;
         if (vortrel::decodeStateRecord(data, size_t(byteSize), s))

@@ -60,6 +60,9 @@ bool decodeStateRecord(const void* data, size_t size, LoadedState& s);
 // hasWindow: the record reaches the window size.
 bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedState& s);
 bool decodeOldRecord(const void* data, size_t size, LoadedState& s);
+// An 18816-byte record of the current layout written before the window size was added
+// (version below 1.21).
+bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s);
 
 // Serialises the whole state into an 18824-byte buffer of the caller's (getChunk, SavePreset).
 void writeStateRecord(LfoDSP& e, uint8_t* out);

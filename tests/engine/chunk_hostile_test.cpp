@@ -78,6 +78,7 @@ std::vector<Case> cases() {
       {"one short of the older layout", resize(18815), true},
       {"one past the older layout", resize(18817), true},
       {"one short of the current layout", resize(18823), true},
+      {"current record cut to 18816 bytes", resize(18816), true},
       {"older layout size with no version", [](std::vector<uint8_t>& r) { r.assign(18816, 0); }, true},
       {"older layout size with NaN version",
        [](std::vector<uint8_t>& r) { r.resize(18816); putLE<float>(r, 18804, kNaN); }, true},
@@ -150,6 +151,12 @@ std::vector<Case> cases() {
          for (auto& b : r) b = uint8_t(rng());
          putLE<float>(r, 18804, 0.5f); }, false},
       {"older layout all 0x7F", [](std::vector<uint8_t>& r) { r.assign(18816, 0x7F); }, false},
+      {"pre-window record with garbage", [](std::vector<uint8_t>& r) {
+         std::mt19937 rng(3);
+         r.resize(18816);
+         for (auto& b : r) b = uint8_t(rng());
+         putLE<float>(r, 18804, 0.0f);
+         putLE<float>(r, 18772, 1.2f); }, false},
   };
 }
 

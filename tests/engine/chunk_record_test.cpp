@@ -356,6 +356,31 @@ TEST(ChunkRecord, OlderLayoutOf18816BytesLoads) {
   EXPECT_EQ(b->gui()->windowWidth, 800.0);
 }
 
+// Records of the current layout from before the window size (version below 1.21) end at
+// 18816 bytes; they load, and the window stays as it was.
+TEST(ChunkRecord, PreWindowRecordOf18816BytesLoads) {
+  Engine a = makeEngine();
+  a->setParameter(67, 1.0f);
+  a->setParameter(69, 0.25f);
+  a->setParameter(12, 0.375f);
+  a->setParameter(41, 0.75f);
+  std::vector<uint8_t> r = chunkOf(a.get());
+  putLE<float>(r, 18772, 1.2f);
+  r.resize(18816);
+  std::unique_ptr<uint8_t[]> exact(new uint8_t[r.size()]);
+  std::memcpy(exact.get(), r.data(), r.size());
+
+  Engine b = makeEngine();
+  b->gui()->windowWidth = 800;
+  b->setChunk(exact.get(), int(r.size()), false);
+  EXPECT_EQ(b->xovOn, 1);
+  EXPECT_EQ(b->xovFreq, 0.25f);
+  EXPECT_EQ(b->fCutoff, 0.375f);
+  EXPECT_EQ(b->timing, 0.75f);
+  EXPECT_EQ(b->gui()->windowWidth, 800.0);
+  EXPECT_TRUE(pauseReleased(b.get()));
+}
+
 // A load re-applies its settings through setParameter in a fixed order, each one echoed to
 // the editor, with the view latches and the window size sent to the editor alone.
 TEST(ChunkRecord, LoadTellsTheEditorInOrder) {
