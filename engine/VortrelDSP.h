@@ -34,7 +34,7 @@ class VFilter;
 class VGlobalCoeffs;
 class LFOGUI;
 namespace Lumafern { namespace Utility { class CExpMapper; } }
-namespace vortrel { class MidiOutPort; struct LoadedState; }
+namespace vortrel { class MidiOutPort; }
 
 #ifndef VORTREL_MIDI_EFFECT
 #define VORTREL_MIDI_EFFECT 0
@@ -256,10 +256,6 @@ public:
   static long lEndi(long v);
   static float sEndi(unsigned short v);
   static float dEndi(double v);
-  // Serialises the whole state into an 18824-byte buffer of the caller's (getChunk, SavePreset).
-  void writeStateRecord(uint8_t* out);
-  // Applies a decoded record (setChunk, setChunk_Old); the record has been checked.
-  void applyLoadedState(const vortrel::LoadedState& s, bool isPreset);
 
   // ---- Program and shape files (ProgramFiles.cpp)
   void SavePreset(const char* path);
@@ -338,6 +334,9 @@ public:
   std::atomic<uint8_t> safetyPaused;
   std::atomic<uint8_t> midiExportRunning;
   std::atomic<uint8_t> audioInBlock{0};          // set while processReplacing runs
+  // Set while processEvents may append MIDI thru to the output queue (Vortrel_MFX). The MIDI-file
+  // export sets midiExportRunning first and then waits for this to clear before it takes the queue.
+  std::atomic<uint8_t> midiThruBusy{0};
   std::atomic<std::thread::id> pauseOwner{};     // thread of the writer holding the pause
   bool pauseSafe = false;                        // result of the holder's wait
   void (*pauseSleep)(unsigned micros) = nullptr; // test seam; usleep when null
