@@ -162,7 +162,8 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     case 13: fReso = v; break;
     case 14:
       fOnOff = v;
-      filterOn = static_cast<uint8_t>(clampInt(truncL(v + 0.5f), 0, 255));
+      // The switch is a byte: int(v + 0.5) kept modulo 256, as a byte assignment keeps it.
+      filterOn = static_cast<uint8_t>(truncL(v + 0.5f));
       break;
     case 15: fDrive = v; break;
     case 16:
@@ -241,8 +242,8 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     }
     case 79: gridSize = v; break;
     case 80:
-      // A controller number the byte can hold; 128-255 go out on the next channel.
-      ccNumber = static_cast<uint8_t>(clampInt(truncL(v * 128.0f + 0.5f), 0, 255));
+      // Stored as a byte (modulo 256); only 1-127 send, 0 and 128-255 read " off ".
+      ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
       break;
     case 83:
       if (v >= 0.5f && gui()) {

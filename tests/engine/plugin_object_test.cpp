@@ -203,6 +203,8 @@ TEST(PluginObject, CommandsWithValueTexts) {
   } cases[] = {
       {73, 1.0f, "ON "}, {73, 0.0f, "OFF"},  {78, 1.0f, "12"},   {79, 0.0f, " 2"},    {79, 1.0f, "16"},
       {79, 0.45f, " 8"}, {80, 0.0f, " off "}, {80, 0.578125f, "   74"}, {80, 1.0f, " off "},
+      // The controller number is the byte int(v * 128 + 0.5): 320 keeps 64, -63 keeps 193.
+      {80, 2.5f, "   64"}, {80, -0.5f, " off "},
   };
   for (auto c : cases) {
     o.fx->setParameter(c.index, c.value);
@@ -210,6 +212,8 @@ TEST(PluginObject, CommandsWithValueTexts) {
     o.fx->getParameterDisplay(c.index, text);
     EXPECT_STREQ(text, c.text) << c.index << " " << c.value;
   }
+  o.fx->setParameter(80, 2.5f);
+  EXPECT_EQ(o.fx->getParameter(80), 0.5f);
   // 71 then 109: the editor's way of naming a filter type.
   o.fx->setParameter(71, 46.0f / 92.0f);
   o.fx->getParameterDisplay(109, text);

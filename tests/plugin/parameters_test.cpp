@@ -87,6 +87,8 @@ TEST_P(Params, DisplayTextsAfterChanges) {
       {39, 0.25f, "   25"}, {40, 0.0f, "    0"},   {41, 1.0f, "4096"},    {41, 0.0f, "-4096"},
       {66, 1.0f, "Bandreject"}, {66, 0.5f, "Cmb H6+"}, {67, 1.0f, "ON "}, {68, 1.0f, "HF_PROC"},
       {69, 0.0f, "20"},     {69, 1.0f, "20000"},   {69, 0.25f, "112"},
+      // The switch is the byte int(v + 0.5): -2 gives -1, kept as 255, which is on.
+      {14, -2.0f, "FILT ON"}, {14, -0.9f, "FILT OFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " = " << c.value);
@@ -107,6 +109,32 @@ TEST_P(Params, SyncedRateNameFollowsTripletAndDotted) {
   EXPECT_EQ(p->parameterDisplay(0), "1/4");
   p->setParameter(0, 0.5f);  // a plain row whatever the switches
   EXPECT_EQ(p->parameterDisplay(0), "1/8");
+}
+
+// Every row of the synced rate table, and every speed name, through the display texts.
+TEST_P(Params, EveryRateRowAndSpeedHasItsName) {
+  const char* const rows[39] = {
+      "16 bar", "12 bar", "8 bar t", "8 bar",  "6 bar",  "4bar t",  "4 bar",  "3 bar",  "2bar t",  "2 bar",
+      "1.5 bar", "bar t", "bar",     "1/2.",   "1/2 t",  "1/2",     "1/4.",   "1/4 t",  "1/4",     "1/8.",
+      "1/8 t",  "1/8",    "1/16.",   "1/16 t", "1/16",   "1/32.",   "1/32 t", "1/32",   "1/48.",   "1/48 t",
+      "1/64",   "1/64.",  "1/64 t",  "1/128",  "1/128.", "1/128 t", "1/256",  "1/256.", "1/256 t"};
+  for (int g = 0; g < 39; g++) {
+    p->setParameter(0, (g + 0.5f) / 42.0f);
+    EXPECT_EQ(p->parameterDisplay(0), rows[g]) << g;
+  }
+  // Triplet and Dotted off: a triplet row falls to the plain row below its dotted one.
+  p->setParameter(11, 0.0f);
+  p->setParameter(10, 0.0f);
+  for (int g = 0; g < 39; g++) {
+    p->setParameter(0, (g + 0.5f) / 42.0f);
+    EXPECT_EQ(p->parameterDisplay(0), rows[g - g % 3]) << g;
+  }
+  const char* const speeds[18] = {"1/16", "1/8",  "1/4",  "1/3",  "3/8", "1/2", "2/3", "3/4", "1x ",
+                                  "1.25", "1.33", "1.5x", "1.66", "2x ", "3x ", "4x ", "8x ", "16x"};
+  for (int w = 0; w < 18; w++) {
+    p->setParameter(27, w / 16.9999f);  // graph 1, not the shown graph
+    EXPECT_EQ(p->parameterDisplay(27), speeds[w]) << w;
+  }
 }
 
 TEST_P(Params, OnlyExactlyOneSelectsSync) {
