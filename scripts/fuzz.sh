@@ -33,6 +33,18 @@ for t in setchunk preset shape; do
   printf '\x01' > "$corpus/seed-mode1"
   printf '\x02\x10\x20\x30' > "$corpus/seed-mode2"
   printf '\x03\x00\x00\x00' > "$corpus/seed-mode3"
+  # Whole files from the test fixtures, taken as they stand (mode 0).
+  fx=tests/fixtures
+  case $t in
+    setchunk)
+      { printf '\x00'; tail -c +61 "$fx/files_preset_vortrel.fxp"; } > "$corpus/seed-record"
+      { printf '\x00'; cat "$fx/chunk_old_layout_18816.bin"; } > "$corpus/seed-old-record" ;;
+    preset)
+      { printf '\x00'; cat "$fx/files_preset_vortrel.fxp"; } > "$corpus/seed-preset" ;;
+    shape)
+      { printf '\x00'; cat "$fx/files_shape_2056_pixels.shp"; } > "$corpus/seed-2056"
+      { printf '\x00'; cat "$fx/files_shape_1544_oldest.shp"; } > "$corpus/seed-1544" ;;
+  esac
   echo "== fuzz_$t for ${PER}s"
   log="$BUILD_DIR/fuzz_$t.log"
   if ! "$BUILD_DIR/fuzz/fuzz_$t" -max_total_time="$PER" -max_len=24000 -timeout=20 \
