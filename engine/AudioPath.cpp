@@ -18,9 +18,11 @@ constexpr int kPieceFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
 // this many ring entries per sample are filled, those nearest the new index.
 constexpr int kScopeFillPerSample = 256;
 
+// A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion
+// to int nor stay in a smoothed value.
 inline float clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+    return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
 inline int safeGraph(int g)

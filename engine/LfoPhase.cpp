@@ -26,13 +26,14 @@ inline int safeGraph(int g)
 
 float LfoDSP::getRateMultiplier()
 {
-    const float r = lfo.rate;
+    float r = lfo.rate;
+    // Rates come from 0..1; keep the conversions and the shift defined for anything else a
+    // host sends.
+    if (!(r >= -1.0f && r <= 2.0f))
+        r = r > 2.0f ? 2.0f : 0.0f;
     int octave = (int)(14.0f * r);
-    // Rates come from 0..1; keep the shift defined for anything else a host sends.
-    if (!(octave >= 0))
+    if (octave < 0)
         octave = 0;
-    if (octave > 30)
-        octave = 30;
     const int base = 1 << octave;
     int row = (int)(42.0f * r);
     row = row % 3;

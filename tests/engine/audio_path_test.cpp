@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <thread>
 
 #include "audio_test_support.h"
@@ -264,6 +265,31 @@ TEST_F(AudioPath, SmoothingOfCutoffPanAndVolume) {
       EXPECT_TRUE(d->smoothPan != 0.5f && d->smoothPan != target) << c.smooth;
     else
       EXPECT_EQ(d->smoothPan, 0.5f) << c.smooth;
+  }
+}
+
+// Host parameters are not clamped on the way in: whatever a host sends for any of them, the
+// block stays inside its tables and channels and its controller value stays defined.
+TEST_F(AudioPath, HostileParameterValuesKeepTheBlockDefined) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {nan, inf, -inf, -5.0f, 1e9f, 7.5f};
+  for (float v : values) {
+    Engine e;
+    LfoDSP* d = e.dsp;
+    d->waveformDisplay = 1;
+    d->ccNumber = 74;
+    d->setParameter(14, 1.0f);
+    d->setParameter(67, 1.0f);
+    for (int i = 0; i < 42; i++) d->setParameter(i, v);
+    d->setParameter(69, v);
+    std::vector<float> in = noise(3000), l, r;
+    e.run(in, l, r, 256);
+    EXPECT_GE(d->shownTableIndex, 0);
+    EXPECT_LT(d->shownTableIndex, kEnvTableSize);
+    EXPECT_GE(d->smoothCut, 0.0f);
+    EXPECT_LE(d->smoothCut, 1.0f);
+    EXPECT_GE(d->lastCCValue, 0);
   }
 }
 
