@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "audio_test_support.h"
+#include "editor/LFOGUI.h"
 #include "engine/CurveLaw.h"
 
 namespace {
@@ -231,15 +232,38 @@ TEST(GraphStore, EnsurePointRangeClampsEachField) {
   }
 }
 
+// Counts the engine's "graph data changed" notifications (85) reaching the editor object.
+class NotificationCounter : public LFOGUI {
+ public:
+  explicit NotificationCounter(void* effect) : LFOGUI(effect) {}
+  void setParameter(int index, float value) override {
+    if (index == 85) graphDataChanged++;
+    LFOGUI::setParameter(index, value);
+  }
+  int graphDataChanged = 0;
+};
+
+NotificationCounter* countNotifications(LfoDSP* d) {
+  LFOGUI* old = d->gui();
+  auto* counter = new NotificationCounter(d);
+  d->setEditor(counter);
+  delete old;
+  return counter;
+}
+
 TEST(GraphStore, CopyAndPasteCarryPointsWarpAndSpeed) {
   Engine e;
   LfoDSP* d = e.dsp;
+  NotificationCounter* notes = countNotifications(d);
   // An empty clipboard pastes nothing.
   const float before = d->envTable[4][1000];
   d->setParameter(78, 4 / 11.0f);  // show graph 4
+  notes->graphDataChanged = 0;
   d->setParameter(76, 0.0f);
+  d->setParameter(76, 1000.0f);
   EXPECT_EQ(d->envCount[4], 2);
   EXPECT_EQ(d->envTable[4][1000], before);
+  EXPECT_EQ(notes->graphDataChanged, 0);
 
   setGraph(d, 3, {0, 10000, 40000}, {0.0, 1.0, 0.3}, {0.5, 0.2, 0.7});
   d->renderEnv(3);
@@ -249,7 +273,9 @@ TEST(GraphStore, CopyAndPasteCarryPointsWarpAndSpeed) {
   d->setParameter(75, 1.0f);       // copy the shown graph
   EXPECT_EQ(d->clipCount, 3);
 
+  notes->graphDataChanged = 0;
   d->setParameter(76, 1000.0f);    // paste into all twelve
+  EXPECT_EQ(notes->graphDataChanged, 12);
   for (int g = 0; g < kNumEnvs; g++) {
     EXPECT_EQ(d->envCount[g], 3) << g;
     EXPECT_EQ(d->speedMult[g], 2.0) << g;
