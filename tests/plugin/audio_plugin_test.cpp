@@ -136,6 +136,7 @@ TEST(AudioPlugin, MixQuarterIsThreeQuartersDryAndAQuarterFiltered) {
     for (float on : {1.0f, 0.0f}) {
       if (mix < 1.0f && on == 0.0f) continue;
       auto p = load("Vortrel");
+      ASSERT_TRUE(p);
       p->setParameter(66, 10 / 92.0f);
       p->setParameter(12, 0.35f);
       p->setParameter(14, on);
@@ -179,6 +180,7 @@ TEST(AudioPlugin, HostBlockSizeDoesNotChangeTheOutputAtZeroDepth) {
   std::vector<float> ref;
   for (int block : {512, 1, 7, 16384, 40000}) {
     auto p = load("Vortrel");
+    ASSERT_TRUE(p);
     p->setParameter(14, 1.0f);
     p->setParameter(66, 10 / 92.0f);
     p->setParameter(13, 0.6f);
