@@ -334,10 +334,6 @@ public:
   std::atomic<uint8_t> safetyPaused;
   std::atomic<uint8_t> midiExportRunning;
   std::atomic<uint8_t> audioInBlock{0};          // set while processReplacing runs
-  std::atomic<std::thread::id> pauseOwner{};     // thread of the writer holding the pause
-  bool pauseSafe = false;                        // result of the holder's wait
-  void (*pauseSleep)(unsigned micros) = nullptr; // test seam; usleep when null
-  std::atomic<uint8_t> audioInBlock{0};          // set while processReplacing runs
   // Set while processEvents may append MIDI thru to the output queue (Vortrel_MFX). The MIDI-file
   // export sets midiExportRunning first and then waits for this to clear before it takes the queue.
   std::atomic<uint8_t> midiThruBusy{0};
