@@ -623,6 +623,66 @@ TEST(LadderTypes, GermanLowPassIgnoresTheVariableParameter)
     for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(oa[i], ob[i]);
 }
 
+// The ladder equations as they stand, every quotient a single-precision division
+// and tanh(z)/z in double. The filter forms t / (1 + g t) in double instead, so
+// the two agree to rounding, not bit for bit.
+struct GermanLadderModel {
+    float s[4] = {0, 0, 0, 0}, prev = 0;
+    static float T(float z)
+    {
+        const double z2 = (double)z * (double)z;
+        return (float)((z2 * z2 + 105.0 * z2 + 945.0) / (15.0 * z2 * z2 + 420.0 * z2 + 945.0));
+    }
+    float step(float x, float d, float g, float k, float wet, float dry)
+    {
+        const float y = softclip(d * x);
+        const float a = 0.5f * (prev + y);
+        prev = y;
+        const float t0 = T(s[0]), t1 = T(s[1]), t2 = T(s[2]), t3 = T(s[3]), tu = T(a - k * s[3]);
+        const float G3 = g * t2 / ((1 + g * t2) * (1 + g * t3));
+        const float G2 = G3 * g * t1 / (1 + g * t1);
+        const float G1 = G2 * g * t0 / (1 + g * t0);
+        const float G0 = G1 * g * tu;
+        const float y4 = (G0 * y + G1 * s[0] + G2 * s[1] + G3 * s[2] + s[3] / (1 + g * t3)) / (1 + k * G0);
+        const float p0 = (y - k * y4) * tu;
+        const float p1 = (g * p0 + s[0]) * t0 / (1 + g * t0);
+        const float p2 = (g * p1 + s[1]) * t1 / (1 + g * t1);
+        const float p3 = (g * p2 + s[2]) * t2 / (1 + g * t2);
+        s[0] = s[0] + 2 * g * (p0 - p1);
+        s[1] = s[1] + 2 * g * (p1 - p2);
+        s[2] = s[2] + 2 * g * (p2 - p3);
+        s[3] = s[3] + 2 * g * (p3 - t3 * y4);
+        return y4 * wet + x * dry;
+    }
+};
+
+TEST(LadderTypes, GermanLowPassFollowsTheLadderEquations)
+{
+    struct Case { float cutoff, res, drive, mix; };
+    const Case cases[] = {{0.5f, 0.0f, 0.0f, 1.0f}, {0.3f, 0.6f, 0.5f, 0.8f}, {0.7f, 0.95f, -0.3f, 1.0f},
+                          {0.1f, 1.0f, 1.0f, 0.5f}, {0.9f, 0.3f, 0.0f, 1.0f}};
+    auto in = noise(6000, 51);
+    for (const Case& c : cases) {
+        Rig r(87, 44100.0f, 88200.0f);
+        r.cutoff(c.cutoff).res(c.res).drive(c.drive).mix(c.mix);
+        auto out = r.run(in, 24);
+        const VGlobalCoeffs& t = *r.table;
+        const float row = std::min(std::max(8192.0f * c.cutoff + 7393.2803f, 0.0f), 24575.0f) + 0.5f;
+        const float g = std::min(std::max(std::tan(2.0943952f * t.svf[(int)row].f), 0.0f), 1.0f);
+        const float k = 4.4444447f * c.res;
+        const float dc = std::min(std::max(c.drive, -1.0f), 1.0f) + 1.0f;
+        const float d = dc * dc * dc * dc;
+        GermanLadderModel m;
+        double wetEnergy = 0.0;
+        for (size_t i = 0; i < in.size(); ++i) {
+            const float e = m.step(in[i], d, g, k, c.mix, 1.0f - c.mix);
+            ASSERT_NEAR(out[i], e, 1e-5) << c.cutoff << " " << c.res << " at " << i;
+            wetEnergy += (double)(e - (1.0f - c.mix) * in[i]) * (e - (1.0f - c.mix) * in[i]);
+        }
+        EXPECT_GT(wetEnergy, 1.0) << c.cutoff << " " << c.res;
+    }
+}
+
 TEST(FormantTypes, DirectCallWithNonFiniteValuesStaysInsideTheTables)
 {
     Rig r(91, 44100.0f, 88200.0f);
