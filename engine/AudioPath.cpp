@@ -250,7 +250,6 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
 {
     const int S = subStart;
     float* out0 = outputs[0];
-    float* outS = outputs[secondOut];
     const float depth = lfo.lfoDepth;
 
     if (waveformDisplay) {
@@ -337,63 +336,73 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
         }
     }
 
+    // Per-sample part. Settings are read once per sub-block; the smoothed values and gains
+    // live in registers and are stored back at its end (the LFO step does not use them).
     const bool second = secondOut > 0;
     float* out1 = outputs[second ? 1 : 0];
+    const bool panLane = laneOnPan != 0;
+    const bool volLane = laneOnVol != 0;
+    const bool scope = waveformDisplay != 0;
+    const int panGraph = safeGraph(laneGraph[kLanePan]);
+    const int volGraph = safeGraph(laneGraph[kLaneVol]);
+    const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
+    const float volAmt = lfo.amtVol - 0.5f;
+    const float volBase = 1.0f - std::fabs(volAmt) * depth;
+    const float volDepth = volAmt * depth * 2.0f;
+    float sPan = smoothPan;
+    float gainL = panGainL;
+    float gainR = panGainR;
+    float sVol = smoothVol;
+    float pan = panTarget;
     for (int i = 0; i < n; i++) {
         const int x = S + i;
-        out0[x] = w0[i];
-        if (second)
-            out1[x] = w1[i];
+        float y0 = w0[i];
+        float y1 = w1[i];
 
         ProcessPadLFO();
 
-        float pan = 0.5f;
-        if (laneOnPan) {
-            const float v = lfo.graphValue[safeGraph(laneGraph[kLanePan])];
-            pan = clamp01((v - 0.5f) * ((2.0f * lfo.amtPan - 1.0f) * depth) + 0.5f);
-        }
-        panTarget = pan;
-        if (pan != smoothPan) {
+        pan = 0.5f;
+        if (panLane)
+            pan = clamp01((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
+        if (pan != sPan) {
             if (sm > 0.0f) {
-                smoothPan += (pan - smoothPan) * k;
-                if (std::fabs(pan - smoothPan) < 1e-8f)
-                    smoothPan = pan;
+                sPan += (pan - sPan) * k;
+                if (std::fabs(pan - sPan) < 1e-8f)
+                    sPan = pan;
             } else {
-                smoothPan = pan;
+                sPan = pan;
             }
-            const double qL = 1.0 - (double)smoothPan;
-            const double qR = (double)smoothPan;
-            panGainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) *
-                               1.4129999876022339);
-            panGainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) *
-                               1.4129999876022339);
+            const double qL = 1.0 - (double)sPan;
+            const double qR = (double)sPan;
+            gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
+            gainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
         }
-        out0[x] *= panGainL;
-        if (second)
-            out1[x] *= panGainR;
+        y0 *= gainL;
+        y1 *= gainR;
 
-        if (laneOnVol) {
-            const float v = lfo.graphValue[safeGraph(laneGraph[kLaneVol])];
-            const float a = lfo.amtVol - 0.5f;
-            const float vt = clamp01(1.0f - std::fabs(a) * depth + a * depth * 2.0f * (v - 0.5f));
-            if (vt != smoothVol) {
+        if (volLane) {
+            const float vt = clamp01(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
+            if (vt != sVol) {
                 if (sm > 0.0f) {
-                    smoothVol += (vt - smoothVol) * k;
-                    if (std::fabs(vt - smoothVol) < 1e-8f)
-                        smoothVol = vt;
+                    sVol += (vt - sVol) * k;
+                    if (std::fabs(vt - sVol) < 1e-8f)
+                        sVol = vt;
                 } else {
-                    smoothVol = vt;
+                    sVol = vt;
                 }
             }
-            out0[x] *= smoothVol;
-            if (second)
-                out1[x] *= smoothVol;
+            y0 *= sVol;
+            y1 *= sVol;
         } else {
-            smoothVol = 1.0f;
+            sVol = 1.0f;
         }
 
-        if (waveformDisplay) {
-            const float v = (outS[x] + out0[x]) * 0.5f;
+        out0[x] = y0;
+        if (second)
+            out1[x] = y1;
+
+        if (scope) {
+            const float v = ((second ? y1 : y0) + y0) * 0.5f;
             const int C = safeRingIndex(shownTableIndex);
             const int L = safeRingIndex(scopeOutLast);
             scopeOut[C] = v;
@@ -409,4 +418,9 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
 
         lfoBeatPos += beatsPerSample;
     }
+    smoothPan = sPan;
+    panGainL = gainL;
+    panGainR = gainR;
+    smoothVol = sVol;
+    panTarget = pan;
 }
