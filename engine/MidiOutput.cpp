@@ -51,6 +51,9 @@ int fillOutEvents(LfoDSP& d) {
   if (n > int64_t(d.outQueue->size())) n = int64_t(d.outQueue->size());
   if (n > kMaxOutEvents) n = kMaxOutEvents;
   if (n < 0) n = 0;
+  // The event list is as long as its owner allocated it (kMaxOutEvents slots), not the
+  // two slots the record declares.
+  VstEvent** slots = d.outEvents->events;
   for (int64_t k = 0; k < n; ++k) {
     const VstMidiEvent& q = (*d.outQueue)[size_t(k)];
     VstMidiEvent& e = d.outEventArray[k];
@@ -61,7 +64,7 @@ int fillOutEvents(LfoDSP& d) {
     e.midiData[0] = q.midiData[0];
     e.midiData[1] = q.midiData[1];
     e.midiData[2] = q.midiData[2];
-    d.outEvents->events[k] = reinterpret_cast<VstEvent*>(&e);
+    slots[k] = reinterpret_cast<VstEvent*>(&e);
   }
   d.outEvents->numEvents = VstInt32(n);
   d.outEvents->reserved = 0;
