@@ -157,7 +157,9 @@ namespace {
 class AudioThread : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!vhost::realtimeWatchAvailable()) GTEST_SKIP() << "sanitizer build: allocator not interposed";
+    // Under a sanitizer the allocator is not interposed: the scenario still runs (the
+    // sanitizer checks its memory accesses), only the counts are not asserted.
+    counted = vhost::realtimeWatchAvailable();
     std::string error;
     plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
     ASSERT_TRUE(plugin) << error;
@@ -189,6 +191,7 @@ class AudioThread : public ::testing::TestWithParam<const char*> {
   }
 
   std::unique_ptr<vhost::Plugin> plugin;
+  bool counted = true;
   long t_ = 0;
 };
 
@@ -230,6 +233,9 @@ TEST_P(AudioThread, ManyBlocksWithNotesControllersAndAutomation) {
     if (b % 100 == 50) plugin->config().tempo = 60.0 + rnd(120);
     if (b % 300 == 150) plugin->config().playing = !plugin->config().playing;
   }
+  EXPECT_GT(framesRun, 1000000);
+  if (std::string(GetParam()) == "Vortrel_MFX") EXPECT_GT(plugin->midiOut().size(), 0u);
+  if (!counted) return;
   const vhost::RealtimeCounts& c = plugin->audioThreadCounts();
   EXPECT_EQ(c.allocations, 0);
   EXPECT_EQ(c.frees, 0);
@@ -237,8 +243,6 @@ TEST_P(AudioThread, ManyBlocksWithNotesControllersAndAutomation) {
   EXPECT_EQ(tSleeps, 0);
   EXPECT_EQ(tFileOps, 0);
   EXPECT_EQ(tWrites, 0);
-  EXPECT_GT(framesRun, 1000000);
-  if (std::string(GetParam()) == "Vortrel_MFX") EXPECT_GT(plugin->midiOut().size(), 0u);
 }
 
 // The forwarders see calls that come from another shared object (here the C++ library), as
