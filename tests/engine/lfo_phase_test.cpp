@@ -168,6 +168,21 @@ TEST_F(LfoPhase, BlockStartFromTheHostPosition) {
   }
 }
 
+TEST_F(LfoPhase, TimingPutsTheLfoAheadOfTheHost) {
+  LfoDSP* d = e.dsp;
+  d->setParameter(0, 0.5f);   // two cycles per quarter note
+  d->setParameter(41, 1.0f);  // +4096 samples
+  std::vector<double> ph;
+  runSamples(1, &ph);
+  EXPECT_NEAR(d->blockBeatPos, 4096.0 / 22050.0, 1e-12);
+  EXPECT_NEAR(ph[0], std::fmod(2.0 * 4096.0 / 22050.0, 1.0), 1e-9);
+  // A retrigger adds the same offset, so the LFO restarts at phase 0.
+  d->setParameter(17, 0.5f);
+  d->ProcessWaitingNote(60, 0, 100, 0, false);
+  runSamples(1, &ph);
+  EXPECT_NEAR(ph[1], 0.0, 1e-9);
+}
+
 TEST_F(LfoPhase, TransportStopAndMissingTimeInfoCloseTheLanes) {
   LfoDSP* d = e.dsp;
   d->setParameter(6, 0.8f);  // >vol
