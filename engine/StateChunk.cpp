@@ -221,18 +221,20 @@ void clampBlock(LfoParamBlock& b)
 }
 
 // Points and counts of the twelve graphs from a record (either layout): every value rounded
-// through single precision, pixels scaled to graph units when asked, then sanitised.
+// through single precision, pixels scaled to graph units when asked, then sanitised. Unlike the
+// older shape files, the record's pixels are scaled after widening back to double, so the
+// products keep double precision.
 void readPoints(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, size_t countsAt,
                 bool pixels, vortrel::LoadedState& s)
 {
     for (int g = 0; g < kNumEnvs; g++) {
         for (int i = 0; i < kChunkEnvPoints; i++) {
-            float c = vortrel::roundToFloat(r.f64le(pointAt(curveAt, g, i)));
-            float p = vortrel::roundToFloat(r.f64le(pointAt(posAt, g, i)));
-            float l = vortrel::roundToFloat(r.f64le(pointAt(levelAt, g, i)));
+            double c = vortrel::roundToFloat(r.f64le(pointAt(curveAt, g, i)));
+            double p = vortrel::roundToFloat(r.f64le(pointAt(posAt, g, i)));
+            double l = vortrel::roundToFloat(r.f64le(pointAt(levelAt, g, i)));
             if (pixels) {
-                p = p * vortrel::kPixelToPosition;
-                l = l * vortrel::kPixelToLevel;
+                p = p * double(vortrel::kPixelToPosition);
+                l = l * double(vortrel::kPixelToLevel);
             }
             s.curve[g][i] = c;
             s.pos[g][i] = p;

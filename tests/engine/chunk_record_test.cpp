@@ -221,10 +221,15 @@ TEST(ChunkRecord, Version0_9RecordReadsTheOldFilterSelectorAndPixels) {
   EXPECT_EQ(b->vfMix, 1.0f);
   EXPECT_EQ(b->vfVar, 0.5f);
   EXPECT_EQ(b->envCount[2], 3);
-  EXPECT_EQ(b->envPos[2][1], double(194.0f * 168.90721130371094f));
-  EXPECT_EQ(b->envPos[2][2], double(300.0f * 168.90721130371094f));
-  EXPECT_EQ(b->envLevel[2][1], double(240.0f * 0.004166666883975267f));
-  EXPECT_EQ(b->envLevel[2][2], double(120.0f * 0.004166666883975267f));
+  // The record's pixels are scaled in double precision (the stored values widened again);
+  // only the older shape files form the products in single precision.
+  EXPECT_EQ(b->envPos[2][1], 194.0 * double(168.90721130371094f));
+  EXPECT_EQ(b->envPos[2][1], 32767.998992919922);
+  EXPECT_NE(b->envPos[2][1], double(194.0f * 168.90721130371094f));
+  EXPECT_EQ(b->envPos[2][2], 300.0 * double(168.90721130371094f));
+  EXPECT_EQ(b->envLevel[2][1], 1.0);  // 240 pixels: just above 1, clamped
+  EXPECT_EQ(b->envLevel[2][2], 120.0 * double(0.004166666883975267f));
+  EXPECT_NE(b->envLevel[2][2], double(120.0f * 0.004166666883975267f));
   EXPECT_EQ(b->envPos[2][3], 65536.0);
 }
 
