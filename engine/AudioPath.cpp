@@ -322,8 +322,8 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
         filterParams[6] = 1.0f;
         upL.mosk_upsampleblock(work[4], w0, n);
         upR.mosk_upsampleblock(work[5], w1, n);
-        filterL->processBuffer(filterParams, work[4], work[4], 2 * n);
-        filterR->processBuffer(filterParams, work[5], work[5], 2 * n);
+        VFilter::processBufferPair(*filterL, *filterR, filterParams, work[4], work[4], work[5], work[5],
+                                   2 * n);
         downL.downsample_block(w0, work[4], n);
         downR.downsample_block(w1, work[5], n);
         if (mix < 1.0f) {

@@ -213,6 +213,24 @@ void VFilter::processParamIn(const float* paramIn)
 void VFilter::processBuffer(const float* paramIn, const float* in, float* out, long n)
 {
     processParamIn(paramIn);
+    processBlocks(in, out, n);
+}
+
+void VFilter::processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL,
+                                float* outL, const float* inR, float* outR, long n)
+{
+    l.processParamIn(paramIn);
+    r.processParamIn(paramIn);
+    if (n > 0 && n <= kMaxBlock && l.type == r.type &&
+        (processPairTypes0To41(l, r, inL, outL, inR, outR, n) ||
+         processPairLowPasses(l, r, inL, outL, inR, outR, n)))
+        return;
+    l.processBlocks(inL, outL, n);
+    r.processBlocks(inR, outR, n);
+}
+
+void VFilter::processBlocks(const float* in, float* out, long n)
+{
     if (n <= 0) {
         processBlock(in, out, 0);
         return;

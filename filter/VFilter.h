@@ -62,6 +62,13 @@ public:
     virtual long getNumEntries(long index);
     virtual void setSampleRate(float rate, float invRate);
 
+    // Both channels of a stereo pair, set by the same parameters, in one pass where the
+    // type has a two-channel loop (the others run one channel after the other). Each
+    // channel's output and state are exactly what its own processBuffer gives. Each
+    // channel may be in place; the two channels' buffers must not overlap.
+    static void processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL,
+                                  float* outL, const float* inR, float* outR, long n);
+
     void clear();
     // paramIn must be finite here (processBuffer hands set() a sanitised copy).
     void set(const float* paramIn, bool typeChanged);
@@ -113,6 +120,12 @@ public:
     void setBandreject(const float* p, bool typeChanged);           // 92
     void processBandreject(const float* in, float* out, long n);
 
+    // Two-channel loops of processBufferPair; false for a type they do not cover.
+    static bool processPairTypes0To41(VFilter& l, VFilter& r, const float* inL, float* outL,
+                                      const float* inR, float* outR, long n);
+    static bool processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
+                                     const float* inR, float* outR, long n);   // 86, 87
+
     // Soft-clipped, driven input and nothing else.
     void setPassThrough(const float* p);
     void processPassThrough(const float* in, float* out, long n);
@@ -153,6 +166,7 @@ public:
     bool rateKnown;                 // setSampleRate has run once
 
 private:
+    void processBlocks(const float* in, float* out, long n);
     void processBlock(const float* in, float* out, long n);
 };
 

@@ -13,22 +13,27 @@
 
 namespace vfb {
 
+// The sample loops are built from these small steps; a loop running two
+// channels is large enough for the compiler to stop inlining them on its own,
+// and a call there keeps the filter states in memory.
+#define VFB_INLINE inline __attribute__((always_inline))
+
 inline constexpr int kLastRow = VGlobalCoeffs::kRows - 1;
 inline constexpr float kBound56 = 0.8333333f;     // feedback bound, 5/6
 inline constexpr float kOnePoleMax = 1.4142135f;  // one-pole coefficient bound, sqrt 2
 inline constexpr float kSeed = 1e-7f;
 
 // min(max(v, lo), hi) with a NaN taken as lo.
-inline float clampf(float v, float lo, float hi)
+VFB_INLINE float clampf(float v, float lo, float hi)
 {
     if (!(v >= lo)) return lo;
     return v > hi ? hi : v;
 }
 
-inline float clamp56(float x) { return clampf(x, -kBound56, kBound56); }
+VFB_INLINE float clamp56(float x) { return clampf(x, -kBound56, kBound56); }
 
 // x clamped to +-1.5, then x - (4/27) x^3: +-1 with zero slope at +-1.5.
-inline float softClip(float x)
+VFB_INLINE float softClip(float x)
 {
     const float t = std::fabs(x + 1.5f) - std::fabs(x - 1.5f);
     const float h = t * 0.5f;
@@ -38,7 +43,7 @@ inline float softClip(float x)
 // Adds and removes 1e-18 in double precision: values far below it become 0.
 // The constant is the float nearest 1e-18, so that 0 stays exactly 0.
 inline constexpr double kTiny = (double)1e-18f;
-inline float flushTiny(float x)
+VFB_INLINE float flushTiny(float x)
 {
     x = (float)((double)x + kTiny);
     return (float)((double)x - kTiny);
@@ -75,7 +80,7 @@ struct SvfTaps {
 // svfStepSplit feeds u to the first half step and u2 to the second ("Add Bass"
 // hears a folded copy of its input there); svfStep is the usual case u2 = u.
 template <bool Nonlinear>
-inline SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
+VFB_INLINE SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
 {
     const float f = s.f, k = s.k, q = s.q;
     const float L = s.low, B = s.band, H = s.high, N = s.notch;
@@ -114,7 +119,7 @@ inline SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
 }
 
 template <bool Nonlinear>
-inline SvfTaps svfStep(SvfSection& s, float u)
+VFB_INLINE SvfTaps svfStep(SvfSection& s, float u)
 {
     return svfStepSplit<Nonlinear>(s, u, u);
 }
@@ -122,7 +127,7 @@ inline SvfTaps svfStep(SvfSection& s, float u)
 enum class Tap { Low, Band, High, Notch, Peak };
 
 template <Tap T>
-inline float tap(const SvfTaps& t)
+VFB_INLINE float tap(const SvfTaps& t)
 {
     if constexpr (T == Tap::Low) return t.low;
     else if constexpr (T == Tap::Band) return t.band;
@@ -169,7 +174,7 @@ struct OnePoleTaps {
 };
 
 // Two-half-step one-pole with state z = low, e = high and coefficient f.
-inline OnePoleTaps onePoleStep(SvfSection& s, float u)
+VFB_INLINE OnePoleTaps onePoleStep(SvfSection& s, float u)
 {
     const float f = s.f, z = s.low, e = s.high;
     const float m = e * f + z;
@@ -184,7 +189,7 @@ inline OnePoleTaps onePoleStep(SvfSection& s, float u)
 }
 
 // z += f e; e = x - z; returns e.
-inline float dcBlock(SvfSection& s, float x)
+VFB_INLINE float dcBlock(SvfSection& s, float x)
 {
     s.low = s.low + s.f * s.high;
     s.high = x - s.low;
@@ -194,7 +199,7 @@ inline float dcBlock(SvfSection& s, float x)
 // ---- allpass ---------------------------------------------------------------
 
 // First-order allpass stage with output state o and previous input i.
-inline float allpassStage(float& o, float& i, float a, float x)
+VFB_INLINE float allpassStage(float& o, float& i, float a, float x)
 {
     o = (x - o) * a + i;
     i = x;
@@ -203,7 +208,7 @@ inline float allpassStage(float& o, float& i, float a, float x)
 
 // Stages 1..N of a chain: outputs in o[1..N], previous inputs in i[0..N-1].
 template <int N>
-inline float allpassChain(float* o, float* i, float a, float x)
+VFB_INLINE float allpassChain(float* o, float* i, float a, float x)
 {
     for (int s = 0; s < N; ++s)
         x = allpassStage(o[s + 1], i[s], a, x);
@@ -213,7 +218,7 @@ inline float allpassChain(float* o, float* i, float a, float x)
 // ---- delay line --------------------------------------------------------------
 
 // Catmull-Rom read at fractional position p (in samples, wrapped by the mask).
-inline float cubicRead(const float* buf, int64_t mask, float p)
+VFB_INLINE float cubicRead(const float* buf, int64_t mask, float p)
 {
     const float fl = std::floor(p);
     const int64_t i = (int64_t)fl;
@@ -230,11 +235,40 @@ inline float cubicRead(const float* buf, int64_t mask, float p)
 
 // Writes y at w (already masked), glides the delay time one step with the
 // smoother and returns the interpolated value `current` samples behind w.
-inline float delayWriteGlideRead(DelayLine& d, int64_t w, VSmoothLog& sm, float y)
+VFB_INLINE float delayWriteGlideRead(DelayLine& d, int64_t w, VSmoothLog& sm, float y)
 {
     d.buffer[w] = y;
     const float cur = sm.step();
     return cubicRead(d.buffer, d.mask, (float)w - cur);
+}
+
+// ---- sample loops --------------------------------------------------------------
+
+// A type's sample half as a kernel: built from a filter (local copies of its
+// settings and states, so the loop keeps them in registers), step() per sample,
+// store() writes the states back at the end of the block.
+template <class K>
+inline void runKernel(VFilter& f, const float* in, float* out, long n)
+{
+    K k(f);
+    for (long i = 0; i < n; ++i) out[i] = k.step(in[i]);
+    k.store(f);
+}
+
+// Two channels in one loop. Their recursions are independent, so the processor
+// overlaps the two chains; each channel computes exactly what runKernel would.
+template <class K>
+inline void runKernelPair(VFilter& l, VFilter& r, const float* inL, float* outL,
+                          const float* inR, float* outR, long n)
+{
+    K kl(l), kr(r);
+    for (long i = 0; i < n; ++i) {
+        const float xl = inL[i], xr = inR[i];
+        outL[i] = kl.step(xl);
+        outR[i] = kr.step(xr);
+    }
+    kl.store(l);
+    kr.store(r);
 }
 
 } // namespace vfb

@@ -59,7 +59,7 @@ struct DampedStage {
         f.dampState[k] = flushTiny(damp);
         f.meanState[k] = flushTiny(mean);
     }
-    inline float run(int64_t W, float a, float damping, float g)
+    VFB_INLINE float run(int64_t W, float a, float damping, float g)
     {
         damp = damp + (buf[(W - length) & mask] - damp) * damping;
         mean = mean + 0.01f * (damp - mean);
@@ -72,13 +72,13 @@ struct DampedStage {
 // Rational approximation of tanh(z) / z from z squared, in double precision:
 // (z^4 + 105 z^2 + 945) / (15 z^4 + 420 z^2 + 945), kept as its two halves.
 struct TanhRatio { double num, den; };
-inline TanhRatio tanhRatio(float z)
+VFB_INLINE TanhRatio tanhRatio(float z)
 {
     const double z2 = (double)z * (double)z;
     const double z4 = z2 * z2;
     return {z4 + 105.0 * z2 + 945.0, 15.0 * z4 + 420.0 * z2 + 945.0};
 }
-inline float tanhOverZ(float z)
+VFB_INLINE float tanhOverZ(float z)
 {
     const TanhRatio r = tanhRatio(z);
     return (float)(r.num / r.den);
@@ -207,19 +207,24 @@ void VFilter::setFrenchLP(const float* p, bool typeChanged)
     dry = 1.0f - wet;
 }
 
-void VFilter::processFrenchLP(const float* in, float* out, long n)
-{
-    const int64_t M = delayMain.mask;
-    int64_t W = writeIndex;
-    const float dv = drive, wt = wet, dr = dry;
-    const float back = gain > 0.2f ? gain : 0.2f;
-    const float damping = secA.f;
-    float fbState = stage[8];
-    SvfSection a = secA, b = secB;
-    DampedStage d0(*this, 0), d1(*this, 1);
-    for (long i = 0; i < n; ++i) {
+namespace {
+
+struct FrenchLPKernel {
+    const int64_t M;
+    int64_t W;
+    const float dv, wt, dr, back, damping;
+    float fbState;
+    SvfSection a, b;
+    DampedStage d0, d1;
+
+    explicit FrenchLPKernel(const VFilter& f)
+        : M(f.delayMain.mask), W(f.writeIndex), dv(f.drive), wt(f.wet), dr(f.dry),
+          back(f.gain > 0.2f ? f.gain : 0.2f), damping(f.secA.f), fbState(f.stage[8]), a(f.secA),
+          b(f.secB), d0(f, 0), d1(f, 1) {}
+    VFB_INLINE float step(float x)
+    {
         W = (W + 1) & M;
-        const float y = softClip(dv * in[i]);
+        const float y = softClip(dv * x);
         const float u1 = softClip(dv * (back * fbState + y));
         const float L1 = svfStep<true>(a, u1).low;
         const float u2 = softClip(L1);
@@ -227,16 +232,26 @@ void VFilter::processFrenchLP(const float* in, float* out, long n)
         const float sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
         const float u3 = softClip(sum);
         fbState = d1.run(W, d0.run(W, u3, damping, 0.0f), damping, 0.0f);
-        out[i] = clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+        return clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
     }
-    writeIndex = W;
-    stage[8] = flushTiny(fbState);
-    d0.store(*this, 0);
-    d1.store(*this, 1);
-    flushSection(a);
-    flushSection(b);
-    secA = a;
-    secB = b;
+    void store(VFilter& f)
+    {
+        f.writeIndex = W;
+        f.stage[8] = flushTiny(fbState);
+        d0.store(f, 0);
+        d1.store(f, 1);
+        flushSection(a);
+        flushSection(b);
+        f.secA = a;
+        f.secB = b;
+    }
+};
+
+} // namespace
+
+void VFilter::processFrenchLP(const float* in, float* out, long n)
+{
+    runKernel<FrenchLPKernel>(*this, in, out, n);
 }
 
 // ---- 87 "German LP" -----------------------------------------------------------
@@ -260,13 +275,17 @@ void VFilter::setGermanLP(const float* p, bool typeChanged)
     dry = 1.0f - wet;
 }
 
-void VFilter::processGermanLP(const float* in, float* out, long n)
-{
-    const float g = secB.f, k = secA.q, dv = drive, wt = wet, dr = dry;
-    const float g2 = 2.0f * g;
-    float s0 = stage[1], s1 = stage[2], s2 = stage[3], s3 = stage[4], prev = stage[9];
-    for (long i = 0; i < n; ++i) {
-        const float x = in[i];
+namespace {
+
+struct GermanLPKernel {
+    const float g, k, dv, wt, dr, g2;
+    float s0, s1, s2, s3, prev;
+
+    explicit GermanLPKernel(const VFilter& f)
+        : g(f.secB.f), k(f.secA.q), dv(f.drive), wt(f.wet), dr(f.dry), g2(2.0f * f.secB.f),
+          s0(f.stage[1]), s1(f.stage[2]), s2(f.stage[3]), s3(f.stage[4]), prev(f.stage[9]) {}
+    VFB_INLINE float step(float x)
+    {
         const float y = softClip(dv * x);
         const float a = 0.5f * (prev + y);
         prev = y;
@@ -294,13 +313,35 @@ void VFilter::processGermanLP(const float* in, float* out, long n)
         s1 = s1 + g2 * (p1 - p2);
         s2 = s2 + g2 * (p2 - p3);
         s3 = s3 + g2 * (p3 - t3 * y4);
-        out[i] = y4 * wt + x * dr;
+        return y4 * wt + x * dr;
     }
-    stage[1] = flushTiny(s0);
-    stage[2] = flushTiny(s1);
-    stage[3] = flushTiny(s2);
-    stage[4] = flushTiny(s3);
-    stage[9] = prev;
+    void store(VFilter& f) const
+    {
+        f.stage[1] = flushTiny(s0);
+        f.stage[2] = flushTiny(s1);
+        f.stage[3] = flushTiny(s2);
+        f.stage[4] = flushTiny(s3);
+        f.stage[9] = prev;
+    }
+};
+
+} // namespace
+
+void VFilter::processGermanLP(const float* in, float* out, long n)
+{
+    runKernel<GermanLPKernel>(*this, in, out, n);
+}
+
+bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
+                                   const float* inR, float* outR, long n)
+{
+    if (l.type == 86)
+        runKernelPair<FrenchLPKernel>(l, r, inL, outL, inR, outR, n);
+    else if (l.type == 87)
+        runKernelPair<GermanLPKernel>(l, r, inL, outL, inR, outR, n);
+    else
+        return false;
+    return true;
 }
 
 // ---- 88 "Add Bass" --------------------------------------------------------------

@@ -1,5 +1,8 @@
 // Types 0-41: state-variable filters, ladder, one- and two-cutoff cascades, morphs.
 #include <cmath>
+#include <array>
+#include <type_traits>
+#include <utility>
 
 #include "filter/VFilter.h"
 #include "filter/VFilterBlocks.h"
@@ -41,13 +44,19 @@ void VFilter::setSvf(const float* p)
     setMix(p, wet, dry);
 }
 
+namespace {
+
 template <int T>
-void VFilter::processSvf(const float* in, float* out, long n)
-{
-    const float f = secA.f, q = secA.q, d = driveRaw, w = wet, dr = dry;
-    float L = stage[1], B = stage[2], H = stage[3];
-    for (long i = 0; i < n; ++i) {
-        const float x = clampf(in[i], -0.9999f, 0.9999f);
+struct SvfKernel {
+    const float f, q, d, w, dr;
+    float L, B, H;
+
+    explicit SvfKernel(const VFilter& v)
+        : f(v.secA.f), q(v.secA.q), d(v.driveRaw), w(v.wet), dr(v.dry),
+          L(v.stage[1]), B(v.stage[2]), H(v.stage[3]) {}
+    VFB_INLINE float step(float in)
+    {
+        const float x = clampf(in, -0.9999f, 0.9999f);
         const float L1 = f * B + L;
         const float B1 = clampf(B + f * (x - q * B - L1) - d * B * B * B, -1.0f, 1.0f);
         L = B1 * f + L1;
@@ -56,11 +65,22 @@ void VFilter::processSvf(const float* in, float* out, long n)
         B2 = vfb::flushTiny(B2);
         B = clampf(B2, -1.0f, 1.0f);
         const float o = T == 0 ? L : (T == 1 ? B : H);
-        out[i] = w * o + dr * x;
+        return w * o + dr * x;
     }
-    stage[1] = L;
-    stage[2] = B;
-    stage[3] = H;
+    void store(VFilter& v) const
+    {
+        v.stage[1] = L;
+        v.stage[2] = B;
+        v.stage[3] = H;
+    }
+};
+
+} // namespace
+
+template <int T>
+void VFilter::processSvf(const float* in, float* out, long n)
+{
+    vfb::runKernel<SvfKernel<T>>(*this, in, out, n);
 }
 
 // ---- types 3-6: four-stage ladder --------------------------------------------
@@ -79,17 +99,22 @@ void VFilter::setLadder(const float* p)
     setMix(p, wet, dry);
 }
 
+namespace {
+
 template <int T>
-void VFilter::processLadder(const float* in, float* out, long n)
-{
-    constexpr int J = T - 2;   // stage whose output is heard, 1..4
-    const float a = ladderA, b = ladderB, c = ladderC, k = feedback;
-    const float dv = drive, g = gain, w = wet, dr = dry;
-    constexpr float lim = 1.6666666f;
-    float s1 = stage[1], s2 = stage[2], s3 = stage[3], s4 = stage[4];
-    float i1 = stageIn[0], i2 = stageIn[1], i3 = stageIn[2], i4 = stageIn[3];
-    for (long i = 0; i < n; ++i) {
-        const float y = vfb::softClip(dv * in[i]);
+struct LadderKernel {
+    static constexpr int J = T - 2;   // stage whose output is heard, 1..4
+    static constexpr float lim = 1.6666666f;
+    const float a, b, c, k, dv, g, w, dr;
+    float s1, s2, s3, s4, i1, i2, i3, i4;
+
+    explicit LadderKernel(const VFilter& v)
+        : a(v.ladderA), b(v.ladderB), c(v.ladderC), k(v.feedback), dv(v.drive), g(v.gain), w(v.wet),
+          dr(v.dry), s1(v.stage[1]), s2(v.stage[2]), s3(v.stage[3]), s4(v.stage[4]),
+          i1(v.stageIn[0]), i2(v.stageIn[1]), i3(v.stageIn[2]), i4(v.stageIn[3]) {}
+    VFB_INLINE float step(float in)
+    {
+        const float y = vfb::softClip(dv * in);
         const float u = g * y;
         const float x1 = clampf(u - k * s4, -lim, lim);
         const float m1 = b * i1 - c * s1 + a * x1;
@@ -108,10 +133,21 @@ void VFilter::processLadder(const float* in, float* out, long n)
         else o = 0.25f * (s4 + n4) + 0.5f * m4;
         s1 = n1; s2 = n2; s3 = n3; s4 = n4;
         i1 = x2; i2 = n1; i3 = n2; i4 = n3;
-        out[i] = w * o + dr * y;
+        return w * o + dr * y;
     }
-    stage[1] = s1; stage[2] = s2; stage[3] = s3; stage[4] = s4;
-    stageIn[0] = i1; stageIn[1] = i2; stageIn[2] = i3; stageIn[3] = i4;
+    void store(VFilter& v) const
+    {
+        v.stage[1] = s1; v.stage[2] = s2; v.stage[3] = s3; v.stage[4] = s4;
+        v.stageIn[0] = i1; v.stageIn[1] = i2; v.stageIn[2] = i3; v.stageIn[3] = i4;
+    }
+};
+
+} // namespace
+
+template <int T>
+void VFilter::processLadder(const float* in, float* out, long n)
+{
+    vfb::runKernel<LadderKernel<T>>(*this, in, out, n);
 }
 
 void VFilter::setMoogL24(const float* p)
@@ -191,14 +227,19 @@ void VFilter::setSingleCutoff(const float* p)
     setMix(p, wet, dry);
 }
 
+namespace {
+
 template <int T>
-void VFilter::processSingleCutoff(const float* in, float* out, long n)
-{
-    constexpr SingleSpec S = singleSpec(T);
-    const float dv = drive, g = gain, w = wet, dr = dry;
-    SvfSection a = secA, b = secB;
-    for (long i = 0; i < n; ++i) {
-        const float y = vfb::softClip(dv * in[i]);
+struct SingleCutoffKernel {
+    static constexpr SingleSpec S = singleSpec(T);
+    const float dv, g, w, dr;
+    SvfSection a, b;
+
+    explicit SingleCutoffKernel(const VFilter& v)
+        : dv(v.drive), g(v.gain), w(v.wet), dr(v.dry), a(v.secA), b(v.secB) {}
+    VFB_INLINE float step(float in)
+    {
+        const float y = vfb::softClip(dv * in);
         const float u = g * y;
         float o;
         if constexpr (S.first == First::OnePole) {
@@ -211,10 +252,21 @@ void VFilter::processSingleCutoff(const float* in, float* out, long n)
             o = vfb::tap<S.tap>(vfb::svfStep<true>(b, vfb::softClip(o)));
         else if constexpr (S.second == Second::Pair)
             o = vfb::tap<S.tap>(vfb::svfStep<false>(b, vfb::softClip(o)));
-        out[i] = w * o + dr * y;
+        return w * o + dr * y;
     }
-    secA = a;
-    secB = b;
+    void store(VFilter& v) const
+    {
+        v.secA = a;
+        v.secB = b;
+    }
+};
+
+} // namespace
+
+template <int T>
+void VFilter::processSingleCutoff(const float* in, float* out, long n)
+{
+    vfb::runKernel<SingleCutoffKernel<T>>(*this, in, out, n);
 }
 
 // ---- types 21-33: two cutoffs ----------------------------------------------------
@@ -268,14 +320,19 @@ void VFilter::setTwoCutoffs(const float* p)
     setMix(p, wet, dry);
 }
 
+namespace {
+
 template <int T>
-void VFilter::processTwoCutoffs(const float* in, float* out, long n)
-{
-    constexpr TwoSpec S = twoSpec(T);
-    const float dv = drive, g = gain, w = wet, dr = dry;
-    SvfSection a = secA, b = secB;
-    for (long i = 0; i < n; ++i) {
-        const float y = vfb::softClip(dv * in[i]);
+struct TwoCutoffsKernel {
+    static constexpr TwoSpec S = twoSpec(T);
+    const float dv, g, w, dr;
+    SvfSection a, b;
+
+    explicit TwoCutoffsKernel(const VFilter& v)
+        : dv(v.drive), g(v.gain), w(v.wet), dr(v.dry), a(v.secA), b(v.secB) {}
+    VFB_INLINE float step(float in)
+    {
+        const float y = vfb::softClip(dv * in);
         const float u = g * y;
         float o;
         if constexpr (S.onePoles) {
@@ -285,10 +342,21 @@ void VFilter::processTwoCutoffs(const float* in, float* out, long n)
             o = vfb::tap<S.first>(vfb::svfStep<true>(a, u));
             o = vfb::tap<S.second>(vfb::svfStep<true>(b, vfb::softClip(o)));
         }
-        out[i] = w * o + dr * y;
+        return w * o + dr * y;
     }
-    secA = a;
-    secB = b;
+    void store(VFilter& v) const
+    {
+        v.secA = a;
+        v.secB = b;
+    }
+};
+
+} // namespace
+
+template <int T>
+void VFilter::processTwoCutoffs(const float* in, float* out, long n)
+{
+    vfb::runKernel<TwoCutoffsKernel<T>>(*this, in, out, n);
 }
 
 // ---- types 34-41: morphs ------------------------------------------------------------
@@ -326,39 +394,51 @@ constexpr MorphTaps morphTaps(int t)
 }
 
 template <Tap A, Tap B, Tap C>
-inline float blend(const vfb::SvfTaps& t, const float* w)
+VFB_INLINE float blend(const vfb::SvfTaps& t, const float* w)
 {
     return w[0] * vfb::tap<A>(t) + w[1] * vfb::tap<B>(t) + w[2] * vfb::tap<C>(t);
 }
+
+template <int T>
+struct MorphKernel {
+    static constexpr MorphTaps M = morphTaps(T);
+    static constexpr bool pair = (T & 1) != 0;
+    const float dv, g, w, dr, pole, inGain, t0, t1, t2;
+    float mw[3];
+    SvfSection a, b;
+
+    explicit MorphKernel(const VFilter& v)
+        : dv(v.drive), g(v.gain), w(v.wet), dr(v.dry), pole(v.morphSmoothPole), inGain(v.morphSmoothIn),
+          t0(v.morphTarget[0]), t1(v.morphTarget[1]), t2(v.morphTarget[2]),
+          mw{v.morphWeight[0], v.morphWeight[1], v.morphWeight[2]}, a(v.secA), b(v.secB) {}
+    VFB_INLINE float step(float in)
+    {
+        mw[0] = mw[0] * pole + t0 * inGain;
+        mw[1] = mw[1] * pole + t1 * inGain;
+        mw[2] = mw[2] * pole + t2 * inGain;
+        const float y = vfb::softClip(dv * in);
+        const float u = g * y;
+        float o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<true>(a, u), mw);
+        if constexpr (pair)
+            o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<false>(b, vfb::softClip(o)), mw);
+        return w * o + dr * y;
+    }
+    void store(VFilter& v) const
+    {
+        v.morphWeight[0] = mw[0];
+        v.morphWeight[1] = mw[1];
+        v.morphWeight[2] = mw[2];
+        v.secA = a;
+        v.secB = b;
+    }
+};
 
 } // namespace
 
 template <int T>
 void VFilter::processMorph(const float* in, float* out, long n)
 {
-    constexpr MorphTaps M = morphTaps(T);
-    constexpr bool pair = (T & 1) != 0;
-    const float dv = drive, g = gain, w = wet, dr = dry;
-    const float pole = morphSmoothPole, inGain = morphSmoothIn;
-    const float t0 = morphTarget[0], t1 = morphTarget[1], t2 = morphTarget[2];
-    float mw[3] = {morphWeight[0], morphWeight[1], morphWeight[2]};
-    SvfSection a = secA, b = secB;
-    for (long i = 0; i < n; ++i) {
-        mw[0] = mw[0] * pole + t0 * inGain;
-        mw[1] = mw[1] * pole + t1 * inGain;
-        mw[2] = mw[2] * pole + t2 * inGain;
-        const float y = vfb::softClip(dv * in[i]);
-        const float u = g * y;
-        float o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<true>(a, u), mw);
-        if constexpr (pair)
-            o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<false>(b, vfb::softClip(o)), mw);
-        out[i] = w * o + dr * y;
-    }
-    morphWeight[0] = mw[0];
-    morphWeight[1] = mw[1];
-    morphWeight[2] = mw[2];
-    secA = a;
-    secB = b;
+    vfb::runKernel<MorphKernel<T>>(*this, in, out, n);
 }
 
 // The dispatch in VFilter.cpp instantiates these.
@@ -378,3 +458,40 @@ VF_INST(processTwoCutoffs, 33)
 VF_INST(processMorph, 34) VF_INST(processMorph, 35) VF_INST(processMorph, 36) VF_INST(processMorph, 37)
 VF_INST(processMorph, 38) VF_INST(processMorph, 39) VF_INST(processMorph, 40) VF_INST(processMorph, 41)
 #undef VF_INST
+
+// ---- two channels in one pass ------------------------------------------------------
+
+namespace {
+
+template <int T>
+using KernelOf = std::conditional_t<
+    T <= 2, SvfKernel<T>,
+    std::conditional_t<T <= 6, LadderKernel<T>,
+                       std::conditional_t<T <= 20, SingleCutoffKernel<T>,
+                                          std::conditional_t<T <= 33, TwoCutoffsKernel<T>, MorphKernel<T>>>>>;
+
+using PairFn = void (*)(VFilter&, VFilter&, const float*, float*, const float*, float*, long);
+
+template <int T>
+void runPair(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR, long n)
+{
+    vfb::runKernelPair<KernelOf<T>>(l, r, inL, outL, inR, outR, n);
+}
+
+template <int... T>
+constexpr auto pairTable(std::integer_sequence<int, T...>)
+{
+    return std::array<PairFn, sizeof...(T)>{&runPair<T>...};
+}
+
+constexpr auto kPairFns = pairTable(std::make_integer_sequence<int, 42>());
+
+} // namespace
+
+bool VFilter::processPairTypes0To41(VFilter& l, VFilter& r, const float* inL, float* outL,
+                                    const float* inR, float* outR, long n)
+{
+    if (l.type < 0 || l.type > 41) return false;
+    kPairFns[(size_t)l.type](l, r, inL, outL, inR, outR, n);
+    return true;
+}
