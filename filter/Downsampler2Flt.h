@@ -19,6 +19,12 @@ public:
     void mosk_upsampleblock(float* out, const float* in, long n);
     // 2n samples in, n out. in and out must not overlap. n <= 0 does nothing.
     void downsample_block(float* out, const float* in, long n);
+    // Both channels of a pair in one loop (their chains overlap), each with the
+    // result of its own call above.
+    static void upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,
+                              float* outR, const float* inR, long n);
+    static void downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,
+                                float* outR, const float* inR, long n);
     // n in, n out: chain 1 on the input plus chain 0 on silence.
     void phase_block(float* out, const float* in, long n);
 
