@@ -67,6 +67,41 @@ TEST_F(LfoPhase, RateMultiplierRows) {
   }
 }
 
+// A host may send any Rate: the octave and row conversions stay in range (the Rate counts as
+// at most 2, and as 0 below -1 or when it is not a number), so no conversion is undefined.
+TEST_F(LfoPhase, RateMultiplierOfRatesOutsideZeroToOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float rate, m;
+  };
+  const Case cases[] = {
+      {1e30f, 268435456.0f},  // counts as 2: octave 28
+      {inf, 268435456.0f},
+      {2.0f, 268435456.0f},
+      {1.5f, 2097152.0f},     // octave 21, plain row
+      {-1e30f, 1.0f},
+      {-inf, 1.0f},
+      {nan, 1.0f},
+      {-0.5f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    e.dsp->lfo.rate = c.rate;
+    e.dsp->lfo.triplet = true;
+    e.dsp->lfo.dotted = true;
+    EXPECT_FLOAT_EQ(e.dsp->getRateMultiplier(), c.m) << c.rate;
+  }
+
+  // Through the host parameter, synced and free-running: the LFO still reads inside the table.
+  for (float free : {1.0f, 0.0f}) {
+    e.dsp->setParameter(9, free);
+    e.dsp->setParameter(0, 1e30f);
+    runSamples(64);
+    EXPECT_GE(e.dsp->shownTableIndex, 0);
+    EXPECT_LT(e.dsp->shownTableIndex, kEnvTableSize);
+  }
+}
+
 TEST_F(LfoPhase, SyncedCycleAt120BpmIs11025Samples) {
   e.dsp->setParameter(0, 0.5f);
   std::vector<double> ph;
