@@ -9,11 +9,14 @@ class VGlobalCoeffs;
 namespace dsp { class Filter2p; }
 
 // Seven floats. A section used as a one-pole keeps its state in low (z) and
-// high (e) and its coefficient in f.
-struct SvfSection {
-    float low, band, high, notch;
-    float f, k, q;
+// high (e) and its coefficient in f. The sample loops also run it on two
+// channels side by side (V a vector of lanes).
+template <class V>
+struct SvfSectionT {
+    V low, band, high, notch;
+    V f, k, q;
 };
+using SvfSection = SvfSectionT<float>;
 
 // Power-of-two delay line; length and mask are 0 while empty.
 struct DelayLine {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <xmmintrin.h>
 
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
@@ -23,6 +25,16 @@ inline constexpr float kBound56 = 0.8333333f;     // feedback bound, 5/6
 inline constexpr float kOnePoleMax = 1.4142135f;  // one-pole coefficient bound, sqrt 2
 inline constexpr float kSeed = 1e-7f;
 
+// Two channels side by side: lanes 0 and 1 of an SSE register (2 and 3 stay 0).
+// Each lane computes exactly what the float code computes for its channel: the
+// same IEEE operations in the same order, selects instead of branches.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef int32_t LaneMask __attribute__((vector_size(16)));
+
+VFB_INLINE Lanes splat(float v) { return Lanes{v, v, v, v}; }
+VFB_INLINE float absf(float x) { return std::fabs(x); }
+VFB_INLINE Lanes absf(Lanes x) { return (Lanes)((LaneMask)x & 0x7fffffff); }
+
 // min(max(v, lo), hi) with a NaN taken as lo.
 VFB_INLINE float clampf(float v, float lo, float hi)
 {
@@ -31,12 +43,21 @@ VFB_INLINE float clampf(float v, float lo, float hi)
 }
 
 VFB_INLINE float clamp56(float x) { return clampf(x, -kBound56, kBound56); }
+// The same on lanes with one maxps and one minps (v > l ? v : l, then
+// a < h ? a : h; a NaN gives l, as in clampf). With bounds that are not 0 these
+// differ from clampf only where v equals a bound, and give that value there.
+VFB_INLINE Lanes clamp56(Lanes v)
+{
+    const Lanes a = (Lanes)_mm_max_ps((__m128)v, (__m128)splat(-kBound56));
+    return (Lanes)_mm_min_ps((__m128)a, (__m128)splat(kBound56));
+}
 
 // x clamped to +-1.5, then x - (4/27) x^3: +-1 with zero slope at +-1.5.
-VFB_INLINE float softClip(float x)
+template <class V>
+VFB_INLINE V softClip(V x)
 {
-    const float t = std::fabs(x + 1.5f) - std::fabs(x - 1.5f);
-    const float h = t * 0.5f;
+    const V t = absf(x + 1.5f) - absf(x - 1.5f);
+    const V h = t * 0.5f;
     return h - h * h * t * 0.074074075f;
 }
 
@@ -69,35 +90,37 @@ inline int resonanceRow(float v) { return tableRow(20480.0f * v); }
 // ---- state-variable section ------------------------------------------------
 
 // Tap outputs of one two-half-step section step: 0.25 (old + new) + 0.5 half.
-struct SvfTaps {
-    float low, band, high, notch, peak;
-    float lowHalf;   // the low state between the two half steps
+template <class V>
+struct SvfTapsT {
+    V low, band, high, notch, peak;
+    V lowHalf;   // the low state between the two half steps
 };
+using SvfTaps = SvfTapsT<float>;
 
 // One sample of a state-variable section (two half steps on the same input).
 // Nonlinear: the band increments are clamped to +-5/6 and the cubic k B^3 is
 // taken off the band state. Linear: neither.
 // svfStepSplit feeds u to the first half step and u2 to the second ("Add Bass"
 // hears a folded copy of its input there); svfStep is the usual case u2 = u.
-template <bool Nonlinear>
-VFB_INLINE SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
+template <bool Nonlinear, class V>
+VFB_INLINE SvfTapsT<V> svfStepSplit(SvfSectionT<V>& s, std::type_identity_t<V> u, std::type_identity_t<V> u2)
 {
-    const float f = s.f, k = s.k, q = s.q;
-    const float L = s.low, B = s.band, H = s.high, N = s.notch;
-    const float L1 = f * B + L;
-    const float nHalf = u - q * B;
-    const float h1 = nHalf - L1;
-    float B1;
+    const V f = s.f, k = s.k, q = s.q;
+    const V L = s.low, B = s.band, H = s.high, N = s.notch;
+    const V L1 = f * B + L;
+    const V nHalf = u - q * B;
+    const V h1 = nHalf - L1;
+    V B1;
     if constexpr (Nonlinear) {
         B1 = B + clamp56(f * h1);
         B1 = B1 - k * B1 * B1 * B1;
     } else {
         B1 = B + f * h1;
     }
-    const float N2 = u2 - q * B1;
-    const float L2 = f * B1 + L1;
-    const float H2 = N2 - L2;
-    float B2;
+    const V N2 = u2 - q * B1;
+    const V L2 = f * B1 + L1;
+    const V H2 = N2 - L2;
+    V B2;
     if constexpr (Nonlinear) {
         B2 = B1 + clamp56(f * H2);
         B2 = B2 - k * B2 * B2 * B2;
@@ -108,7 +131,7 @@ VFB_INLINE SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
     s.band = B2;
     s.high = H2;
     s.notch = N2;
-    SvfTaps t;
+    SvfTapsT<V> t;
     t.low = 0.25f * (L + L2) + 0.5f * L1;
     t.band = 0.25f * (B + B2) + 0.5f * B1;
     t.high = 0.25f * (H + H2) + 0.5f * h1;
@@ -118,16 +141,16 @@ VFB_INLINE SvfTaps svfStepSplit(SvfSection& s, float u, float u2)
     return t;
 }
 
-template <bool Nonlinear>
-VFB_INLINE SvfTaps svfStep(SvfSection& s, float u)
+template <bool Nonlinear, class V>
+VFB_INLINE SvfTapsT<V> svfStep(SvfSectionT<V>& s, std::type_identity_t<V> u)
 {
-    return svfStepSplit<Nonlinear>(s, u, u);
+    return svfStepSplit<Nonlinear, V>(s, u, u);
 }
 
 enum class Tap { Low, Band, High, Notch, Peak };
 
-template <Tap T>
-VFB_INLINE float tap(const SvfTaps& t)
+template <Tap T, class V>
+VFB_INLINE V tap(const SvfTapsT<V>& t)
 {
     if constexpr (T == Tap::Low) return t.low;
     else if constexpr (T == Tap::Band) return t.band;
@@ -169,20 +192,23 @@ inline float onePoleCoef(const VGlobalCoeffs& c, int P)
 
 // ---- one-pole and DC blocker ------------------------------------------------
 
-struct OnePoleTaps {
-    float low, high;
+template <class V>
+struct OnePoleTapsT {
+    V low, high;
 };
+using OnePoleTaps = OnePoleTapsT<float>;
 
 // Two-half-step one-pole with state z = low, e = high and coefficient f.
-VFB_INLINE OnePoleTaps onePoleStep(SvfSection& s, float u)
+template <class V>
+VFB_INLINE OnePoleTapsT<V> onePoleStep(SvfSectionT<V>& s, std::type_identity_t<V> u)
 {
-    const float f = s.f, z = s.low, e = s.high;
-    const float m = e * f + z;
-    const float z2 = (u - m) * f + m;
-    const float e2 = u - z2;
+    const V f = s.f, z = s.low, e = s.high;
+    const V m = e * f + z;
+    const V z2 = (u - m) * f + m;
+    const V e2 = u - z2;
     s.low = z2;
     s.high = e2;
-    OnePoleTaps t;
+    OnePoleTapsT<V> t;
     t.low = 0.25f * (z + z2) + 0.5f * m;
     t.high = 0.25f * (e + e2) + 0.5f * (u - m);
     return t;
@@ -244,6 +270,39 @@ VFB_INLINE float delayWriteGlideRead(DelayLine& d, int64_t w, VSmoothLog& sm, fl
 
 // ---- sample loops --------------------------------------------------------------
 
+// A setting or state of the left and right filters as lanes; for float, the
+// left one (the two are the same filter then).
+template <class V>
+VFB_INLINE V lanesOf(float l, float r)
+{
+    if constexpr (std::is_same_v<V, float>) return l;
+    else return V{l, r, 0.0f, 0.0f};
+}
+template <class V>
+VFB_INLINE SvfSectionT<V> lanesOf(const SvfSection& l, const SvfSection& r)
+{
+    return {lanesOf<V>(l.low, r.low), lanesOf<V>(l.band, r.band), lanesOf<V>(l.high, r.high),
+            lanesOf<V>(l.notch, r.notch), lanesOf<V>(l.f, r.f), lanesOf<V>(l.k, r.k), lanesOf<V>(l.q, r.q)};
+}
+// Writes lanes back to the left and right filters.
+template <class V>
+VFB_INLINE void storeLanes(float& l, float& r, V v)
+{
+    if constexpr (std::is_same_v<V, float>) l = v;
+    else { l = v[0]; r = v[1]; }
+}
+template <class V>
+VFB_INLINE void storeLanes(SvfSection& l, SvfSection& r, const SvfSectionT<V>& s)
+{
+    storeLanes(l.low, r.low, s.low);
+    storeLanes(l.band, r.band, s.band);
+    storeLanes(l.high, r.high, s.high);
+    storeLanes(l.notch, r.notch, s.notch);
+    storeLanes(l.f, r.f, s.f);
+    storeLanes(l.k, r.k, s.k);
+    storeLanes(l.q, r.q, s.q);
+}
+
 // A type's sample half as a kernel: built from a filter (local copies of its
 // settings and states, so the loop keeps them in registers), step() per sample,
 // store() writes the states back at the end of the block.
@@ -269,6 +328,20 @@ inline void runKernelPair(VFilter& l, VFilter& r, const float* inL, float* outL,
     }
     kl.store(l);
     kr.store(r);
+}
+
+// Two channels in the lanes of one register: the kernel K works on Lanes.
+template <class K>
+inline void runKernelLanes(VFilter& l, VFilter& r, const float* inL, float* outL,
+                           const float* inR, float* outR, long n)
+{
+    K k(l, r);
+    for (long i = 0; i < n; ++i) {
+        const Lanes y = k.step(Lanes{inL[i], inR[i], 0.0f, 0.0f});
+        outL[i] = y[0];
+        outR[i] = y[1];
+    }
+    k.store(l, r);
 }
 
 } // namespace vfb

@@ -229,22 +229,26 @@ void VFilter::setSingleCutoff(const float* p)
 
 namespace {
 
-template <int T>
+template <int T, class V = float>
 struct SingleCutoffKernel {
     static constexpr SingleSpec S = singleSpec(T);
-    const float dv, g, w, dr;
-    SvfSection a, b;
+    const V dv, g, w, dr;
+    SvfSectionT<V> a, b;
 
-    explicit SingleCutoffKernel(const VFilter& v)
-        : dv(v.drive), g(v.gain), w(v.wet), dr(v.dry), a(v.secA), b(v.secB) {}
-    VFB_INLINE float step(float in)
+    SingleCutoffKernel(const VFilter& l, const VFilter& r)
+        : dv(vfb::lanesOf<V>(l.drive, r.drive)), g(vfb::lanesOf<V>(l.gain, r.gain)),
+          w(vfb::lanesOf<V>(l.wet, r.wet)), dr(vfb::lanesOf<V>(l.dry, r.dry)),
+          a(vfb::lanesOf<V>(l.secA, r.secA)), b(vfb::lanesOf<V>(l.secB, r.secB)) {}
+    explicit SingleCutoffKernel(const VFilter& v) : SingleCutoffKernel(v, v) {}
+    VFB_INLINE V step(V in)
     {
-        const float y = vfb::softClip(dv * in);
-        const float u = g * y;
-        float o;
+        const V y = vfb::softClip(dv * in);
+        const V u = g * y;
+        V o;
         if constexpr (S.first == First::OnePole) {
-            const vfb::OnePoleTaps t = vfb::onePoleStep(a, u);
-            o = S.tap == Tap::Low ? t.low : t.high;
+            const vfb::OnePoleTapsT<V> t = vfb::onePoleStep(a, u);
+            if constexpr (S.tap == Tap::Low) o = t.low;
+            else o = t.high;
         } else {
             o = vfb::tap<S.tap>(vfb::svfStep<true>(a, u));
         }
@@ -254,11 +258,12 @@ struct SingleCutoffKernel {
             o = vfb::tap<S.tap>(vfb::svfStep<false>(b, vfb::softClip(o)));
         return w * o + dr * y;
     }
-    void store(VFilter& v) const
+    void store(VFilter& l, VFilter& r) const
     {
-        v.secA = a;
-        v.secB = b;
+        vfb::storeLanes(l.secA, r.secA, a);
+        vfb::storeLanes(l.secB, r.secB, b);
     }
+    void store(VFilter& v) const { store(v, v); }
 };
 
 } // namespace
@@ -322,19 +327,22 @@ void VFilter::setTwoCutoffs(const float* p)
 
 namespace {
 
-template <int T>
+template <int T, class V = float>
 struct TwoCutoffsKernel {
     static constexpr TwoSpec S = twoSpec(T);
-    const float dv, g, w, dr;
-    SvfSection a, b;
+    const V dv, g, w, dr;
+    SvfSectionT<V> a, b;
 
-    explicit TwoCutoffsKernel(const VFilter& v)
-        : dv(v.drive), g(v.gain), w(v.wet), dr(v.dry), a(v.secA), b(v.secB) {}
-    VFB_INLINE float step(float in)
+    TwoCutoffsKernel(const VFilter& l, const VFilter& r)
+        : dv(vfb::lanesOf<V>(l.drive, r.drive)), g(vfb::lanesOf<V>(l.gain, r.gain)),
+          w(vfb::lanesOf<V>(l.wet, r.wet)), dr(vfb::lanesOf<V>(l.dry, r.dry)),
+          a(vfb::lanesOf<V>(l.secA, r.secA)), b(vfb::lanesOf<V>(l.secB, r.secB)) {}
+    explicit TwoCutoffsKernel(const VFilter& v) : TwoCutoffsKernel(v, v) {}
+    VFB_INLINE V step(V in)
     {
-        const float y = vfb::softClip(dv * in);
-        const float u = g * y;
-        float o;
+        const V y = vfb::softClip(dv * in);
+        const V u = g * y;
+        V o;
         if constexpr (S.onePoles) {
             o = vfb::onePoleStep(a, u).low;
             o = vfb::onePoleStep(b, vfb::softClip(o)).high;
@@ -344,11 +352,12 @@ struct TwoCutoffsKernel {
         }
         return w * o + dr * y;
     }
-    void store(VFilter& v) const
+    void store(VFilter& l, VFilter& r) const
     {
-        v.secA = a;
-        v.secB = b;
+        vfb::storeLanes(l.secA, r.secA, a);
+        vfb::storeLanes(l.secB, r.secB, b);
     }
+    void store(VFilter& v) const { store(v, v); }
 };
 
 } // namespace
@@ -393,44 +402,51 @@ constexpr MorphTaps morphTaps(int t)
     }
 }
 
-template <Tap A, Tap B, Tap C>
-VFB_INLINE float blend(const vfb::SvfTaps& t, const float* w)
+template <Tap A, Tap B, Tap C, class V>
+VFB_INLINE V blend(const vfb::SvfTapsT<V>& t, const V* w)
 {
     return w[0] * vfb::tap<A>(t) + w[1] * vfb::tap<B>(t) + w[2] * vfb::tap<C>(t);
 }
 
-template <int T>
+template <int T, class V = float>
 struct MorphKernel {
     static constexpr MorphTaps M = morphTaps(T);
     static constexpr bool pair = (T & 1) != 0;
-    const float dv, g, w, dr, pole, inGain, t0, t1, t2;
-    float mw[3];
-    SvfSection a, b;
+    const V dv, g, w, dr, pole, inGain, t0, t1, t2;
+    V mw[3];
+    SvfSectionT<V> a, b;
 
-    explicit MorphKernel(const VFilter& v)
-        : dv(v.drive), g(v.gain), w(v.wet), dr(v.dry), pole(v.morphSmoothPole), inGain(v.morphSmoothIn),
-          t0(v.morphTarget[0]), t1(v.morphTarget[1]), t2(v.morphTarget[2]),
-          mw{v.morphWeight[0], v.morphWeight[1], v.morphWeight[2]}, a(v.secA), b(v.secB) {}
-    VFB_INLINE float step(float in)
+    MorphKernel(const VFilter& l, const VFilter& r)
+        : dv(vfb::lanesOf<V>(l.drive, r.drive)), g(vfb::lanesOf<V>(l.gain, r.gain)),
+          w(vfb::lanesOf<V>(l.wet, r.wet)), dr(vfb::lanesOf<V>(l.dry, r.dry)),
+          pole(vfb::lanesOf<V>(l.morphSmoothPole, r.morphSmoothPole)),
+          inGain(vfb::lanesOf<V>(l.morphSmoothIn, r.morphSmoothIn)),
+          t0(vfb::lanesOf<V>(l.morphTarget[0], r.morphTarget[0])),
+          t1(vfb::lanesOf<V>(l.morphTarget[1], r.morphTarget[1])),
+          t2(vfb::lanesOf<V>(l.morphTarget[2], r.morphTarget[2])),
+          mw{vfb::lanesOf<V>(l.morphWeight[0], r.morphWeight[0]), vfb::lanesOf<V>(l.morphWeight[1], r.morphWeight[1]),
+             vfb::lanesOf<V>(l.morphWeight[2], r.morphWeight[2])},
+          a(vfb::lanesOf<V>(l.secA, r.secA)), b(vfb::lanesOf<V>(l.secB, r.secB)) {}
+    explicit MorphKernel(const VFilter& v) : MorphKernel(v, v) {}
+    VFB_INLINE V step(V in)
     {
         mw[0] = mw[0] * pole + t0 * inGain;
         mw[1] = mw[1] * pole + t1 * inGain;
         mw[2] = mw[2] * pole + t2 * inGain;
-        const float y = vfb::softClip(dv * in);
-        const float u = g * y;
-        float o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<true>(a, u), mw);
+        const V y = vfb::softClip(dv * in);
+        const V u = g * y;
+        V o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<true>(a, u), mw);
         if constexpr (pair)
             o = blend<M.r0, M.r1, M.r2>(vfb::svfStep<false>(b, vfb::softClip(o)), mw);
         return w * o + dr * y;
     }
-    void store(VFilter& v) const
+    void store(VFilter& l, VFilter& r) const
     {
-        v.morphWeight[0] = mw[0];
-        v.morphWeight[1] = mw[1];
-        v.morphWeight[2] = mw[2];
-        v.secA = a;
-        v.secB = b;
+        for (int i = 0; i < 3; ++i) vfb::storeLanes(l.morphWeight[i], r.morphWeight[i], mw[i]);
+        vfb::storeLanes(l.secA, r.secA, a);
+        vfb::storeLanes(l.secB, r.secB, b);
     }
+    void store(VFilter& v) const { store(v, v); }
 };
 
 } // namespace
@@ -472,10 +488,20 @@ using KernelOf = std::conditional_t<
 
 using PairFn = void (*)(VFilter&, VFilter&, const float*, float*, const float*, float*, long);
 
+// Types 7-41 run both channels in the lanes of one register; 0-6 (with their
+// per-sample flush and clamps) as two overlapping scalar chains.
+template <int T>
+using LanesKernelOf =
+    std::conditional_t<T <= 20, SingleCutoffKernel<T, vfb::Lanes>,
+                       std::conditional_t<T <= 33, TwoCutoffsKernel<T, vfb::Lanes>, MorphKernel<T, vfb::Lanes>>>;
+
 template <int T>
 void runPair(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR, long n)
 {
-    vfb::runKernelPair<KernelOf<T>>(l, r, inL, outL, inR, outR, n);
+    if constexpr (T <= 6)
+        vfb::runKernelPair<KernelOf<T>>(l, r, inL, outL, inR, outR, n);
+    else
+        vfb::runKernelLanes<LanesKernelOf<T>>(l, r, inL, outL, inR, outR, n);
 }
 
 template <int... T>
