@@ -83,6 +83,12 @@ bool LfoDSP::pauseTestAtBlockStart()
     if (safetyRequest.load() == 1) {
         safetyPaused.store(1);
         safetyAck.store(1);
+        // A release that ran between the test and the marks would leave them set with no
+        // writer to clear them, and every later block silent: take them back.
+        if (safetyRequest.load() != 1) {
+            safetyAck.store(0);
+            safetyPaused.store(0);
+        }
         return true;
     }
     return safetyPaused.load() != 0;
