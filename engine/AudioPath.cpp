@@ -320,10 +320,8 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
         filterParams[4] = res;
         filterParams[5] = var;
         filterParams[6] = 1.0f;
-        rspl::Downsampler2Flt::upsample_pair(upL, upR, work[4], w0, work[5], w1, n);
-        VFilter::processBufferPair(*filterL, *filterR, filterParams, work[4], work[4], work[5], work[5],
-                                   2 * n);
-        rspl::Downsampler2Flt::downsample_pair(downL, downR, w0, work[4], w1, work[5], n);
+        VFilter::processOversampledPair(*filterL, *filterR, upL, upR, downL, downR, filterParams, w0, w1,
+                                        work[4], work[5], n);
         if (mix < 1.0f) {
             const float* d0 = work[2];
             const float* d1 = work[3];

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "filter/Downsampler2Flt.h"
 #include "filter/Filter2p.h"
 #include "filter/VFilterBlocks.h"
 #include "filter/VGlobalCoeffs.h"
@@ -221,12 +222,33 @@ void VFilter::processBufferPair(VFilter& l, VFilter& r, const float* paramIn, co
 {
     l.processParamIn(paramIn);
     r.processParamIn(paramIn);
+    processPairBlocks(l, r, inL, outL, inR, outR, n);
+}
+
+void VFilter::processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL,
+                                const float* inR, float* outR, long n)
+{
     if (n > 0 && n <= kMaxBlock && l.type == r.type &&
         (processPairTypes0To41(l, r, inL, outL, inR, outR, n) ||
          processPairLowPasses(l, r, inL, outL, inR, outR, n)))
         return;
     l.processBlocks(inL, outL, n);
     r.processBlocks(inR, outR, n);
+}
+
+void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
+                                     rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
+                                     rspl::Downsampler2Flt& downR, const float* paramIn, float* bufL,
+                                     float* bufR, float* midL, float* midR, long n)
+{
+    l.processParamIn(paramIn);
+    r.processParamIn(paramIn);
+    if (n > 0 && 2 * n <= kMaxBlock && l.type == r.type &&
+        processOversampledTypes7To41(l, r, upL, upR, downL, downR, bufL, bufR, n))
+        return;
+    rspl::Downsampler2Flt::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
+    processPairBlocks(l, r, midL, midL, midR, midR, 2 * n);
+    rspl::Downsampler2Flt::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
 }
 
 void VFilter::processBlocks(const float* in, float* out, long n)

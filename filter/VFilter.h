@@ -7,6 +7,7 @@
 
 class VGlobalCoeffs;
 namespace dsp { class Filter2p; }
+namespace rspl { class Downsampler2Flt; }
 
 // Seven floats. A section used as a one-pole keeps its state in low (z) and
 // high (e) and its coefficient in f. The sample loops also run it on two
@@ -72,6 +73,15 @@ public:
     static void processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL,
                                   float* outL, const float* inR, float* outR, long n);
 
+    // The engine's 2x-oversampled pair: n host samples of each channel, in place in
+    // bufL and bufR, go up (upL, upR), through the filters (set by paramIn) and down
+    // (downL, downR). Types 7-41 do it in one loop; the others in three passes with
+    // midL and midR (2n floats each) between. Same result as the passes one by one.
+    static void processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
+                                       rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
+                                       rspl::Downsampler2Flt& downR, const float* paramIn, float* bufL,
+                                       float* bufR, float* midL, float* midR, long n);
+
     void clear();
     // paramIn must be finite here (processBuffer hands set() a sanitised copy).
     void set(const float* paramIn, bool typeChanged);
@@ -126,6 +136,9 @@ public:
     // Two-channel loops of processBufferPair; false for a type they do not cover.
     static bool processPairTypes0To41(VFilter& l, VFilter& r, const float* inL, float* outL,
                                       const float* inR, float* outR, long n);
+    static bool processOversampledTypes7To41(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
+                                             rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
+                                             rspl::Downsampler2Flt& downR, float* bufL, float* bufR, long n);
     static bool processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
                                      const float* inR, float* outR, long n);   // 86, 87
 
@@ -169,6 +182,8 @@ public:
     bool rateKnown;                 // setSampleRate has run once
 
 private:
+    static void processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL,
+                                  const float* inR, float* outR, long n);
     void processBlocks(const float* in, float* out, long n);
     void processBlock(const float* in, float* out, long n);
 };

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <xmmintrin.h>
 
+#include "filter/Downsampler2Flt.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 #include "filter/VSmoothLog.h"
@@ -342,6 +343,33 @@ inline void runKernelLanes(VFilter& l, VFilter& r, const float* inL, float* outL
         outR[i] = y[1];
     }
     k.store(l, r);
+}
+
+// The engine's oversampled pair in one loop: per host sample both channels go
+// up, through two filter steps and down. The samplers' chains overlap the
+// filter's, and every value is the one the separate passes give. buf holds n
+// host samples per channel, processed in place.
+template <class K>
+inline void runKernelLanesOversampled(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
+                                      rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
+                                      rspl::Downsampler2Flt& downR, float* bufL, float* bufR, long n)
+{
+    K k(l, r);
+    rspl::HalfBandStateT<Lanes> up(upL, upR), down(downL, downR);
+    up.startUp();
+    const Lanes last{bufL[n - 1], bufR[n - 1], 0.0f, 0.0f};
+    for (long i = 0; i < n; ++i) {
+        up.up(Lanes{bufL[i], bufR[i], 0.0f, 0.0f});
+        const Lanes y5 = up.y5, y6 = up.y6;
+        const Lanes f0 = k.step(y5);
+        const Lanes f1 = k.step(y6);
+        const Lanes y = down.down(f0, f1);
+        bufL[i] = y[0];
+        bufR[i] = y[1];
+    }
+    k.store(l, r);
+    up.storeUp(upL, upR, last);
+    down.store(downL, downR);
 }
 
 } // namespace vfb
