@@ -2,6 +2,11 @@
 
 namespace rspl {
 
+namespace {
+// Two samplers side by side in lanes 0 and 1.
+typedef float Lanes __attribute__((vector_size(16)));
+}
+
 Downsampler2Flt::Downsampler2Flt() : coef{12345.0f, 0, 0, 0, 0, 0, 0}, x{0, 0}, y{0, 0, 0, 0, 0, 0, 0} {}
 
 void Downsampler2Flt::set_coefs(const double* coefArr)
@@ -29,13 +34,14 @@ void Downsampler2Flt::downsample_block(float* out, const float* in, long n)
 void Downsampler2Flt::downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL,
                                       const float* inL, float* outR, const float* inR, long n)
 {
-    HalfBandState sl(l), sr(r);
+    HalfBandStateT<Lanes> s(l, r);
     for (long i = 0; i < n; ++i) {
-        outL[i] = sl.down(inL[2 * i], inL[2 * i + 1]);
-        outR[i] = sr.down(inR[2 * i], inR[2 * i + 1]);
+        const Lanes y = s.down(Lanes{inL[2 * i], inR[2 * i], 0.0f, 0.0f},
+                               Lanes{inL[2 * i + 1], inR[2 * i + 1], 0.0f, 0.0f});
+        outL[i] = y[0];
+        outR[i] = y[1];
     }
-    sl.store(l);
-    sr.store(r);
+    s.store(l, r);
 }
 
 void Downsampler2Flt::mosk_upsampleblock(float* out, const float* in, long n)
@@ -55,19 +61,16 @@ void Downsampler2Flt::upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, floa
                                     const float* inL, float* outR, const float* inR, long n)
 {
     if (n <= 0) return;
-    HalfBandState sl(l), sr(r);
-    sl.startUp();
-    sr.startUp();
+    HalfBandStateT<Lanes> s(l, r);
+    s.startUp();
     for (long i = 0; i < n; ++i) {
-        sl.up(inL[i]);
-        sr.up(inR[i]);
-        outL[2 * i] = sl.y5;
-        outL[2 * i + 1] = sl.y6;
-        outR[2 * i] = sr.y5;
-        outR[2 * i + 1] = sr.y6;
+        s.up(Lanes{inL[i], inR[i], 0.0f, 0.0f});
+        outL[2 * i] = s.y5[0];
+        outL[2 * i + 1] = s.y6[0];
+        outR[2 * i] = s.y5[1];
+        outR[2 * i + 1] = s.y6[1];
     }
-    sl.storeUp(l, l, inL[n - 1]);
-    sr.storeUp(r, r, inR[n - 1]);
+    s.storeUp(l, r, Lanes{inL[n - 1], inR[n - 1], 0.0f, 0.0f});
 }
 
 void Downsampler2Flt::phase_block(float* out, const float* in, long n)

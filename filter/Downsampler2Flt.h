@@ -19,8 +19,8 @@ public:
     void mosk_upsampleblock(float* out, const float* in, long n);
     // 2n samples in, n out. in and out must not overlap. n <= 0 does nothing.
     void downsample_block(float* out, const float* in, long n);
-    // Both channels of a pair in one loop (their chains overlap), each with the
-    // result of its own call above.
+    // Both channels of a pair in one loop, side by side in the lanes of one
+    // register, each with the result of its own call above.
     static void upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,
                               float* outR, const float* inR, long n);
     static void downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,

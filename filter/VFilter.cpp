@@ -243,9 +243,6 @@ void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2F
 {
     l.processParamIn(paramIn);
     r.processParamIn(paramIn);
-    if (n > 0 && 2 * n <= kMaxBlock && l.type == r.type &&
-        processOversampledTypes7To41(l, r, upL, upR, downL, downR, bufL, bufR, n))
-        return;
     rspl::Downsampler2Flt::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
     processPairBlocks(l, r, midL, midL, midR, midR, 2 * n);
     rspl::Downsampler2Flt::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);

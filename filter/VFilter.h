@@ -74,9 +74,8 @@ public:
                                   float* outL, const float* inR, float* outR, long n);
 
     // The engine's 2x-oversampled pair: n host samples of each channel, in place in
-    // bufL and bufR, go up (upL, upR), through the filters (set by paramIn) and down
-    // (downL, downR). Types 7-41 do it in one loop; the others in three passes with
-    // midL and midR (2n floats each) between. Same result as the passes one by one.
+    // bufL and bufR, go up (upL, upR) into midL and midR (2n floats each), through
+    // the filters (set by paramIn) and down (downL, downR).
     static void processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
                                        rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
                                        rspl::Downsampler2Flt& downR, const float* paramIn, float* bufL,
@@ -136,9 +135,6 @@ public:
     // Two-channel loops of processBufferPair; false for a type they do not cover.
     static bool processPairTypes0To41(VFilter& l, VFilter& r, const float* inL, float* outL,
                                       const float* inR, float* outR, long n);
-    static bool processOversampledTypes7To41(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
-                                             rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
-                                             rspl::Downsampler2Flt& downR, float* bufL, float* bufR, long n);
     static bool processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
                                      const float* inR, float* outR, long n);   // 86, 87
 

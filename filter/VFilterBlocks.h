@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <xmmintrin.h>
 
-#include "filter/Downsampler2Flt.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 #include "filter/VSmoothLog.h"
@@ -47,10 +46,14 @@ VFB_INLINE float clamp56(float x) { return clampf(x, -kBound56, kBound56); }
 // The same on lanes with one maxps and one minps (v > l ? v : l, then
 // a < h ? a : h; a NaN gives l, as in clampf). With bounds that are not 0 these
 // differ from clampf only where v equals a bound, and give that value there.
+// The bound is seldom reached: a predicted branch on "every lane inside" lets
+// the processor carry on with v instead of waiting for the max and min.
 VFB_INLINE Lanes clamp56(Lanes v)
 {
-    const Lanes a = (Lanes)_mm_max_ps((__m128)v, (__m128)splat(-kBound56));
-    return (Lanes)_mm_min_ps((__m128)a, (__m128)splat(kBound56));
+    const __m128 x = (__m128)v, l = (__m128)splat(-kBound56), h = (__m128)splat(kBound56);
+    if (__builtin_expect(_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(x, l), _mm_cmple_ps(x, h))) == 15, 1))
+        return v;
+    return (Lanes)_mm_min_ps(_mm_max_ps(x, l), h);
 }
 
 // x clamped to +-1.5, then x - (4/27) x^3: +-1 with zero slope at +-1.5.
@@ -343,33 +346,6 @@ inline void runKernelLanes(VFilter& l, VFilter& r, const float* inL, float* outL
         outR[i] = y[1];
     }
     k.store(l, r);
-}
-
-// The engine's oversampled pair in one loop: per host sample both channels go
-// up, through two filter steps and down. The samplers' chains overlap the
-// filter's, and every value is the one the separate passes give. buf holds n
-// host samples per channel, processed in place.
-template <class K>
-inline void runKernelLanesOversampled(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
-                                      rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
-                                      rspl::Downsampler2Flt& downR, float* bufL, float* bufR, long n)
-{
-    K k(l, r);
-    rspl::HalfBandStateT<Lanes> up(upL, upR), down(downL, downR);
-    up.startUp();
-    const Lanes last{bufL[n - 1], bufR[n - 1], 0.0f, 0.0f};
-    for (long i = 0; i < n; ++i) {
-        up.up(Lanes{bufL[i], bufR[i], 0.0f, 0.0f});
-        const Lanes y5 = up.y5, y6 = up.y6;
-        const Lanes f0 = k.step(y5);
-        const Lanes f1 = k.step(y6);
-        const Lanes y = down.down(f0, f1);
-        bufL[i] = y[0];
-        bufR[i] = y[1];
-    }
-    k.store(l, r);
-    up.storeUp(upL, upR, last);
-    down.store(downL, downR);
 }
 
 } // namespace vfb

@@ -512,24 +512,6 @@ constexpr auto pairTable(std::integer_sequence<int, T...>)
 
 constexpr auto kPairFns = pairTable(std::make_integer_sequence<int, 42>());
 
-using OversampledFn = void (*)(VFilter&, VFilter&, rspl::Downsampler2Flt&, rspl::Downsampler2Flt&,
-                               rspl::Downsampler2Flt&, rspl::Downsampler2Flt&, float*, float*, long);
-
-template <int T>
-void runOversampled(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL, rspl::Downsampler2Flt& upR,
-                    rspl::Downsampler2Flt& downL, rspl::Downsampler2Flt& downR, float* bufL, float* bufR, long n)
-{
-    vfb::runKernelLanesOversampled<LanesKernelOf<T + 7>>(l, r, upL, upR, downL, downR, bufL, bufR, n);
-}
-
-template <int... T>
-constexpr auto oversampledTable(std::integer_sequence<int, T...>)
-{
-    return std::array<OversampledFn, sizeof...(T)>{&runOversampled<T>...};
-}
-
-constexpr auto kOversampledFns = oversampledTable(std::make_integer_sequence<int, 35>());   // types 7-41
-
 } // namespace
 
 bool VFilter::processPairTypes0To41(VFilter& l, VFilter& r, const float* inL, float* outL,
@@ -537,14 +519,5 @@ bool VFilter::processPairTypes0To41(VFilter& l, VFilter& r, const float* inL, fl
 {
     if (l.type < 0 || l.type > 41) return false;
     kPairFns[(size_t)l.type](l, r, inL, outL, inR, outR, n);
-    return true;
-}
-
-bool VFilter::processOversampledTypes7To41(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
-                                           rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
-                                           rspl::Downsampler2Flt& downR, float* bufL, float* bufR, long n)
-{
-    if (l.type < 7 || l.type > 41) return false;
-    kOversampledFns[(size_t)(l.type - 7)](l, r, upL, upR, downL, downR, bufL, bufR, n);
     return true;
 }
