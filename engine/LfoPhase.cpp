@@ -9,11 +9,13 @@ namespace {
 // Table index of a phase scaled by a graph's speed: the truncated product modulo the table
 // size. A phase that is not a finite number in range (a host's NaN position or tempo, an
 // out-of-range Phase) must still land inside the table.
+static_assert((kEnvTableSize & (kEnvTableSize - 1)) == 0, "the table size is a power of two");
 inline int tableIndex(double scaled)
 {
     if (!(scaled >= 0.0 && scaled < 2147483647.0))
         return 0;
-    return (int)scaled % kEnvTableSize;
+    // Not negative here, so the remainder is the low bits.
+    return (int)scaled & (kEnvTableSize - 1);
 }
 
 // A lane graph or shown graph set from outside may lie beyond the twelve graphs.
