@@ -1,5 +1,7 @@
 #pragma once
 
+#include <emmintrin.h>
+
 namespace rspl {
 
 // 2x half-band polyphase IIR made of two chains of first-order allpasses
@@ -79,10 +81,10 @@ struct HalfBandStateT {
             v = (float)((double)v - kTiny);
             return (float)((double)v + kTiny);
         } else {
-            typedef double D __attribute__((vector_size(32)));
-            D d = __builtin_convertvector(v, D) - kTiny;
-            d = __builtin_convertvector(__builtin_convertvector(d, V), D) + kTiny;
-            return __builtin_convertvector(d, V);
+            // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0.
+            const __m128d t = _mm_set1_pd(kTiny);
+            const __m128d d = _mm_sub_pd(_mm_cvtps_pd((__m128)v), t);
+            return (V)_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(d)), t));
         }
     }
 
