@@ -258,7 +258,9 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
         if (C >= L) {
             const float v = (out0[S] + outputs[secondIn][S]) * 0.5f;
             int from = L;
-            const int bound = kScopeFillPerSample * n;
+            // The gap covers the samples since the previous sub-block, which may have been
+            // longer than this one: bound by a whole sub-block.
+            const int bound = kScopeFillPerSample * kSubBlock;
             if (C - from + 1 > bound)
                 from = C - bound + 1;
             for (int i = from; i <= C; i++)

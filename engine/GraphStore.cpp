@@ -112,7 +112,6 @@ void LfoDSP::renderEnv(int g)
             const vortrel::CurveLawCoefs co = vortrel::curveLawCoefs(cur[c], n);
             const double o = co.E;
             const double a = co.G;
-            const double inv = 1.0 / (1.0 - o);
             const bool straight = vortrel::curveLawIsDegenerate(co);
             double aj = 1.0;
             for (long j = 1; j <= n; j++) {
@@ -123,7 +122,7 @@ void LfoDSP::renderEnv(int g)
                 if (straight)
                     v = 1.0 - (double)y0 - (double)d * ((double)j / (double)n);
                 else
-                    v = 1.0 - (double)y0 - (double)d + (aj - o) * (double)d * inv;
+                    v = 1.0 - (double)y0 - (double)d + (aj - o) * (double)d / (1.0 - o);
                 t[p + j] = (float)v;
             }
             p += n;

@@ -180,14 +180,7 @@ void LfoDSP::ProcessPadLFO()
     if (pw != 0.5f) {
         const float b = pw * 1.992f - 0.996f;
         const float ph = (float)phase;
-        // The 16th power by repeated squaring, in single precision.
-        float e = b >= 0.0f ? ph : 1.0f - ph;
-        e *= e;
-        e *= e;
-        e *= e;
-        e *= e;
-        if (b < 0.0f)
-            e = 1.0f - e;
+        const float e = b >= 0.0f ? std::pow(ph, 16.0f) : 1.0f - std::pow(1.0f - ph, 16.0f);
         const double ab = std::fabs((double)b);
         phase = ab * (double)e + (1.0 - ab) * phase;
         if (phase < 0.0)
