@@ -56,6 +56,12 @@ VFB_INLINE Lanes clamp56(Lanes v)
     return (Lanes)_mm_min_ps(_mm_max_ps(x, l), h);
 }
 
+// clampf on lanes for bounds that are not 0 (the same reasoning as clamp56).
+VFB_INLINE Lanes clampNonZeroBounds(Lanes v, float lo, float hi)
+{
+    return (Lanes)_mm_min_ps(_mm_max_ps((__m128)v, (__m128)splat(lo)), (__m128)splat(hi));
+}
+
 // x clamped to +-1.5, then x - (4/27) x^3: +-1 with zero slope at +-1.5.
 template <class V>
 VFB_INLINE V softClip(V x)

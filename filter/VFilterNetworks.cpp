@@ -332,10 +332,102 @@ void VFilter::processGermanLP(const float* in, float* out, long n)
     runKernel<GermanLPKernel>(*this, in, out, n);
 }
 
+namespace {
+
+// "French LP" on both channels in the lanes of one register. The two filters
+// share the write index, masks and line lengths (same parameters, same history),
+// so only the line reads and writes are per channel.
+struct FrenchLPLanesKernel {
+    struct Stage {
+        float* bufL;
+        float* bufR;
+        int64_t mask, length;
+        Lanes damp, mean;
+
+        Stage(const VFilter& l, const VFilter& r, int k)
+            : bufL(l.allpassLine[k].buffer), bufR(r.allpassLine[k].buffer), mask(l.allpassLine[k].mask),
+              length(l.allpassLength[k]), damp(lanesOf<Lanes>(l.dampState[k], r.dampState[k])),
+              mean(lanesOf<Lanes>(l.meanState[k], r.meanState[k])) {}
+        void store(VFilter& l, VFilter& r, int k) const
+        {
+            l.dampState[k] = flushTiny(damp[0]);
+            r.dampState[k] = flushTiny(damp[1]);
+            l.meanState[k] = flushTiny(mean[0]);
+            r.meanState[k] = flushTiny(mean[1]);
+        }
+        // DampedStage::run with g = 0 on both lanes.
+        VFB_INLINE Lanes run(int64_t W, Lanes a, Lanes damping)
+        {
+            const int64_t rd = (W - length) & mask, wr = W & mask;
+            damp = damp + (Lanes{bufL[rd], bufR[rd], 0.0f, 0.0f} - damp) * damping;
+            mean = mean + 0.01f * (damp - mean);
+            const Lanes o = (damp - mean) - 0.0f * a;
+            const Lanes w = 0.0f * o + a;
+            bufL[wr] = w[0];
+            bufR[wr] = w[1];
+            return o;
+        }
+    };
+
+    static bool fits(const VFilter& l, const VFilter& r)
+    {
+        for (int k = 0; k < 2; ++k)
+            if (l.allpassLine[k].mask != r.allpassLine[k].mask || l.allpassLength[k] != r.allpassLength[k] ||
+                !l.allpassLine[k].buffer || !r.allpassLine[k].buffer)
+                return false;
+        return l.writeIndex == r.writeIndex && l.delayMain.mask == r.delayMain.mask;
+    }
+
+    const int64_t M;
+    int64_t W;
+    const Lanes dv, wt, dr, back, damping;
+    Lanes fbState;
+    SvfSectionT<Lanes> a, b;
+    Stage d0, d1;
+
+    FrenchLPLanesKernel(const VFilter& l, const VFilter& r)
+        : M(l.delayMain.mask), W(l.writeIndex), dv(lanesOf<Lanes>(l.drive, r.drive)),
+          wt(lanesOf<Lanes>(l.wet, r.wet)), dr(lanesOf<Lanes>(l.dry, r.dry)),
+          back(lanesOf<Lanes>(l.gain > 0.2f ? l.gain : 0.2f, r.gain > 0.2f ? r.gain : 0.2f)),
+          damping(lanesOf<Lanes>(l.secA.f, r.secA.f)), fbState(lanesOf<Lanes>(l.stage[8], r.stage[8])),
+          a(lanesOf<Lanes>(l.secA, r.secA)), b(lanesOf<Lanes>(l.secB, r.secB)), d0(l, r, 0), d1(l, r, 1) {}
+    VFB_INLINE Lanes step(Lanes x)
+    {
+        W = (W + 1) & M;
+        const Lanes y = softClip(dv * x);
+        const Lanes u1 = softClip(dv * (back * fbState + y));
+        const Lanes L1 = svfStep<true>(a, u1).low;
+        const Lanes u2 = softClip(L1);
+        const SvfTapsT<Lanes> tb = svfStep<true>(b, u2);
+        const Lanes sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
+        const Lanes u3 = softClip(sum);
+        fbState = d1.run(W, d0.run(W, u3, damping), damping);
+        return clampNonZeroBounds(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+    }
+    void store(VFilter& l, VFilter& r) const
+    {
+        l.writeIndex = r.writeIndex = W;
+        l.stage[8] = flushTiny(fbState[0]);
+        r.stage[8] = flushTiny(fbState[1]);
+        d0.store(l, r, 0);
+        d1.store(l, r, 1);
+        storeLanes(l.secA, r.secA, a);
+        storeLanes(l.secB, r.secB, b);
+        flushSection(l.secA);
+        flushSection(l.secB);
+        flushSection(r.secA);
+        flushSection(r.secB);
+    }
+};
+
+} // namespace
+
 bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
                                    const float* inR, float* outR, long n)
 {
-    if (l.type == 86)
+    if (l.type == 86 && FrenchLPLanesKernel::fits(l, r))
+        runKernelLanes<FrenchLPLanesKernel>(l, r, inL, outL, inR, outR, n);
+    else if (l.type == 86)
         runKernelPair<FrenchLPKernel>(l, r, inL, outL, inR, outR, n);
     else if (l.type == 87)
         runKernelPair<GermanLPKernel>(l, r, inL, outL, inR, outR, n);
