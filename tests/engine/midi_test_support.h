@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces the MIDI tests share: a host callback that records what the plug-in asks
+// Helpers the MIDI tests share: a host callback that records what the plug-in asks
 // of it, and VstEvents lists built from plain bytes.
 #include <cstring>
 #include <memory>

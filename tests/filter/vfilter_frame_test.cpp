@@ -185,7 +185,7 @@ TEST_F(FilterFrame, BlockCountsOutsideTheRangeStayInsideTheBuffers)
     filter->processBuffer(p.p, in.data(), out.data(), std::numeric_limits<long>::min());
     for (float v : out) EXPECT_EQ(v, guard);
 
-    // A block longer than the scratch buffers is processed whole, in pieces,
+    // A block longer than the scratch buffers is processed whole, in several passes,
     // and nothing past it is touched.
     for (int t : {0, 8, 35, 85, 89, 90, 91}) {
         const long n = 40000;
