@@ -508,11 +508,12 @@ TEST(Timer, FiresFromTheIdlePumpOnly) {
   Target* target = new Target;
   CVSTGUITimer* timer = new CVSTGUITimer(target, 240);
   EXPECT_FALSE(timer->isRunning());
-  timer->setFireTime(5);
+  // Long enough that a busy machine does not make it due before the first pump.
+  timer->setFireTime(100);
   timer->start();
   CVSTGUITimer::fireDueTimers();
   EXPECT_EQ(target->ticks, 0);  // not due yet
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(target->ticks, 0);  // no thread of its own
   CFrame* frame = new CFrame(CRect(0, 0, 5, 5));
   frame->idle();
