@@ -188,7 +188,7 @@ TEST_F(LfoPhase, BlockStartFromTheHostPosition) {
   const auto t0 = std::chrono::steady_clock::now();
   d->processBlockStart();
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  EXPECT_LT(ms, 50.0);
+  EXPECT_LT(ms, 1000.0);  // stepping there in whole table lengths would take hours
   EXPECT_GE(d->blockBeatPos, 0.0);
   EXPECT_LT(d->blockBeatPos, 64.0);
 

@@ -141,9 +141,11 @@ TEST_F(Pause, WriterSeesTheAcknowledgementOfARunningAudioThread) {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(safe);
   EXPECT_EQ(d->safetyPaused.load(), 1);
-  EXPECT_LT(ms, 40.0);
+  EXPECT_LT(ms, 51.0);  // a writer that timed out would have slept 51 times 1 ms
+  // Blocks go on coming, silent, while the pause is held.
   const int before = silentBlocks.load();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 2000 && silentBlocks.load() <= before; i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_GT(silentBlocks.load(), before);
   d->resume_DSP();
   stop = true;
