@@ -103,8 +103,10 @@ TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
         blocks = n;
       }
     });
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    while (std::chrono::steady_clock::now() < end) {
+    // At least 250 ms, and on a busy machine on until the audio thread has run a few blocks.
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + std::chrono::milliseconds(250), latest = start + std::chrono::seconds(10);
+    for (auto now = start; now < end || (blocks.load() <= 3 && now < latest); now = std::chrono::steady_clock::now()) {
       plugin->editorIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
