@@ -16,13 +16,16 @@ LFOGUI::LFOGUI(void* effect)
       resizePending(false) {
   std::memset(pathBuffer, 0, sizeof(pathBuffer));
   std::memset(basePath, 0, sizeof(basePath));
-  // Register as the plug-in's editor (this also announces an editor to the host).
-  dsp->setEditor(this);
+  // The base class has registered this object as the plug-in's editor.
   // The configured window size, kept within what the layout can show.
   const int w = dsp->cfgWindowWidth;
   const int h = dsp->cfgWindowHeight;
   windowWidth = (w <= 575 || w > 8000) ? 708.0 : w;
   windowHeight = (h <= 283 || h > 8000) ? 343.0 : h;
+  updateWindowRect();
+}
+
+void LFOGUI::updateWindowRect() {
   windowRect.top = 0;
   windowRect.left = 0;
   windowRect.bottom = static_cast<VstInt16>(windowHeight);
@@ -31,10 +34,7 @@ LFOGUI::LFOGUI(void* effect)
 
 bool LFOGUI::getRect(ERect** rect) {
   if (!rect) return false;
-  windowRect.top = 0;
-  windowRect.left = 0;
-  windowRect.bottom = static_cast<VstInt16>(windowHeight);
-  windowRect.right = static_cast<VstInt16>(windowWidth);
+  updateWindowRect();
   *rect = &windowRect;
   return true;
 }
@@ -44,10 +44,7 @@ LFOGUI::~LFOGUI() {}
 bool LFOGUI::open(void* ptr) {
   if (frame) close();
   AEffGUIEditor::open(ptr);
-  windowRect.top = 0;
-  windowRect.left = 0;
-  windowRect.bottom = static_cast<VstInt16>(windowHeight);
-  windowRect.right = static_cast<VstInt16>(windowWidth);
+  updateWindowRect();
   rect = windowRect;
   frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, (int)windowWidth, (int)windowHeight), this);
   frame->setBackgroundColor(LFOBGColor);

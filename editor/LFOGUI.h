@@ -36,4 +36,8 @@ public:
   bool graphRefreshPending;   // the engine asked for the shown graph to be pulled
   bool resizePending;         // a rebuild at windowWidth x windowHeight is due
   ERect windowRect;
+
+private:
+  // windowRect = 0, 0, windowHeight, windowWidth (truncated).
+  void updateWindowRect();
 };
