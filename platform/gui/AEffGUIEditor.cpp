@@ -11,9 +11,11 @@ AEffGUIEditor::AEffGUIEditor(void* fx) : AEffEditor(static_cast<AudioEffect*>(fx
   if (effect) effect->setEditor(this);
 }
 
-AEffGUIEditor::~AEffGUIEditor() {
-  if (frame) {
-    CFrame* f = frame;
+AEffGUIEditor::~AEffGUIEditor() { releaseFrame(); }
+
+void AEffGUIEditor::releaseFrame() {
+  // Cleared before the release, so the editor never hands out a frame being destroyed.
+  if (CFrame* f = frame) {
     frame = nullptr;
     f->forget();
   }
@@ -31,11 +33,7 @@ bool AEffGUIEditor::open(void* ptr) {
 }
 
 void AEffGUIEditor::close() {
-  if (frame) {
-    CFrame* f = frame;
-    frame = nullptr;
-    f->forget();
-  }
+  releaseFrame();
   AEffEditor::close();
 }
 

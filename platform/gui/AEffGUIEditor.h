@@ -47,4 +47,7 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   VSTGUI::CFrame* frame = nullptr;
   bool inIdleStuff = false;
   static VSTGUI::int32 knobMode;
+
+ private:
+  void releaseFrame();
 };
