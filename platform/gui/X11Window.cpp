@@ -194,7 +194,6 @@ void X11Window::handleEvent(void* e) {
     case ButtonPress: {
       const XButtonEvent& b = event.xbutton;
       CPoint where(b.x, b.y);
-      int32 mods = buttonStateFromX(b.state) & (kShift | kControl | kAlt | kApple);
       if (b.button >= 4 && b.button <= 7) {
         CMouseWheelAxis axis = b.button <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX;
         float distance = (b.button == 4 || b.button == 6) ? 1.f : -1.f;
@@ -211,14 +210,13 @@ void X11Window::handleEvent(void* e) {
       lastPressY = b.y;
       lastWasDouble = isDouble;
       if (isDouble) state |= kDoubleClick;
-      (void)mods;
       frame->platformOnMouseDown(where, state);
       break;
     }
     case ButtonRelease: {
       const XButtonEvent& b = event.xbutton;
       if (b.button >= 4 && b.button <= 7) break;
-      int32 state = (buttonStateFromX(b.state) & ~buttonBit(b.button)) | buttonBit(b.button);
+      int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
       frame->platformOnMouseUp(CPoint(b.x, b.y), state);
       break;
     }
