@@ -65,6 +65,12 @@ void CKnob::drawHandle(CDrawContext* context) {
   }
 }
 
+float CKnob::dragCoefFor(const CButtonState& buttons) const {
+  double range = 200;
+  if (buttons & kZoomModifier) range *= zoomFactor;
+  return (float)((getMax() - getMin()) / range);
+}
+
 CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton)) return kMouseEventNotHandled;
   beginEdit();
@@ -74,9 +80,7 @@ CMouseEventResult CKnob::onMouseDown(CPoint& where, const CButtonState& buttons)
   }
   firstPoint = where;
   startValue = getValue();
-  double range = 200;
-  if (buttons & kZoomModifier) range *= zoomFactor;
-  dragCoef = (float)((getMax() - getMin()) / range);
+  dragCoef = dragCoefFor(buttons);
   dragButtons = buttons;
   return onMouseMoved(where, buttons);
 }
@@ -86,9 +90,7 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, const CButtonState& buttons
   double diff = (firstPoint.y - where.y) + (where.x - firstPoint.x);
   if ((buttons & kZoomModifier) != (dragButtons & kZoomModifier)) {
     // Re-base so the value does not jump when the zoom key changes mid-drag.
-    double range = 200;
-    if (buttons & kZoomModifier) range *= zoomFactor;
-    float newCoef = (float)((getMax() - getMin()) / range);
+    float newCoef = dragCoefFor(buttons);
     startValue += (float)(diff * (dragCoef - newCoef));
     dragCoef = newCoef;
     dragButtons = buttons;

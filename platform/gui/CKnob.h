@@ -69,6 +69,10 @@ class CKnob : public CControl {
   float rangeAngle;
   CBitmap* handle = nullptr;
 
+  // Value change per pixel of drag: the whole range over 200 pixels, zoomFactor times
+  // that with the zoom modifier.
+  float dragCoefFor(const CButtonState& buttons) const;
+
   // Drag state.
   CPoint firstPoint;
   float startValue = 0;
