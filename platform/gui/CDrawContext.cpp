@@ -23,6 +23,13 @@ CLineStyle::CLineStyle(LineCap cap, LineJoin join, CCoord dashPhase, const Coord
 
 namespace {
 
+// The kit's transform as a cairo matrix (cairo names the factors xx, yx, xy, yy).
+cairo_matrix_t toCairoMatrix(const CGraphicsTransform& t) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, t.m11, t.m21, t.m12, t.m22, t.dx, t.dy);
+  return m;
+}
+
 bool finite(const CPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool finite(const CRect& r) {
   return std::isfinite(r.left) && std::isfinite(r.top) && std::isfinite(r.right) && std::isfinite(r.bottom);
@@ -143,8 +150,7 @@ bool CDrawContext::prepare() {
   cairo_rectangle(cr, state.clip.left, state.clip.top, state.clip.getWidth(), state.clip.getHeight());
   cairo_clip(cr);
   if (!transform.isInvertible()) return false;
-  cairo_matrix_t m;
-  cairo_matrix_init(&m, transform.m11, transform.m21, transform.m12, transform.m22, transform.dx, transform.dy);
+  cairo_matrix_t m = toCairoMatrix(transform);
   cairo_transform(cr, &m);
   cairo_set_antialias(cr, state.drawMode.modeIgnoringIntegralMode() == kAntiAliasing ? CAIRO_ANTIALIAS_DEFAULT
                                                                                        : CAIRO_ANTIALIAS_NONE);
@@ -400,8 +406,7 @@ void CDrawContext::buildPath(CGraphicsPath* path, CGraphicsTransform* t) {
   cairo_new_path(cr);
   cairo_save(cr);
   if (t) {
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t->m11, t->m21, t->m12, t->m22, t->dx, t->dy);
+    cairo_matrix_t m = toCairoMatrix(*t);
     cairo_transform(cr, &m);
   }
   for (const CGraphicsPath::Element& e : path->getElements()) {
@@ -476,8 +481,7 @@ void CDrawContext::fillLinearGradient(CGraphicsPath* path, const CGradient& grad
                                       s.color.normAlpha() * state.globalAlpha);
   if (t) {
     // The gradient's points are in the path's coordinates, like the path.
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t->m11, t->m21, t->m12, t->m22, t->dx, t->dy);
+    cairo_matrix_t m = toCairoMatrix(*t);
     cairo_matrix_invert(&m);
     cairo_pattern_set_matrix(pattern, &m);
   }
