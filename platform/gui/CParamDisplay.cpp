@@ -23,35 +23,17 @@ void CParamDisplay::setFont(CFontRef f) {
   setDirty(true);
 }
 
-void CParamDisplay::setFontColor(CColor c) {
-  if (c != fontColor) setDirty(true);
-  fontColor = c;
-}
+void CParamDisplay::setFontColor(CColor c) { assign(fontColor, c); }
 
-void CParamDisplay::setBackColor(CColor c) {
-  if (c != backColor) setDirty(true);
-  backColor = c;
-}
+void CParamDisplay::setBackColor(CColor c) { assign(backColor, c); }
 
-void CParamDisplay::setFrameColor(CColor c) {
-  if (c != frameColor) setDirty(true);
-  frameColor = c;
-}
+void CParamDisplay::setFrameColor(CColor c) { assign(frameColor, c); }
 
-void CParamDisplay::setShadowColor(CColor c) {
-  if (c != shadowColor) setDirty(true);
-  shadowColor = c;
-}
+void CParamDisplay::setShadowColor(CColor c) { assign(shadowColor, c); }
 
-void CParamDisplay::setHoriAlign(CHoriTxtAlign a) {
-  if (a != horiTxtAlign) setDirty(true);
-  horiTxtAlign = a;
-}
+void CParamDisplay::setHoriAlign(CHoriTxtAlign a) { assign(horiTxtAlign, a); }
 
-void CParamDisplay::setStyle(int32 val) {
-  if (val != style) setDirty(true);
-  style = val;
-}
+void CParamDisplay::setStyle(int32 val) { assign(style, val); }
 
 void CParamDisplay::setTextInset(const CPoint& p) {
   textInset = p;

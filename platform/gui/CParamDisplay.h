@@ -60,6 +60,13 @@ class CParamDisplay : public CControl {
   virtual void drawBack(CDrawContext* context, CBitmap* newBack = nullptr);
   virtual void drawPlatformText(CDrawContext* context, const char* string);
   virtual void drawPlatformText(CDrawContext* context, const char* string, const CRect& rect);
+  // Stores a drawing property; a change marks the display dirty.
+  template <class T>
+  void assign(T& field, const T& value) {
+    const bool changed = value != field;
+    field = value;
+    if (changed) setDirty(true);
+  }
 
   ValueToStringFunction valueToString;
   CHoriTxtAlign horiTxtAlign = kCenterText;
