@@ -65,7 +65,8 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         VstKeyCode keyCode;
         keyCode.character = index;
         keyCode.virt = (unsigned char)value;
-        keyCode.modifier = (unsigned char)opt;
+        // A float outside 0..255 (or NaN) has no defined conversion to a byte.
+        keyCode.modifier = (opt >= 0.0f && opt < 256.0f) ? (unsigned char)opt : 0;
         return (opcode == effEditKeyDown ? editor->onKeyDown(keyCode) : editor->onKeyUp(keyCode)) ? 1 : 0;
       }
       return 0;
