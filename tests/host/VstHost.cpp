@@ -336,6 +336,16 @@ VstIntPtr Plugin::setChunk(const void* data, VstInt32 size, bool isPreset) {
   return dispatch(effSetChunk, isPreset ? 1 : 0, size, copy.data());
 }
 
+template <class Call>
+void Plugin::asAudioThread(Call&& call) {
+  const Plugin* outer = tProcessing;
+  tProcessing = this;
+  beginRealtimeWatch();
+  call();
+  addCounts(audioCounts_, endRealtimeWatch());
+  tProcessing = outer;
+}
+
 VstIntPtr Plugin::processEvents(const std::vector<VstMidiEvent>& events) {
   std::vector<VstMidiEvent> storage(events);
   std::vector<uint8_t> block(offsetof(VstEvents, events) + std::max<size_t>(2, storage.size()) * sizeof(VstEvent*),
@@ -344,12 +354,8 @@ VstIntPtr Plugin::processEvents(const std::vector<VstMidiEvent>& events) {
   list->numEvents = (VstInt32)storage.size();
   list->reserved = 0;
   for (size_t i = 0; i < storage.size(); ++i) list->events[i] = reinterpret_cast<VstEvent*>(&storage[i]);
-  const Plugin* outer = tProcessing;
-  tProcessing = this;
-  beginRealtimeWatch();
-  VstIntPtr r = dispatch(effProcessEvents, 0, 0, list);
-  addCounts(audioCounts_, endRealtimeWatch());
-  tProcessing = outer;
+  VstIntPtr r = 0;
+  asAudioThread([&] { r = dispatch(effProcessEvents, 0, 0, list); });
   return r;
 }
 
@@ -359,29 +365,21 @@ void Plugin::process(AudioBuffers& buffers) {
   const size_t numOut = std::max<size_t>(buffers.out.size(), (size_t)std::max(0, effect_->numOutputs));
   // Channels the test did not supply get silent input and scratch output.
   std::vector<std::vector<float>> spare;
-  std::vector<float*> in(numIn), out(numOut);
-  for (size_t i = 0; i < numIn; ++i) {
-    if (i < buffers.in.size()) {
-      in[i] = buffers.in[i].data();
-    } else {
-      spare.emplace_back(frames, 0.0f);
-      in[i] = spare.back().data();
+  auto channels = [&](std::vector<std::vector<float>>& supplied, size_t count) {
+    std::vector<float*> pointers(count);
+    for (size_t i = 0; i < count; ++i) {
+      if (i < supplied.size()) {
+        pointers[i] = supplied[i].data();
+      } else {
+        spare.emplace_back(frames, 0.0f);
+        pointers[i] = spare.back().data();
+      }
     }
-  }
-  for (size_t i = 0; i < numOut; ++i) {
-    if (i < buffers.out.size()) {
-      out[i] = buffers.out[i].data();
-    } else {
-      spare.emplace_back(frames, 0.0f);
-      out[i] = spare.back().data();
-    }
-  }
-  const Plugin* outer = tProcessing;
-  tProcessing = this;
-  beginRealtimeWatch();
-  effect_->processReplacing(effect_, in.data(), out.data(), frames);
-  addCounts(audioCounts_, endRealtimeWatch());
-  tProcessing = outer;
+    return pointers;
+  };
+  std::vector<float*> in = channels(buffers.in, numIn);
+  std::vector<float*> out = channels(buffers.out, numOut);
+  asAudioThread([&] { effect_->processReplacing(effect_, in.data(), out.data(), frames); });
   if (config_.advanceTransport && config_.playing && frames > 0) {
     config_.samplePos += frames;
     config_.ppqPos += frames * config_.tempo / 60.0 / config_.sampleRate;

@@ -193,6 +193,10 @@ class Plugin {
   bool create(VstPluginMainProc entry, std::string* error);
   std::string textRequest(VstInt32 opcode, VstInt32 index, VstIntPtr value = 0, VstIntPtr* result = nullptr);
   void fillTimeInfo();
+  // Runs call as this plug-in's audio thread: callbacks made during it count as inside a
+  // block, and what it allocates or locks adds to audioThreadCounts().
+  template <class Call>
+  void asAudioThread(Call&& call);
 
   void* library_ = nullptr;
   AEffect* effect_ = nullptr;
