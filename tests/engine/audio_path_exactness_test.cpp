@@ -1,4 +1,4 @@
-// The input scope ring after a short sub-block, the segment law as written, and
+// The input scope ring after a short sub-block, the segment law with its own division, and
 // the pulse-width bend's single-precision power.
 #include <gtest/gtest.h>
 
@@ -32,10 +32,10 @@ TEST(AudioPathExact, InputScopeRingHasNoGapAfterAShortSubBlock) {
   EXPECT_EQ(gaps, 0);
 }
 
-// Each sample of a segment is 1 - y0 - d + (a^j - o) d / (1 - o), evaluated as written.
+// Each sample of a segment is 1 - y0 - d + (a^j - o) d / (1 - o), with a true division.
 // Curve 1 from level 0.4 to 0.9 over 100 samples: at j = 44 the division gives 0.599999964,
 // a multiplication by a stored 1 / (1 - o) gives 0.600000024.
-TEST(GraphStoreExact, SegmentSamplesFollowTheLawAsWritten) {
+TEST(GraphStoreExact, SegmentSamplesDivideRatherThanMultiplyByAReciprocal) {
   Engine e;
   LfoDSP* d = e.dsp;
   const int g = 1;
