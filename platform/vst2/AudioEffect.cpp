@@ -34,16 +34,18 @@ void VSTCALLBACK processDoubleReplacingEntry(AEffect* e, double** inputs, double
 }
 
 // The host may only touch the published parameters; indices outside 0..numParams-1 (the
-// object's internal command space among them) never reach the object from outside.
+// object's internal command space among them) never reach the object from outside. The
+// count is the object's own, as for the dispatcher's parameter opcodes, not the copy in
+// the record the host holds.
 void VSTCALLBACK setParameterEntry(AEffect* e, VstInt32 index, float value) {
   AudioEffect* fx = objectOf(e);
-  if (!fx || index < 0 || index >= e->numParams) return;
+  if (!fx || index < 0 || index >= fx->getNumParams()) return;
   fx->setParameter(index, value);
 }
 
 float VSTCALLBACK getParameterEntry(AEffect* e, VstInt32 index) {
   AudioEffect* fx = objectOf(e);
-  if (!fx || index < 0 || index >= e->numParams) return 0.0f;
+  if (!fx || index < 0 || index >= fx->getNumParams()) return 0.0f;
   return fx->getParameter(index);
 }
 

@@ -71,6 +71,7 @@ class AudioEffect {
 
   float getSampleRate() const { return sampleRate; }
   VstInt32 getBlockSize() const { return blockSize; }
+  VstInt32 getNumParams() const { return numParams; }
   AEffect* getAeffect() { return &cEffect; }
   AEffEditor* getEditor() { return editor; }
   audioMasterCallback getAudioMaster() const { return audioMaster; }
