@@ -176,14 +176,15 @@ namespace {
 enum class First { OnePole, Resonant };
 enum class Second { None, Resonant, Pair };
 
-struct SingleSpec {
+// Sections, tap and gain law of each type.
+struct SingleLayout {
     First first;
     Second second;
     Tap tap;
     bool fat;
 };
 
-constexpr SingleSpec singleSpec(int t)
+constexpr SingleLayout singleLayout(int t)
 {
     switch (t) {
     case 7: return {First::OnePole, Second::None, Tap::Low, false};
@@ -203,43 +204,54 @@ constexpr SingleSpec singleSpec(int t)
     }
 }
 
-constexpr bool singleIsFat(int t) { return t == 8 || t == 9 || t == 10 || (t >= 12 && t <= 18); }
-
 } // namespace
 
 void VFilter::setSingleCutoff(const float* p)
 {
     const VGlobalCoeffs& c = *coeffs;
-    const int t = (int)type;
+    const SingleLayout S = singleLayout((int)type);
     const int P = vfb::pitchRow(p[3]);
     const int R = vfb::resonanceRow(p[4]);
     const float V = clampf(p[5], 0.0f, 1.0f);
-    if (t == 7 || t == 9 || t == 11 || t == 13) {
+    if (S.first == First::OnePole)
         secA.f = vfb::onePoleCoef(c, P);
-        // Types 9 and 13: resonant second section on the same row.
-        if (t == 9 || t == 13) vfb::setResonantSection(secB, c, P, R);
-    } else {
+    else
         vfb::setResonantSection(secA, c, P, R);
-        if (t == 10 || t == 14 || t == 16 || t == 18 || t == 20)
-            vfb::setPairSection(secB, c, P, secA.q);
-    }
-    if (singleIsFat(t)) gain = fatGain(c, R, V);
+    // Both sections sit on the same row.
+    if (S.second == Second::Resonant)
+        vfb::setResonantSection(secB, c, P, R);
+    else if (S.second == Second::Pair)
+        vfb::setPairSection(secB, c, P, secA.q);
+    if (S.fat) gain = fatGain(c, R, V);
     setMix(p, wet, dry);
 }
 
 namespace {
 
-template <int T, class V = float>
-struct SingleCutoffKernel {
-    static constexpr SingleSpec S = singleSpec(T);
+// Settings and the two sections of the kernels of types 7-33.
+template <class V>
+struct TwoSectionKernel {
     const V dv, g, w, dr;
     SvfSectionT<V> a, b;
 
-    SingleCutoffKernel(const VFilter& l, const VFilter& r)
+    TwoSectionKernel(const VFilter& l, const VFilter& r)
         : dv(vfb::lanesOf<V>(l.drive, r.drive)), g(vfb::lanesOf<V>(l.gain, r.gain)),
           w(vfb::lanesOf<V>(l.wet, r.wet)), dr(vfb::lanesOf<V>(l.dry, r.dry)),
           a(vfb::lanesOf<V>(l.secA, r.secA)), b(vfb::lanesOf<V>(l.secB, r.secB)) {}
-    explicit SingleCutoffKernel(const VFilter& v) : SingleCutoffKernel(v, v) {}
+    explicit TwoSectionKernel(const VFilter& v) : TwoSectionKernel(v, v) {}
+    void store(VFilter& l, VFilter& r) const
+    {
+        vfb::storeLanes(l.secA, r.secA, a);
+        vfb::storeLanes(l.secB, r.secB, b);
+    }
+    void store(VFilter& v) const { store(v, v); }
+};
+
+template <int T, class V = float>
+struct SingleCutoffKernel : TwoSectionKernel<V> {
+    using Base = TwoSectionKernel<V>;
+    using Base::Base, Base::dv, Base::g, Base::w, Base::dr, Base::a, Base::b;
+    static constexpr SingleLayout S = singleLayout(T);
     VFB_INLINE V step(V in)
     {
         const V y = vfb::softClip(dv * in);
@@ -258,12 +270,6 @@ struct SingleCutoffKernel {
             o = vfb::tap<S.tap>(vfb::svfStep<false>(b, vfb::softClip(o)));
         return w * o + dr * y;
     }
-    void store(VFilter& l, VFilter& r) const
-    {
-        vfb::storeLanes(l.secA, r.secA, a);
-        vfb::storeLanes(l.secB, r.secB, b);
-    }
-    void store(VFilter& v) const { store(v, v); }
 };
 
 } // namespace
@@ -278,13 +284,14 @@ void VFilter::processSingleCutoff(const float* in, float* out, long n)
 
 namespace {
 
-struct TwoSpec {
+// Taps and sections of each type.
+struct TwoLayout {
     bool onePoles;   // type 21: one-pole low then one-pole high
     Tap first, second;
     bool plainSecond;
 };
 
-constexpr TwoSpec twoSpec(int t)
+constexpr TwoLayout twoLayout(int t)
 {
     switch (t) {
     case 21: return {true, Tap::Low, Tap::High, false};
@@ -308,16 +315,16 @@ constexpr TwoSpec twoSpec(int t)
 void VFilter::setTwoCutoffs(const float* p)
 {
     const VGlobalCoeffs& c = *coeffs;
-    const int t = (int)type;
+    const TwoLayout S = twoLayout((int)type);
     const int P = vfb::pitchRow(p[3]);
     const int P2 = vfb::pitchRow(p[5]);
     const int R = vfb::resonanceRow(p[4]);
-    if (t == 21) {
+    if (S.onePoles) {
         secA.f = vfb::onePoleCoef(c, P);
         secB.f = vfb::onePoleCoef(c, P2);
     } else {
         vfb::setResonantSection(secA, c, P, R);
-        if (t == 25 || t == 28 || t == 30 || t == 32)
+        if (S.plainSecond)
             vfb::setPlainSection(secB, c, P2);
         else
             vfb::setResonantSection(secB, c, P2, R);
@@ -328,16 +335,10 @@ void VFilter::setTwoCutoffs(const float* p)
 namespace {
 
 template <int T, class V = float>
-struct TwoCutoffsKernel {
-    static constexpr TwoSpec S = twoSpec(T);
-    const V dv, g, w, dr;
-    SvfSectionT<V> a, b;
-
-    TwoCutoffsKernel(const VFilter& l, const VFilter& r)
-        : dv(vfb::lanesOf<V>(l.drive, r.drive)), g(vfb::lanesOf<V>(l.gain, r.gain)),
-          w(vfb::lanesOf<V>(l.wet, r.wet)), dr(vfb::lanesOf<V>(l.dry, r.dry)),
-          a(vfb::lanesOf<V>(l.secA, r.secA)), b(vfb::lanesOf<V>(l.secB, r.secB)) {}
-    explicit TwoCutoffsKernel(const VFilter& v) : TwoCutoffsKernel(v, v) {}
+struct TwoCutoffsKernel : TwoSectionKernel<V> {
+    using Base = TwoSectionKernel<V>;
+    using Base::Base, Base::dv, Base::g, Base::w, Base::dr, Base::a, Base::b;
+    static constexpr TwoLayout S = twoLayout(T);
     VFB_INLINE V step(V in)
     {
         const V y = vfb::softClip(dv * in);
@@ -352,12 +353,6 @@ struct TwoCutoffsKernel {
         }
         return w * o + dr * y;
     }
-    void store(VFilter& l, VFilter& r) const
-    {
-        vfb::storeLanes(l.secA, r.secA, a);
-        vfb::storeLanes(l.secB, r.secB, b);
-    }
-    void store(VFilter& v) const { store(v, v); }
 };
 
 } // namespace
