@@ -49,21 +49,13 @@ void CKickButton::draw(CDrawContext* context) {
 CMouseEventResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton)) return kMouseEventNotHandled;
   beginEdit();
-  setValue(getMax());
-  if (isDirty()) {
-    valueChanged();
-    invalid();
-  }
+  changeValue(getMax());
   return kMouseEventHandled;
 }
 
 CMouseEventResult CKickButton::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton) || !isEditing()) return kMouseEventHandled;
-  setValue(size.pointInside(where) ? getMax() : getMin());
-  if (isDirty()) {
-    valueChanged();
-    invalid();
-  }
+  changeValue(size.pointInside(where) ? getMax() : getMin());
   return kMouseEventHandled;
 }
 

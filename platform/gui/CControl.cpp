@@ -78,6 +78,14 @@ void CControl::valueChanged() {
   if (listener) listener->valueChanged(this);
 }
 
+void CControl::changeValue(float val) {
+  setValue(val);
+  if (isDirty()) {
+    valueChanged();
+    invalid();
+  }
+}
+
 void CControl::setModulatorRanges(float, float, bool, bool) {}
 void CControl::setModulatorIsAssigned(unsigned char) {}
 

@@ -93,6 +93,10 @@ class CControl : public CView {
   uint8 modEditState = 0;
 
  protected:
+  // A user change: sets the value and, when the control is then dirty, reports it to the
+  // listener and asks for a repaint.
+  void changeValue(float val);
+
   IControlListener* listener;
   int32 tag;
   float oldValue = 1.f;

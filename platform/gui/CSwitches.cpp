@@ -46,11 +46,7 @@ CMouseEventResult CHorizontalSwitch::onMouseMoved(CPoint& where, const CButtonSt
   if (position < 0) position = 0;
   if (position > maxPositions - 1) position = maxPositions - 1;
   float v = maxPositions > 1 ? getMin() + (getMax() - getMin()) * position / (maxPositions - 1) : getMin();
-  setValue(v);
-  if (isDirty()) {
-    valueChanged();
-    invalid();
-  }
+  changeValue(v);
   return kMouseEventHandled;
 }
 
@@ -98,21 +94,13 @@ CMouseEventResult CRockerSwitch::onMouseMoved(CPoint& where, const CButtonState&
     v = where.x >= size.left + getWidth() / 2 ? getMax() : getMin();
   else
     v = where.y < size.top + getHeight() / 2 ? getMax() : getMin();
-  setValue(v);
-  if (isDirty()) {
-    valueChanged();
-    invalid();
-  }
+  changeValue(v);
   return kMouseEventHandled;
 }
 
 CMouseEventResult CRockerSwitch::onMouseUp(CPoint& where, const CButtonState& buttons) {
   if (!isEditing()) return kMouseEventHandled;
-  setValue(restValue());
-  if (isDirty()) {
-    valueChanged();
-    invalid();
-  }
+  changeValue(restValue());
   endEdit();
   return kMouseEventHandled;
 }
