@@ -11,9 +11,9 @@
 namespace {
 
 constexpr int kSubBlock = 12;
-// Host blocks are worked through in pieces that fit the band buffers. A whole number of
-// sub-blocks per piece keeps the sub-block boundaries where one long block puts them.
-constexpr int kPieceFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
+// Host blocks are worked through in spans that fit the band buffers. A whole number of
+// sub-blocks per span keeps the sub-block boundaries where one long block puts them.
+constexpr int kSpanFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
 // At fast LFO rates the scope index can jump across most of the ring in one sample; only
 // this many ring entries per sample are filled, those nearest the new index.
 constexpr int kScopeFillPerSample = 256;
@@ -156,8 +156,8 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     size_t nextNote = 0;
     const size_t noteCount = waitingNotes.size();
 
-    for (int base = 0; base < frames; base += kPieceFrames) {
-        const int len = frames - base < kPieceFrames ? frames - base : kPieceFrames;
+    for (int base = 0; base < frames; base += kSpanFrames) {
+        const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
 
         // Crossover, or the plain copy of inputs to outputs. Both channels are split in one
         // pass: their recursions overlap, and a mono input feeding two outputs is read before

@@ -51,7 +51,7 @@ int fillOutEvents(LfoDSP& d) {
   if (n > int64_t(d.outQueue->size())) n = int64_t(d.outQueue->size());
   if (n > kMaxOutEvents) n = kMaxOutEvents;
   if (n < 0) n = 0;
-  // The event list is as long as its owner allocated it (kMaxOutEvents slots), not the
+  // The event list is as long as the constructor allocated it (kMaxOutEvents slots), not the
   // two slots the record declares.
   VstEvent** slots = d.outEvents->events;
   for (int64_t k = 0; k < n; ++k) {

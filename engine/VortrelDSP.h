@@ -1,6 +1,6 @@
 #pragma once
 // LfoDSP: the engine and VST 2 plug-in object of Vortrel (and of Vortrel_MFX, built with
-// VORTREL_MIDI_EFFECT=1). It owns every piece of engine data; the editor reads and writes
+// VORTREL_MIDI_EFFECT=1). It owns all engine data; the editor reads and writes
 // much of it directly, so the data is public.
 //
 // The member functions are implemented across several files of engine/:

@@ -59,7 +59,7 @@ public:
   // now is dropped. Answers the number of events written. Empties the list.
   int send();
 
-  // Pieces of the above that need no sequencer (tested on their own).
+  // Helpers of the above that need no sequencer (tested on their own).
   // The index of the last name that begins with prefix, or -1.
   static int chooseDestination(const char* const* names, int count, const char* prefix);
   // Fills a sequencer event from a channel message; false for anything else.
