@@ -16,7 +16,7 @@ public:
 
   // Engine notifications and echoes of every setParameter call. Runs on the caller's thread,
   // the audio thread included, so it only stores values.
-  virtual void setParameter(int index, float value);
+  void setParameter(int index, float value) override;
   // The window rectangle: windowWidth x windowHeight at the origin.
   bool getRect(ERect** rect) override;
   // The window: a frame of windowWidth x windowHeight in the palette's background colour,
