@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "platform/gui/vstgui.h"
-#include "tests/gui/XvfbServer.h"
 // Xlib's macros (None, Bool, Status) clash with names above, so it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/gui/HostWindowTest.h"
 #include <X11/keysym.h>
 
 using namespace VSTGUI;
@@ -43,37 +41,9 @@ struct Catcher : CView {
   std::vector<VstKeyCode> keys;
 };
 
-class X11Frame : public ::testing::Test {
+class X11Frame : public HostWindowTest<> {
  protected:
-  static void SetUpTestSuite() { server = new XvfbServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-
-  void SetUp() override {
-    if (!server->available()) GTEST_SKIP() << "no X server could be started";
-    display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    // The host's window.
-    parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 800, 400, 0, 0, 0);
-    XMapWindow(display, parent);
-    XSync(display, False);
-  }
-  void TearDown() override {
-    if (!display) return;
-    XDestroyWindow(display, parent);
-    XCloseDisplay(display);
-  }
-
-  unsigned long pixel(Window w, int x, int y) {
-    XSync(display, False);
-    XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
+  void SetUp() override { openHostWindow(800, 400, 0); }
 
   void sendButton(Window w, unsigned button, unsigned state, Time time, int x = 30, int y = 30) {
     XEvent e{};
@@ -93,12 +63,7 @@ class X11Frame : public ::testing::Test {
     XSendEvent(display, w, False, ButtonReleaseMask, &e);
     XSync(display, False);
   }
-
-  static XvfbServer* server;
-  Display* display = nullptr;
-  Window parent = 0;
 };
-XvfbServer* X11Frame::server = nullptr;
 
 }  // namespace
 
@@ -106,14 +71,14 @@ TEST_F(X11Frame, OpensAsChildOfTheHostWindowAndPaints) {
   CFrame* frame = new CFrame(CRect(0, 0, 708, 343));
   frame->setBackgroundColor(CColor(21, 21, 21, 255));
   frame->addView(new Catcher(CRect(10, 10, 60, 60)));
-  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(parent)));
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   Window w = frame->getSystemWindowId();
   ASSERT_NE(w, 0u);
   Window root, parentOfFrame, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, w, &root, &parentOfFrame, &children, &count);
   if (children) XFree(children);
-  EXPECT_EQ(parentOfFrame, parent);
+  EXPECT_EQ(parentOfFrame, hostWindow);
   XWindowAttributes a;
   XGetWindowAttributes(display, w, &a);
   EXPECT_EQ(a.width, 708);
@@ -131,7 +96,7 @@ TEST_F(X11Frame, OpensAsChildOfTheHostWindowAndPaints) {
   // The window is gone with the frame.
   XSync(display, False);
   Window* kids = nullptr;
-  XQueryTree(display, parent, &root, &parentOfFrame, &kids, &count);
+  XQueryTree(display, hostWindow, &root, &parentOfFrame, &kids, &count);
   if (kids) XFree(kids);
   EXPECT_EQ(count, 0u);
 }
@@ -140,7 +105,7 @@ TEST_F(X11Frame, MouseButtonsModifiersDoubleClicksAndWheel) {
   CFrame* frame = new CFrame(CRect(0, 0, 200, 100));
   Catcher* c = new Catcher(CRect(0, 0, 100, 100));
   frame->addView(c);
-  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(parent)));
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   Window w = frame->getSystemWindowId();
   frame->idle();
 
@@ -182,7 +147,7 @@ TEST_F(X11Frame, KeysReachTheFocusView) {
   Catcher* c = new Catcher(CRect(0, 0, 100, 100));
   frame->addView(c);
   frame->setFocusView(c);
-  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(parent)));
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   Window w = frame->getSystemWindowId();
   auto key = [&](KeySym sym, unsigned state) {
     XEvent e{};
@@ -215,11 +180,11 @@ TEST_F(X11Frame, BadParentStaysOffscreenAndAVanishedParentDoesNotKillTheHost) {
   EXPECT_FALSE(frame->isOpen());
   frame->idle();  // still paints offscreen
   ASSERT_NE(frame->getBackBuffer(), nullptr);
-  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(parent)));
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   // The host destroys its window before closing the editor.
-  XDestroyWindow(display, parent);
+  XDestroyWindow(display, hostWindow);
   XSync(display, False);
-  parent = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
   frame->setCursor(kCursorHand);
   frame->invalid();
   frame->idle();
@@ -236,7 +201,7 @@ TEST_F(X11Frame, PointerMovesGiveHoverAndLeavingTheWindowEndsIt) {
   } listener;
   CFrame* frame = new CFrame(CRect(0, 0, 100, 100));
   frame->addView(new CControl(CRect(10, 10, 40, 40), &listener, 1));
-  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(parent)));
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   Window w = frame->getSystemWindowId();
   auto motion = [&](int type, int x, int y) {
     XEvent e{};

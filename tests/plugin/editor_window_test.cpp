@@ -10,33 +10,14 @@
 #include <thread>
 
 #include "host/VstHost.h"
-#include "tests/gui/XvfbServer.h"
 // Xlib's macros clash with names above, so it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/gui/HostWindowTest.h"
 
 namespace {
 
-class EditorWindow : public ::testing::TestWithParam<const char*> {
+class EditorWindow : public HostWindowTest<::testing::TestWithParam<const char*>> {
  protected:
-  static void SetUpTestSuite() { server = new XvfbServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    if (!server->available()) GTEST_SKIP() << "no X server could be started";
-    display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 900, 500, 0, 0, 0xFFFFFF);
-    XMapWindow(display, hostWindow);
-    XSync(display, False);
-  }
-  void TearDown() override {
-    if (!display) return;
-    XDestroyWindow(display, hostWindow);
-    XCloseDisplay(display);
-  }
+  void SetUp() override { openHostWindow(900, 500, 0xFFFFFF); }
 
   std::vector<Window> children() {
     XSync(display, False);
@@ -47,20 +28,7 @@ class EditorWindow : public ::testing::TestWithParam<const char*> {
     if (kids) XFree(kids);
     return out;
   }
-  unsigned long pixel(Window w, int x, int y) {
-    XSync(display, False);
-    XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return 0xFFFFFFFF;
-    unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-
-  static XvfbServer* server;
-  Display* display = nullptr;
-  Window hostWindow = 0;
 };
-XvfbServer* EditorWindow::server = nullptr;
 
 }  // namespace
 
