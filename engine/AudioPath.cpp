@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/GraphIndex.h"
 #include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
 
@@ -23,11 +24,6 @@ constexpr int kScopeFillPerSample = 256;
 inline float clamp01(float v)
 {
     return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v;
-}
-
-inline int safeGraph(int g)
-{
-    return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;
 }
 
 inline int safeRingIndex(int i)
@@ -273,14 +269,14 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     float target = fCutoff;
     if (laneOnCut) {
         const float E = (lfo.amtCut - 0.5f) * 2.0f * depth;
-        const float v = lfo.graphValue[safeGraph(laneGraph[kLaneCut])];
+        const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneCut])];
         target += 2.0f * E * E * E * (v - 0.5f);
     }
     modCutoff = target;
 
     float var = vfVar;
     if (laneOnVar) {
-        const float v = lfo.graphValue[safeGraph(laneGraph[kLaneVar])];
+        const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneVar])];
         var = clamp01(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
     }
     curVar = var;
@@ -293,7 +289,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     float res = fReso;
     if (laneOnRes) {
         const float R = (lfo.amtRes - 0.5f) * 2.0f * depth;
-        const float v = lfo.graphValue[safeGraph(laneGraph[kLaneRes])];
+        const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneRes])];
         res += (v - 0.5f) * (R * R * R);
     }
     res = clamp01(res);
@@ -341,8 +337,8 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     const bool panLane = laneOnPan != 0;
     const bool volLane = laneOnVol != 0;
     const bool scope = waveformDisplay != 0;
-    const int panGraph = safeGraph(laneGraph[kLanePan]);
-    const int volGraph = safeGraph(laneGraph[kLaneVol]);
+    const int panGraph = vortrel::graphIndex(laneGraph[kLanePan]);
+    const int volGraph = vortrel::graphIndex(laneGraph[kLaneVol]);
     const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
     const float volAmt = lfo.amtVol - 0.5f;
     const float volBase = 1.0f - std::fabs(volAmt) * depth;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/CurveLaw.h"
+#include "engine/GraphIndex.h"
 
 namespace {
 
@@ -15,16 +16,6 @@ constexpr double kDefaultCurve = 0.4999999701976776;
 
 // The renderer reads up to two slots past the closing point; keep that inside the arrays.
 constexpr int kMaxRenderCount = kMaxEnvPoints - 3;
-
-int warpIndex(float v)
-{
-    int i = (int)(v * 16.9999f + 0.5f);
-    if (!(v == v) || i < 0)
-        i = 0;
-    if (i > 17)
-        i = 17;
-    return i;
-}
 
 }  // namespace
 
@@ -177,7 +168,7 @@ void LfoDSP::pasteEnv(int g)
     envCount[g] = count;
     lfo.warp[g] = clipWarp;
     // The pasted warp brings its speed with it.
-    speedMult[g] = multtimes[warpIndex(clipWarp)];
+    speedMult[g] = multtimes[vortrel::warpIndex(clipWarp)];
     setParameter(85, 0.0f);
     renderEnv(g);
 }

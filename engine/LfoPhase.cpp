@@ -2,6 +2,8 @@
 // pulse-width bend and the per-graph speed multipliers, read once per sample.
 #include "engine/VortrelDSP.h"
 
+#include "engine/GraphIndex.h"
+
 #include <cmath>
 
 namespace {
@@ -16,12 +18,6 @@ inline int tableIndex(double scaled)
         return 0;
     // Not negative here, so the remainder is the low bits.
     return (int)scaled & (kEnvTableSize - 1);
-}
-
-// A lane graph or shown graph set from outside may lie beyond the twelve graphs.
-inline int safeGraph(int g)
-{
-    return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;
 }
 
 }  // namespace
@@ -136,7 +132,7 @@ void LfoDSP::ProcessPadLFO()
             if (lfoBeatPos >= envEnd) {
                 if (lfoBeatPos > envEnd + 1.0) {
                     for (int l = 0; l < kNumLanes; l++) {
-                        const int g = safeGraph(laneGraph[l]);
+                        const int g = vortrel::graphIndex(laneGraph[l]);
                         lfo.graphValue[g] = envTable[g][0];
                     }
                     phase = 0.0;
@@ -189,7 +185,7 @@ void LfoDSP::ProcessPadLFO()
             phase = 1.0;
     }
 
-    const int shown = safeGraph(shownGraph);
+    const int shown = vortrel::graphIndex(shownGraph);
     const int i = tableIndex(65535.0 * phase * speedMult[shown]);
     shownTableIndex = i;
     lfo.graphValue[shown] = envTable[shown][i];
@@ -202,7 +198,7 @@ void LfoDSP::ProcessPadLFO()
     }
 
     for (int l = 0; l < kNumLanes; l++) {
-        const int g = safeGraph(laneGraph[l]);
+        const int g = vortrel::graphIndex(laneGraph[l]);
         const int j = tableIndex(speedMult[g] * 65535.0 * phase);
         lfo.graphValue[g] = envTable[g][j];
     }

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/GraphIndex.h"
 #include "engine/StandardMidiFile.h"
 #include "engine/VortrelDSP.h"
 
@@ -81,7 +82,7 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
       const int64_t interval = int64_t(samplesPerBeat / 480.0 + 0.5);
       const float c = std::min(smooth + 0.1f, 0.99f);
       int64_t counter = interval + 1;
-      const int lane = std::clamp(int(laneGraph[kLaneCut]), 0, kNumEnvs - 1);
+      const int lane = vortrel::graphIndex(laneGraph[kLaneCut]);
       exportEvents.reserve(size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
       for (int64_t k = 0; k < N; ++k) {
         ProcessPadLFO();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "editor/LFOGUI.h"
+#include "engine/GraphIndex.h"
 #include "engine/VortrelDSP.h"
 #include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
@@ -41,7 +42,7 @@ int clampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : stati
 
 float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
-// Index of a warp value into multtimes / WarpNames, unclamped.
+// Index of a warp value into WarpNames, unclamped: a value out of range reads "??".
 long warpIndex(float v) { return truncL(v * 16.9999f + 0.5f); }
 
 // Graph number of a parameter value, held to the twelve graphs.
@@ -125,7 +126,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       return;
     }
     lfo.warp[g] = v;
-    speedMult[g] = multtimes[clampInt(warpIndex(v), 0, 17)];
+    speedMult[g] = multtimes[vortrel::warpIndex(v)];
     return;
   }
   if (index >= 42 && index <= 65) {
@@ -178,7 +179,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       envFinished = 0;
       if (!wasEnv && envMode) {
         for (int l = 0; l < kNumLanes; l++) {
-          const int g = clampInt(laneGraph[l], 0, kNumEnvs - 1);
+          const int g = vortrel::graphIndex(laneGraph[l]);
           lfo.graphValue[g] = envTable[g][kEnvTableSize - 1];
         }
       }
@@ -253,16 +254,16 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       }
       break;
     case 92: {
-      const int g = clampInt(shownGraph, 0, kNumEnvs - 1);
+      const int g = vortrel::graphIndex(shownGraph);
       lfo.warp[g] = clamp01(v);
-      speedMult[g] = multtimes[clampInt(warpIndex(lfo.warp[g]), 0, 17)];
+      speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
       break;
     }
     case 93: case 94: case 95: case 96: case 97: {
       const int lane = index - 93;
       // Byte arithmetic, then held to the twelve graphs.
       const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(laneGraph[lane] + truncL(v)));
-      laneGraph[lane] = static_cast<int8_t>(clampInt(stepped, 0, kNumEnvs - 1));
+      laneGraph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
       setParameter(21 + lane, laneGraph[lane] * kGraphStep);
       break;
     }
@@ -270,7 +271,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     case 103: latchMode = v > 0.5f ? 1 : 0; break;
     case 104: latchMode = v > 0.5f ? 2 : 0; break;
     case 108: saveMIDIFile(static_cast<int>(truncL(v + 0.5f))); break;
-    case 110: ConvertBufferToFlex(clampInt(shownGraph, 0, kNumEnvs - 1)); break;
+    case 110: ConvertBufferToFlex(vortrel::graphIndex(shownGraph)); break;
     default:
       // 70, 72, 81, 82, 84-91, 98, 99, 101, 102, 105-107, 109, 111 and up: notifications and
       // indices the engine does not act on.
@@ -326,7 +327,7 @@ float LfoDSP::getParameter(VstInt32 index) {
     case 78: return shownGraph * kGraphStep;
     case 79: return gridSize;
     case 80: return ccNumber * 0.0078125f;
-    case 92: return lfo.warp[clampInt(shownGraph, 0, kNumEnvs - 1)];
+    case 92: return lfo.warp[vortrel::graphIndex(shownGraph)];
     case 100: return ccLock ? 1.0f : 0.0f;
     case 103: return latchMode == 1 ? 1.0f : 0.0f;
     case 104: return latchMode == 2 ? 1.0f : 0.0f;
@@ -481,7 +482,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
         else int5(ccNumber, s);
         break;
       case 92: {
-        const long w = warpIndex(lfo.warp[clampInt(shownGraph, 0, kNumEnvs - 1)]);
+        const long w = warpIndex(lfo.warp[vortrel::graphIndex(shownGraph)]);
         std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
         break;
       }

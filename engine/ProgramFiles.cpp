@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/ByteOrder.h"
+#include "engine/GraphIndex.h"
 #include "engine/StateRecord.h"
 
 using vortrel::bytes::Reader;
@@ -61,11 +62,6 @@ constexpr size_t kShapeV2Size = 2056;
 constexpr size_t kShapeV2CountAt = 2048;
 constexpr size_t kShapeV2UnitsAt = 2049;
 constexpr size_t kShapeV1Size = 1544;
-
-int shownIndex(int8_t shown)
-{
-    return shown < 0 ? 0 : shown >= kNumEnvs ? kNumEnvs - 1 : shown;
-}
 
 // Copies a path buffer, always terminated.
 void copyPath(char* dst, const char* src)
@@ -192,7 +188,7 @@ void LfoDSP::SaveShape_New(const char* path)
 {
     if (!path)
         return;
-    const int g = shownIndex(shownGraph);
+    const int g = vortrel::graphIndex(shownGraph);
     std::vector<uint8_t> file(kShapeSize, 0);
     Writer w(file.data(), file.size());
 
@@ -259,7 +255,7 @@ void LfoDSP::LoadShape()
 
     // The graph is live: the audio thread may read it while it is replaced (every value
     // written is already in range).
-    const int g = shownIndex(shownGraph);
+    const int g = vortrel::graphIndex(shownGraph);
     for (int i = 0; i < kMaxEnvPoints; i++) {
         envCurve[g][i] = s->curve[i];
         envPos[g][i] = s->pos[i];
@@ -286,7 +282,7 @@ void LfoDSP::LoadShape_v2(char* data, unsigned long size)
     const bool pixels = r.i8(kShapeV2UnitsAt) < 8;
     readOldShape(r, 0, 512, 1024, r.i8(kShapeV2CountAt), pixels, s);
 
-    const int g = shownIndex(shownGraph);
+    const int g = vortrel::graphIndex(shownGraph);
     initEnv(g);
     for (int i = 0; i < kChunkEnvPoints; i++) {
         envCurve[g][i] = s.curve[i];
@@ -305,7 +301,7 @@ void LfoDSP::LoadShape_v1(char* data)
     ShapePoints s;
     readOldShape(r, 8, 520, 1032, r.i8(0), true, s);
 
-    const int g = shownIndex(shownGraph);
+    const int g = vortrel::graphIndex(shownGraph);
     initEnv(g);
     for (int i = 0; i < kChunkEnvPoints; i++) {
         envCurve[g][i] = s.curve[i];

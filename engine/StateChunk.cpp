@@ -14,6 +14,7 @@
 
 #include "editor/LFOGUI.h"
 #include "engine/ByteOrder.h"
+#include "engine/GraphIndex.h"
 #include "engine/StateRecord.h"
 
 using vortrel::bytes::Reader;
@@ -125,7 +126,7 @@ uint8_t flag(uint8_t b)
 
 int8_t clampGraph(int v)
 {
-    return (int8_t)(v < 0 ? 0 : v > kNumEnvs - 1 ? kNumEnvs - 1 : v);
+    return (int8_t)vortrel::graphIndex(v);
 }
 
 // A window dimension from the record, capped as the editor caps its configured size.
@@ -574,7 +575,7 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset)
     e.lfo = s.block;
     e.ByteSwapLFO();
     for (int g = 0; g < kNumEnvs; g++)
-        e.speedMult[g] = multtimes[int(e.lfo.warp[g] * 16.9999f + 0.5f)];
+        e.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
 
     e.fCutoff = s.cutoff;
     e.fReso = s.reso;

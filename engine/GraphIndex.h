@@ -1,0 +1,25 @@
+#pragma once
+// Indices into the twelve graphs and the warp tables (multtimes, WarpNames) from values that
+// may come from outside (a host's parameter, a chunk, a file): always inside their arrays,
+// and no float that no int can hold ever reaches a conversion.
+#include "engine/VortrelDSP.h"
+
+namespace vortrel {
+
+inline int graphIndex(int g)
+{
+    return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;
+}
+
+// The warp table row of a warp value (0..1 covers rows 0..17); NaN reads as row 0.
+inline int warpIndex(float warp)
+{
+    const float x = warp * 16.9999f + 0.5f;
+    if (!(x >= 0.0f))
+        return 0;
+    if (x >= 17.0f)
+        return 17;
+    return (int)x;
+}
+
+}  // namespace vortrel
