@@ -106,8 +106,12 @@ TEST_F(AudioPath, VolumeLaneOnASquareGraphGatesAtTheBreakpoints) {
       const int x = cycle * 11025 + i;
       // The breakpoint at phase 0.5 lies between samples 5512 and 5513 of each cycle; the
       // volume follows from the sample after the LFO read it.
-      if (i >= 2 && i <= 5511) ASSERT_FLOAT_EQ(l[x], 1.0003273f) << x;
-      if (i >= 5515 && i <= 11022) ASSERT_EQ(l[x], 0.0f) << x;
+      if (i >= 2 && i <= 5511) {
+        ASSERT_FLOAT_EQ(l[x], 1.0003273f) << x;
+      }
+      if (i >= 5515 && i <= 11022) {
+        ASSERT_EQ(l[x], 0.0f) << x;
+      }
     }
   }
 }
@@ -226,8 +230,9 @@ TEST_F(AudioPath, EveryIoLayoutStaysInsideItsChannels) {
       AEffect* a = e.aeffect();
       a->processReplacing(a, ins, outs, 300);
       for (int i = 0; i < 300; i++) ASSERT_TRUE(std::isfinite(outA[i]) && outA[i] != 9.0f);
-      if (io[1] == 2)
+      if (io[1] == 2) {
         for (int i = 0; i < 300; i++) ASSERT_TRUE(std::isfinite(outB[i]) && outB[i] != 9.0f);
+      }
     }
   }
 }
@@ -314,9 +319,17 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   Engine e;
   LfoDSP* d = e.dsp;
   static std::atomic<int>* counter = nullptr;
-  std::atomic<int> c{0};
+  static std::atomic<int>* blocksRun = nullptr;
+  std::atomic<int> c{0}, blocks{0};
   counter = &c;
-  d->pauseSleep = [](unsigned) { counter->fetch_add(1); std::this_thread::sleep_for(std::chrono::microseconds(200)); };
+  blocksRun = &blocks;
+  // Each of the writer's sleeps lasts until the audio loop has run another block (at most 1 s),
+  // so the wait cannot time out on a loaded machine.
+  d->pauseSleep = [](unsigned) {
+    counter->fetch_add(1);
+    const int seen = blocksRun->load();
+    for (int i = 0; i < 10000 && blocksRun->load() == seen; i++) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  };
 
   std::vector<float> in(256, 0.5f), l(256), r(256);
   std::vector<float> li(in), ri(in);
@@ -336,6 +349,7 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
     li = in;
     ri = in;
     e.process(li.data(), ri.data(), l.data(), r.data(), 256);
+    blocks.fetch_add(1);
   }
   EXPECT_TRUE(safe);
   EXPECT_EQ(d->safetyPaused.load(), 1);

@@ -36,7 +36,9 @@ void expectSaneState(LfoDSP* e, const std::string& name) {
       EXPECT_TRUE(e->envCurve[g][i] >= 0.0 && e->envCurve[g][i] <= 1.0) << g << "/" << i;
       EXPECT_TRUE(e->envPos[g][i] >= 0.0 && e->envPos[g][i] <= 65536.0) << g << "/" << i;
       EXPECT_TRUE(e->envLevel[g][i] >= 0.0 && e->envLevel[g][i] <= 1.0) << g << "/" << i;
-      if (i > 0 && i <= n) EXPECT_GE(e->envPos[g][i], e->envPos[g][i - 1]) << g << "/" << i;
+      if (i > 0 && i <= n) {
+        EXPECT_GE(e->envPos[g][i], e->envPos[g][i - 1]) << g << "/" << i;
+      }
     }
     for (int s = 0; s < 65536; s += 257) ASSERT_TRUE(std::isfinite(e->envTable[g][s])) << g << "/" << s;
     EXPECT_TRUE(in01(e->lfo.warp[g])) << g;

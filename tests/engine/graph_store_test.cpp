@@ -94,7 +94,9 @@ TEST(GraphStore, SegmentsFollowTheCurveLaw) {
       worst = std::max(worst, std::fabs(t[p + j] - ref));
     }
     // Each segment ends on its end point's level.
-    if (p + n < kEnvTableSize) EXPECT_NEAR(t[p + n], 1.0 - allLev[c + 1], tol) << "segment " << c;
+    if (p + n < kEnvTableSize) {
+      EXPECT_NEAR(t[p + n], 1.0 - allLev[c + 1], tol) << "segment " << c;
+    }
     p += n;
     EXPECT_LT(worst, tol) << "segment " << c;
     worst = 0;
