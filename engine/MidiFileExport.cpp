@@ -2,13 +2,13 @@
 // into controller events, written as a Standard MIDI File for the editor's drag.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "engine/GraphIndex.h"
 #include "engine/StandardMidiFile.h"
+#include "engine/WholeFile.h"
 #include "engine/VortrelDSP.h"
 
 namespace {
@@ -21,14 +21,6 @@ constexpr int64_t kMaxRenderSamples = 2147483647;
 // Enough for one event per tick at any tempo; only a change-only export of a very wild
 // graph at a very low tempo reaches it, and that export keeps its first events.
 constexpr size_t kMaxExportEvents = size_t(1) << 20;
-
-bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  return wrote && closed;
-}
 
 }  // namespace
 
@@ -112,7 +104,7 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
     char path[kPathBufferSize];
     std::memcpy(path, handoverPath, sizeof path);
     path[sizeof path - 1] = '\0';
-    written = path[0] != '\0' && writeWholeFile(path, bytes);
+    written = path[0] != '\0' && vortrel::writeWholeFile(path, bytes);
 
     outQueue = blockQueue;
     if (outQueue) outQueue->clear();

@@ -14,6 +14,7 @@
 #include "engine/ByteOrder.h"
 #include "engine/GraphIndex.h"
 #include "engine/StateRecord.h"
+#include "engine/WholeFile.h"
 
 using vortrel::bytes::Reader;
 using vortrel::bytes::Writer;
@@ -113,6 +114,19 @@ void readOldShape(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt,
     s.count = vortrel::finishCount(s.pos, s.level, rawCount, kChunkEnvPoints);
 }
 
+// An older layout replaces the shown graph: defaults first, then its 64 points and count.
+void storeOldShape(LfoDSP& e, const ShapePoints& s)
+{
+    const int g = vortrel::graphIndex(e.shownGraph);
+    e.initEnv(g);
+    for (int i = 0; i < kChunkEnvPoints; i++) {
+        e.envCurve[g][i] = s.curve[i];
+        e.envPos[g][i] = s.pos[i];
+        e.envLevel[g][i] = s.level[i];
+    }
+    e.envCount[g] = s.count;
+}
+
 }  // namespace
 
 // ---- Program files ----
@@ -134,12 +148,7 @@ void LfoDSP::SavePreset(const char* path)
     w.i32be(kPresetByteSizeAt, kStateChunkSize + 52);
     w.i32be(kPresetChunkSizeAt, kStateChunkSize);
     vortrel::writeStateRecord(*this, file.data() + kPresetHeaderSize);
-
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    vortrel::writeWholeFile(path, file);
 }
 
 void LfoDSP::LoadPreset()
@@ -213,12 +222,7 @@ void LfoDSP::SaveShape_New(const char* path)
     w.i32le(kShapeZeroIntAt, 0);
     w.f32le(kShapeSmoothAt, smooth);
     w.f32le(kShapeSwingAt, lfo.swing);
-
-    FILE* f = std::fopen(path, "wb");
-    if (!f)
-        return;
-    std::fwrite(file.data(), 1, file.size(), f);
-    std::fclose(f);
+    vortrel::writeWholeFile(path, file);
 }
 
 void LfoDSP::LoadShape()
@@ -281,15 +285,7 @@ void LfoDSP::LoadShape_v2(char* data, unsigned long size)
     ShapePoints s;
     const bool pixels = r.i8(kShapeV2UnitsAt) < 8;
     readOldShape(r, 0, 512, 1024, r.i8(kShapeV2CountAt), pixels, s);
-
-    const int g = vortrel::graphIndex(shownGraph);
-    initEnv(g);
-    for (int i = 0; i < kChunkEnvPoints; i++) {
-        envCurve[g][i] = s.curve[i];
-        envPos[g][i] = s.pos[i];
-        envLevel[g][i] = s.level[i];
-    }
-    envCount[g] = s.count;
+    storeOldShape(*this, s);
 }
 
 // data holds at least 1544 bytes (LoadShape_v2 checks).
@@ -300,13 +296,5 @@ void LfoDSP::LoadShape_v1(char* data)
     Reader r(data, kShapeV1Size);
     ShapePoints s;
     readOldShape(r, 8, 520, 1032, r.i8(0), true, s);
-
-    const int g = vortrel::graphIndex(shownGraph);
-    initEnv(g);
-    for (int i = 0; i < kChunkEnvPoints; i++) {
-        envCurve[g][i] = s.curve[i];
-        envPos[g][i] = s.pos[i];
-        envLevel[g][i] = s.level[i];
-    }
-    envCount[g] = s.count;
+    storeOldShape(*this, s);
 }
