@@ -106,15 +106,7 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     if (renderRequest0.exchange(0))
         RenderEnvsInCaseGUIClosed(true);
 
-    if (!firstBlockDone) {
-        firstBlockDone = 1;
-        if (filterL)
-            filterL->clear();
-        if (filterR)
-            filterR->clear();
-        for (int b = 0; b < 6; b++)
-            std::memset(work[b], 0, 256 * sizeof(float));
-    }
+    processBufferSetup();
 
     subStart = 0;
 

@@ -679,7 +679,7 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset)
         }
     }
     e.setParameter(113, 1.0f);
-    }
+}
 
 }  // namespace vortrel
 

@@ -118,10 +118,6 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   vfMix = 1.0f;
   filterL = nullptr;
   filterR = nullptr;
-#if VORTREL_MIDI_EFFECT
-  // The MIDI-effect build names the fully attenuated drive with plain characters.
-  VFilter::driveOffText = "-oo";
-#endif
   typeNamer = new VFilter(coeffs);
   for (int i = 0; i < 7; i++) filterParams[i] = 0.0f;
   firstBlockDone = 0;
@@ -134,7 +130,6 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   timingOffset = 0.0f;
   initPadLFO();
   anchor = 1;
-  filType = 0.0f;
   ccNumber = 0;
   lastCCValue = 0;
   latchMode = 0;
@@ -339,6 +334,7 @@ void LfoDSP::InitIOCount() {
 
 void LfoDSP::initFilters() {}
 
+// The first block's work: filters and the work buffers' first 256 samples cleared.
 void LfoDSP::processBufferSetup() {
   if (firstBlockDone) return;
   firstBlockDone = 1;
