@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 #include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
 

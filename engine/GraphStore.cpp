@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/CurveLaw.h"
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 
 namespace {
 

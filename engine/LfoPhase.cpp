@@ -2,7 +2,7 @@
 // pulse-width bend and the per-graph speed multipliers, read once per sample.
 #include "engine/VortrelDSP.h"
 
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 
 #include <cmath>
 

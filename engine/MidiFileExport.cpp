@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 #include "engine/StandardMidiFile.h"
 #include "engine/WholeFile.h"
 #include "engine/VortrelDSP.h"

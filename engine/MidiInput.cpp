@@ -2,6 +2,7 @@
 // queued notes at their frames through ProcessWaitingNote.
 #include <algorithm>
 
+#include "engine/SafeIndex.h"
 #include "engine/VortrelDSP.h"
 #if VORTREL_MIDI_EFFECT
 #include "midi_effect/MidiEffect.h"
@@ -57,7 +58,7 @@ VstInt32 LfoDSP::processEvents(VstEvents* events) {
         case 57:
         case 58:
           if (data2 >= 1) {
-            int t = int(filType * 92.0f + 0.5f) + (data1 == 57 ? 1 : -1);
+            int t = int(vortrel::truncL(filType * 92.0f + 0.5f)) + (data1 == 57 ? 1 : -1);
             t = std::clamp(t, 0, 92);
             setParameter(66, float(t) / 92.0f);
           }
@@ -127,7 +128,7 @@ void LfoDSP::ProcessWaitingNote(int note, int /*second*/, int velocity, int fram
   }
 
   if (noteToCutoff) {
-    const int t = int(filType * 92.0f + 0.5f);
+    const long t = vortrel::truncL(filType * 92.0f + 0.5f);
     float x;
     if (t < 3)
       x = std::clamp(float(note) * 0.008928572f - 0.155f, 0.0f, 1.0f);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "editor/LFOGUI.h"
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 #include "engine/VortrelDSP.h"
 #include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
@@ -29,14 +29,7 @@ namespace {
 
 const float kGraphStep = 0.09090909f;  // one graph number as a parameter value
 
-// Integer part of x, toward zero, with the float held inside the int range first: values that
-// no int can hold (and NaN) must not reach a conversion.
-long truncL(double x) {
-  if (!(x == x)) return 0;
-  if (x > 2.0e9) return 2000000000L;
-  if (x < -2.0e9) return -2000000000L;
-  return static_cast<long>(x);
-}
+using vortrel::truncL;
 
 int clampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
 

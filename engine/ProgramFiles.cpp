@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/ByteOrder.h"
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 #include "engine/WholeFile.h"
 

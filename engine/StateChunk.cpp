@@ -14,7 +14,7 @@
 
 #include "editor/LFOGUI.h"
 #include "engine/ByteOrder.h"
-#include "engine/GraphIndex.h"
+#include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 
 using vortrel::bytes::Reader;

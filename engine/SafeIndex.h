@@ -1,0 +1,37 @@
+#pragma once
+// Indices and integers from values that may come from outside (a host's parameter, a chunk,
+// a file): graph and warp-table indices always inside their arrays, and no float that no int
+// can hold (or NaN) ever reaches a conversion.
+#include "engine/VortrelDSP.h"
+
+namespace vortrel {
+
+// Integer part of x, toward zero, with x held inside +-2e9 first; NaN gives 0.
+inline long truncL(double x)
+{
+    if (!(x == x))
+        return 0;
+    if (x > 2.0e9)
+        return 2000000000L;
+    if (x < -2.0e9)
+        return -2000000000L;
+    return static_cast<long>(x);
+}
+
+inline int graphIndex(int g)
+{
+    return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;
+}
+
+// The warp table row of a warp value (0..1 covers rows 0..17); NaN reads as row 0.
+inline int warpIndex(float warp)
+{
+    const float x = warp * 16.9999f + 0.5f;
+    if (!(x >= 0.0f))
+        return 0;
+    if (x >= 17.0f)
+        return 17;
+    return (int)x;
+}
+
+}  // namespace vortrel
