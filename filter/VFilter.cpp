@@ -67,7 +67,6 @@ const char* VFilter::driveOffText = "\xE2\x88\x9E";  // the infinity sign in UTF
 
 namespace {
 
-constexpr float kSeed = 1e-7f;
 constexpr float kRingSeed = 0.01f;
 // Anything larger than this in the parameter array is meaningless; bounding it
 // keeps every formula finite (no inf - inf, no huge cancellations).
@@ -89,11 +88,6 @@ void resizeLine(DelayLine& d, int64_t length)
     d.length = length;
     d.mask = length - 1;
     d.lengthF = (float)length;
-}
-
-void zeroLine(DelayLine& d)
-{
-    if (d.buffer) std::memset(d.buffer, 0, sizeof(float) * (size_t)d.length);
 }
 
 } // namespace
@@ -164,19 +158,19 @@ void VFilter::setSampleRate(float rate, float invRate)
 
 void VFilter::clear()
 {
-    const float s = (type == 79 || type == 80) ? kRingSeed : kSeed;
+    const float s = (type == 79 || type == 80) ? kRingSeed : vfb::kSeed;
     secA = SvfSection{s, s, s, s, s, s, s};
     secB = secA;
-    for (float& v : stage) v = kSeed;
-    for (float& v : stageIn) v = kSeed;
+    for (float& v : stage) v = vfb::kSeed;
+    for (float& v : stageIn) v = vfb::kSeed;
     morphTarget[0] = morphTarget[1] = morphTarget[2] = 0.0f;
     eqGain = 0.0f;
     heldValue = 0.0f;
     holdPhase = 0.0;
     writeIndex = 0;
-    for (auto& d : combLine) zeroLine(d);
-    zeroLine(allpassLine[0]);
-    zeroLine(allpassLine[1]);
+    for (auto& d : combLine) vfb::zeroLine(d);
+    vfb::zeroLine(allpassLine[0]);
+    vfb::zeroLine(allpassLine[1]);
     for (int i = 0; i < 8; ++i) dampState[i] = meanState[i] = 0.0f;
     for (auto* f : formant) f->clear_history();
 }
@@ -250,28 +244,19 @@ void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2F
 
 void VFilter::processBlocks(const float* in, float* out, long n)
 {
+    // An empty block still runs once: several types update their states per block.
     if (n <= 0) {
-        processBlock(in, out, 0);
+        processFilter(in, out, 0);
         return;
     }
     // The formant types work on whole blocks in the scratch buffers.
     for (long done = 0; done < n; done += kMaxBlock) {
         const long m = n - done < kMaxBlock ? n - done : kMaxBlock;
-        processBlock(in + done, out + done, m);
+        processFilter(in + done, out + done, m);
     }
-}
-
-void VFilter::processBlock(const float* in, float* out, long n)
-{
-    if (type < 0) {
-        for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
-        return;
-    }
-    processFilter(in, out, n);
 }
 
 // ---- dispatch ------------------------------------------------------------
-// To hook a type in, give it a case in both switches below.
 
 void VFilter::set(const float* p, bool typeChanged)
 {
@@ -311,10 +296,8 @@ void VFilter::set(const float* p, bool typeChanged)
     case 89: case 90: case 91:
         setFormant(p, typeChanged); break;
     case 92: setBandreject(p, typeChanged); break;
-    case -1:
+    default:   // bypass (-1): nothing to set
         break;
-    default:   // types not hooked in yet
-        setPassThrough(p); break;
     }
 }
 
@@ -382,23 +365,10 @@ void VFilter::processFilter(const float* in, float* out, long n)
     case 88: processAddBass(in, out, n); break;
     case 89: case 90: case 91: processFormant(in, out, n); break;
     case 92: processBandreject(in, out, n); break;
-    case -1:
+    default:   // bypass (-1): the driven, soft-clipped input
         for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
         break;
-    default:   // types not hooked in yet
-        processPassThrough(in, out, n); break;
     }
-}
-
-void VFilter::setPassThrough(const float* p)
-{
-    wet = clampf(p[6], 0.0f, 1.0f);
-    dry = 1.0f - wet;
-}
-
-void VFilter::processPassThrough(const float* in, float* out, long n)
-{
-    for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
 }
 
 // ---- texts -----------------------------------------------------------------

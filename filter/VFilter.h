@@ -105,8 +105,7 @@ public:
     void setMorph(const float* p);                                  // 34-41
     template <int T> void processMorph(const float* in, float* out, long n);
 
-    // Types 42-92, in their own sources. Until a type is hooked into the
-    // dispatch it runs setPassThrough/processPassThrough.
+    // Types 42-92, in their own sources.
     void setCombFlanger(const float* p, bool typeChanged);          // 42-57
     void processCombFlanger(const float* in, float* out, long n);
     void setPhaser(const float* p, bool typeChanged);               // 58-71
@@ -137,10 +136,6 @@ public:
                                       const float* inR, float* outR, long n);
     static bool processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
                                      const float* inR, float* outR, long n);   // 86, 87
-
-    // Soft-clipped, driven input and nothing else.
-    void setPassThrough(const float* p);
-    void processPassThrough(const float* in, float* out, long n);
 
     // ---- members ---------------------------------------------------------
     VGlobalCoeffs* coeffs;          // not owned
@@ -181,7 +176,6 @@ private:
     static void processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL,
                                   const float* inR, float* outR, long n);
     void processBlocks(const float* in, float* out, long n);
-    void processBlock(const float* in, float* out, long n);
 };
 
 // Free formatter of the filter's value texts: at most 8 characters plus the

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <xmmintrin.h>
 
@@ -96,6 +97,13 @@ inline int tableRow(float x) { return (int)(clampf(x, 0.0f, (float)kLastRow) + 0
 inline int pitchRow(float v) { return tableRow(8192.0f * v + 8192.0f); }
 // Resonance row (1 -> row 20480).
 inline int resonanceRow(float v) { return tableRow(20480.0f * v); }
+
+// Mix parameter m: wet = clamp(m, 0, 1), dry = 1 - wet.
+inline void setWetDry(VFilter& f, float m)
+{
+    f.wet = clampf(m, 0.0f, 1.0f);
+    f.dry = 1.0f - f.wet;
+}
 
 // ---- state-variable section ------------------------------------------------
 
@@ -252,6 +260,12 @@ VFB_INLINE float allpassChain(float* o, float* i, float a, float x)
 }
 
 // ---- delay line --------------------------------------------------------------
+
+// Empties a line (one without a buffer has nothing to empty).
+inline void zeroLine(DelayLine& d)
+{
+    if (d.buffer) std::memset(d.buffer, 0, sizeof(float) * (size_t)d.length);
+}
 
 // Catmull-Rom read at fractional position p (in samples, wrapped by the mask).
 VFB_INLINE float cubicRead(const float* buf, int64_t mask, float p)

@@ -4,8 +4,6 @@
 // only their feedback; the flangers, phasers and flanger-phasers also invert the
 // wet signal. Wet gain is half the mix, and the dry gain falls with the
 // feedback (1 / (1 + |feedback|)) so that the resonant peaks stay in range.
-#include <cstring>
-
 #include "filter/VFilter.h"
 #include "filter/VFilterBlocks.h"
 #include "filter/VGlobalCoeffs.h"
@@ -58,8 +56,7 @@ void setDelayTarget(VFilter& f, int P, bool typeChanged)
     f.smoother.target = f.coeffs->delay[P].period;
     if (typeChanged) {
         f.smoother.current = f.smoother.target;
-        if (f.delayMain.buffer)
-            std::memset(f.delayMain.buffer, 0, sizeof(float) * (size_t)f.delayMain.length);
+        zeroLine(f.delayMain);
     }
 }
 

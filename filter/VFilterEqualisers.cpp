@@ -88,8 +88,7 @@ void VFilter::setEqualiser(const float* p, bool typeChanged)
     const float b = std::fabs(v) - std::fabs(v - 1.0f);
     const float e = b > 0.0f ? 2.0f * b : b;
     eqGain = e * e * e;
-    wet = clampf(m, 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, m);
 }
 
 void VFilter::processEqualiser(const float* in, float* out, long n)
@@ -136,8 +135,7 @@ void VFilter::setSampleHold(const float* p, bool typeChanged)
     const int P = pitchRow(p[3]), R = resonanceRow(p[4]);
     holdIncrement = (double)coeffs->hold[P].w;
     holdLevels = coeffs->hold[R].resCurve;
-    wet = clampf(p[6], 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, p[6]);
 }
 
 void VFilter::processSampleHold(const float* in, float* out, long n)

@@ -84,8 +84,7 @@ void VFilter::setFormant(const float* p, bool typeChanged)
     }
     if (type != 91)
         for (int k = 0; k < sectionCount(type); ++k) setSection(*formant[k], drive, F[k], W[k], r);
-    wet = clampf(p[6], 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, p[6]);
 }
 
 // Formant-III: one voice whose vowel frequencies are scaled by 0.125 .. 1.96 with

@@ -1,7 +1,6 @@
 // Types 83-88 and 92: comb bank, allpass chain, reverb, the French and German
 // low-passes, the bass enhancer and the band-reject.
 #include <cmath>
-#include <cstring>
 
 #include "filter/VFilter.h"
 #include "filter/VFilterBlocks.h"
@@ -15,11 +14,6 @@ namespace {
 constexpr float kCombRatio[VFilter::kNumCombLines] = {
     0.809869f, 0.862119f, 0.926705f, 0.984035f, 1.03193f, 1.082f, 1.1299f, 1.17344f};
 constexpr float kAllpassRatio[VFilter::kNumAllpassLines] = {0.403483f, 0.320029f, 0.24746f, 0.16328f};
-
-void zeroLine(DelayLine& d)
-{
-    if (d.buffer) std::memset(d.buffer, 0, sizeof(float) * (size_t)d.length);
-}
 
 inline int64_t lineLength(float period, float scale, float ratio)
 {
@@ -203,8 +197,7 @@ void VFilter::setFrenchLP(const float* p, bool typeChanged)
         zeroLine(allpassLine[0]);
         zeroLine(allpassLine[1]);
     }
-    wet = clampf(m, 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, m);
 }
 
 namespace {
@@ -271,8 +264,7 @@ void VFilter::setGermanLP(const float* p, bool typeChanged)
     // negative one would turn the feedback around and make the ladder's
     // denominator vanish, a huge one would drive it past any bound.
     secA.q = 4.4444447f * clampf(r, 0.0f, 1.2f);
-    wet = clampf(m, 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, m);
 }
 
 namespace {
@@ -446,8 +438,7 @@ void VFilter::setAddBass(const float* p, bool typeChanged)
     ladderA = v;
     const int j = tableRow(6553.6f * c + 9830.4f);
     setResonantSection(secA, *coeffs, j, resonanceRow(r));
-    wet = clampf(m, 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, m);
 }
 
 void VFilter::processAddBass(const float* in, float* out, long n)
@@ -477,8 +468,7 @@ void VFilter::setBandreject(const float* p, bool typeChanged)
     const int R = resonanceRow(r);
     setResonantSection(secA, *coeffs, tableRow(8192.0f * lo + 8192.0f), R);
     setResonantSection(secB, *coeffs, tableRow(8192.0f * hi + 8192.0f), R);
-    wet = clampf(m, 0.0f, 1.0f);
-    dry = 1.0f - wet;
+    setWetDry(*this, m);
 }
 
 void VFilter::processBandreject(const float* in, float* out, long n)

@@ -13,12 +13,6 @@ using vfb::Tap;
 
 namespace {
 
-inline void setMix(const float* p, float& wet, float& dry)
-{
-    wet = clampf(p[6], 0.0f, 1.0f);
-    dry = 1.0f - wet;
-}
-
 // "Fat": at V = 0 the gain follows the resonance's compensation, at V = 1 it is 1.
 inline float fatGain(const VGlobalCoeffs& c, int R, float V)
 {
@@ -41,7 +35,7 @@ void VFilter::setSvf(const float* p)
     if (!(q <= 2.0f)) q = 2.0f;   // also where g is 0
     const float rq = 2.0f - 2.0f * std::sqrt(std::sqrt(r));
     secA.q = q < rq ? q : rq;
-    setMix(p, wet, dry);
+    vfb::setWetDry(*this, p[6]);
 }
 
 namespace {
@@ -96,7 +90,7 @@ void VFilter::setLadder(const float* p)
     ladderC = c.ladder[P].c;
     feedback = c.ladder[R].resK;
     gain = (feedback + 1.0f) * V + (1.0f - V);
-    setMix(p, wet, dry);
+    vfb::setWetDry(*this, p[6]);
 }
 
 namespace {
@@ -161,7 +155,7 @@ void VFilter::setMoogL24(const float* p)
     ladderC = c.ladder[P].c;
     feedback = c.ladder[R].resK;
     gain *= (feedback + 1.0f) * V + (1.0f - V);
-    setMix(p, wet, dry);
+    vfb::setWetDry(*this, p[6]);
 }
 
 void VFilter::processMoogL24(const float* in, float* out, long n)
@@ -223,7 +217,7 @@ void VFilter::setSingleCutoff(const float* p)
     else if (S.second == Second::Pair)
         vfb::setPairSection(secB, c, P, secA.q);
     if (S.fat) gain = fatGain(c, R, V);
-    setMix(p, wet, dry);
+    vfb::setWetDry(*this, p[6]);
 }
 
 namespace {
@@ -329,7 +323,7 @@ void VFilter::setTwoCutoffs(const float* p)
         else
             vfb::setResonantSection(secB, c, P2, R);
     }
-    setMix(p, wet, dry);
+    vfb::setWetDry(*this, p[6]);
 }
 
 namespace {
@@ -378,7 +372,7 @@ void VFilter::setMorph(const float* p)
     morphTarget[0] = w0 > 0.0f ? w0 : 0.0f;
     morphTarget[1] = m < 1.0f ? m : 2.0f - m;
     morphTarget[2] = w2 > 0.0f ? w2 : 0.0f;
-    setMix(p, wet, dry);
+    vfb::setWetDry(*this, p[6]);
 }
 
 namespace {
