@@ -22,7 +22,7 @@ void Downsampler2Flt::clear_buffers()
 
 // Each section: y = (u - y1) c + u1, the allpass (c + z^-1) / (1 + c z^-1). Within
 // a chain a section's previous input is the previous output of the one before.
-// The steps are HalfBandState's (header), shared with the filter's fused loop.
+// The steps are HalfBandState's (header).
 
 void Downsampler2Flt::downsample_block(float* out, const float* in, long n)
 {
@@ -75,24 +75,12 @@ void Downsampler2Flt::upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, floa
 
 void Downsampler2Flt::phase_block(float* out, const float* in, long n)
 {
-    const float c0 = coef[0], c1 = coef[1], c2 = coef[2], c3 = coef[3], c4 = coef[4], c5 = coef[5], c6 = coef[6];
-    float x0 = x[0], x1 = x[1];
-    float y0 = y[0], y1 = y[1], y2 = y[2], y3 = y[3], y4 = y[4], y5 = y[5], y6 = y[6];
+    HalfBandState s(*this);
     for (long i = 0; i < n; ++i) {
-        const float b = in[i];
-        const float t0 = (0.0f - y0) * c0 + x0;
-        const float t2 = (t0 - y2) * c2 + y0;
-        const float t4 = (t2 - y4) * c4 + y2;
-        const float t6 = (t4 - y6) * c6 + y4;
-        const float t1 = (b - y1) * c1 + x1;
-        const float t3 = (t1 - y3) * c3 + y1;
-        const float t5 = (t3 - y5) * c5 + y3;
-        x0 = 0.0f; x1 = b;
-        y0 = t0; y1 = t1; y2 = t2; y3 = t3; y4 = t4; y5 = t5; y6 = t6;
-        out[i] = t6 + t5;
+        s.step(0.0f, in[i], 0.0f, in[i]);
+        out[i] = s.y6 + s.y5;
     }
-    x[0] = x0; x[1] = x1;
-    y[0] = y0; y[1] = y1; y[2] = y2; y[3] = y3; y[4] = y4; y[5] = y5; y[6] = y6;
+    s.store(*this);
 }
 
 } // namespace rspl
