@@ -33,8 +33,6 @@ using vortrel::truncL;
 
 int clampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }
 
-float clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
-
 // Index of a warp value into WarpNames, unclamped: a value out of range reads "??".
 long warpIndex(float v) { return truncL(v * 16.9999f + 0.5f); }
 
@@ -144,7 +142,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       envPos[0][k] = p;
     } else {
       if (k >= count) return;
-      envCurve[0][k] = clamp01(v);
+      envCurve[0][k] = vortrel::clamp01(v, 0.0f);
     }
     renderRequest0 = 1;
     if (gui()) gui()->setParameter(86, 1.0f);
@@ -163,7 +161,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     case 16:
       // Held to 0..1 as a loaded chunk holds it: outside it the pan and volume smoothing
       // coefficient turns negative or above 2 and the smoothed values run away.
-      smooth = clamp01(v);
+      smooth = vortrel::clamp01(v, 0.0f);
       break;
     case 17: {
       const bool wasEnv = envMode;
@@ -199,7 +197,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     case 67: xovOn = (v != 0.0f); break;
     case 68: xovInv = (v != 0.0f); break;
     case 69:
-      xovFreq = clamp01(v);
+      xovFreq = vortrel::clamp01(v, 0.0f);
       designCrossover(engineRate, false);
       break;
     case 71: scratchFilType = v; break;
@@ -248,7 +246,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       break;
     case 92: {
       const int g = vortrel::graphIndex(shownGraph);
-      lfo.warp[g] = clamp01(v);
+      lfo.warp[g] = vortrel::clamp01(v, 0.0f);
       speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
       break;
     }

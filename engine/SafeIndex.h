@@ -18,6 +18,14 @@ inline long truncL(double x)
     return static_cast<long>(x);
 }
 
+// v held to 0..1; NaN takes ifNaN.
+inline float clamp01(float v, float ifNaN)
+{
+    if (v != v)
+        return ifNaN;
+    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
 inline int graphIndex(int g)
 {
     return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;

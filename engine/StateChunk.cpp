@@ -112,12 +112,7 @@ size_t pointAt(size_t base, int g, int i)
     return base + (size_t(g) * kChunkEnvPoints + size_t(i)) * 8;
 }
 
-float clamp01(float v, float ifNaN)
-{
-    if (std::isnan(v))
-        return ifNaN;
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
+using vortrel::clamp01;
 
 uint8_t flag(uint8_t b)
 {
