@@ -120,6 +120,18 @@ using SvfTaps = SvfTapsT<float>;
 // taken off the band state. Linear: neither.
 // svfStepSplit feeds u to the first half step and u2 to the second ("Add Bass"
 // hears a folded copy of its input there); svfStep is the usual case u2 = u.
+// The band state after one half step with increment d.
+template <bool Nonlinear, class V>
+VFB_INLINE V bandHalfStep(V B, V k, V d)
+{
+    if constexpr (Nonlinear) {
+        const V b = B + clamp56(d);
+        return b - k * b * b * b;
+    } else {
+        return B + d;
+    }
+}
+
 template <bool Nonlinear, class V>
 VFB_INLINE SvfTapsT<V> svfStepSplit(SvfSectionT<V>& s, std::type_identity_t<V> u, std::type_identity_t<V> u2)
 {
@@ -128,23 +140,11 @@ VFB_INLINE SvfTapsT<V> svfStepSplit(SvfSectionT<V>& s, std::type_identity_t<V> u
     const V L1 = f * B + L;
     const V nHalf = u - q * B;
     const V h1 = nHalf - L1;
-    V B1;
-    if constexpr (Nonlinear) {
-        B1 = B + clamp56(f * h1);
-        B1 = B1 - k * B1 * B1 * B1;
-    } else {
-        B1 = B + f * h1;
-    }
+    const V B1 = bandHalfStep<Nonlinear>(B, k, f * h1);
     const V N2 = u2 - q * B1;
     const V L2 = f * B1 + L1;
     const V H2 = N2 - L2;
-    V B2;
-    if constexpr (Nonlinear) {
-        B2 = B1 + clamp56(f * H2);
-        B2 = B2 - k * B2 * B2 * B2;
-    } else {
-        B2 = B1 + f * H2;
-    }
+    const V B2 = bandHalfStep<Nonlinear>(B1, k, f * H2);
     s.low = L2;
     s.band = B2;
     s.high = H2;
