@@ -40,11 +40,10 @@ void resetSampler(rspl::Downsampler2Flt& s) {
 
 LfoDSP::LfoDSP(audioMasterCallback audioMaster)
     : AudioEffectX(audioMaster, VORTREL_NUM_PROGRAMS, VORTREL_NUM_PARAMS), filtersCreated(false) {
-  // 1. I/O
   setNumInputs(2);
   setNumOutputs(2);
 
-  // 2. Host I/O layout, kept point values, rendered tables.
+  // Host I/O layout, kept point values, rendered tables.
   InitIOCount();
   std::memset(keptPointParams, 0, sizeof(keptPointParams));
   envTable = static_cast<float**>(std::calloc(kNumEnvs, sizeof(float*)));
@@ -54,16 +53,13 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   std::memset(envLevel, 0, sizeof(envLevel));
   for (int g = 0; g < kNumEnvs; g++) envCount[g] = 2;
 
-  // 3.
   canProcessReplacing(true);
   setUniqueID(VORTREL_UNIQUE_ID);
   renderRequest0 = 0;
   xovFreq = 0.5f;
 
-  // 4.
   readHostSampleRate();
 
-  // 5.
   beatsPerSample = 22050.0;
   beatAccum = 0.0;
   std::memset(programName, 0, sizeof(programName));
@@ -78,14 +74,14 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   programsAreChunks(true);
   canMono(true);
 
-  // 6. Scope rings.
+  // Scope rings.
   scopeOut = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
   scopeIn = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
   scopeOutLast = 0;
   scopeInLast = 0;
   midiExportRunning = 0;
 
-  // 7. Range mappers, crossover, band buffers, pan gains.
+  // Range mappers, crossover, band buffers, pan gains.
   cutoffTextMapper = new CExpMapper(21.5332f, 14700.0f, 0.0f);
   xovMapper = new CExpMapper(20.0f, 20000.0f, 0.0f);
   xovL = static_cast<XovSection*>(std::calloc(1, sizeof(XovSection)));
@@ -98,12 +94,12 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   panGainL = kCentrePanGain;
   panGainR = kCentrePanGain;
 
-  // 8. Coefficient tables, both at the current rate.
+  // Coefficient tables, both at the current rate.
   coeffs = newCoeffTable(engineRate);
   coeffs2 = newCoeffTable(engineRate);
   coeffs2Retired = nullptr;
 
-  // 9. Filter defaults.
+  // Filter defaults.
   fOnOff = 0.0f;
   filterOn = 0;
   fCutoff = 0.5f;
@@ -125,7 +121,7 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   panTarget = 0.5f;
   initClipboard();
 
-  // 10. LFO block and switches.
+  // LFO block and switches.
   std::memset(&lfo, 0, sizeof(lfo));
   timingOffset = 0.0f;
   initPadLFO();
@@ -158,19 +154,19 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   lfoBeatPos = 0.0;
   blockBeatPos = 0.0;
 
-  // 11. MIDI structures.
+  // MIDI structures.
   outEvents = static_cast<VstEvents*>(std::calloc(1, sizeof(VstEvents) + kMaxOutEvents * sizeof(VstEvent*)));
   outEvents->numEvents = 0;
   outEventArray = static_cast<VstMidiEvent*>(std::calloc(kMaxOutEvents, sizeof(VstMidiEvent)));
   outQueue = new std::vector<VstMidiEvent>();
   outQueue->reserve(kMaxOutEvents);
-  waitingNotes.reserve(1024);
+  waitingNotes.reserve(kMaxWaitingNotes);
   lastOutFrame = -1;
   outQueueLast = -1;
   notesQueuedThisBlock = 0;
   heldNotes = 0;
 
-  // 12. MIDI output port (Vortrel only).
+  // MIDI output port (Vortrel only).
   midiOut = nullptr;
   midiClientRef = midiPortRef = midiDestRef = 0;
 #if !VORTREL_MIDI_EFFECT
@@ -184,7 +180,7 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   }
 #endif
 
-  // 13. Oversamplers, handshake, shown graph.
+  // Oversamplers, handshake, shown graph.
   resetSampler(upL);
   resetSampler(upR);
   resetSampler(downL);
@@ -194,12 +190,12 @@ LfoDSP::LfoDSP(audioMasterCallback audioMaster)
   safetyRequest = -1;
   shownGraph = 0;
 
-  // 14. Work buffers (the first block clears what it uses).
+  // Work buffers (the first block clears what it uses).
   for (int i = 0; i < 6; i++) work[i] = static_cast<float*>(std::malloc(kWorkBufferBytes));
 
   chunkRecord = nullptr;
 
-  // 15. Default graphs, their tables, and the first resume.
+  // Default graphs, their tables, and the first resume.
   for (int g = 0; g < kNumEnvs; g++) initEnv(g);
   RenderEnvsInCaseGUIClosed(false);
   resume();
@@ -274,15 +270,13 @@ void LfoDSP::initPadLFO() {
 }
 
 void LfoDSP::resume() {
-  // 1.
   suspended = 0;
   waitingNotes.clear();
   wantEvents(1);
 
-  // 2.
   readHostSampleRate();
 
-  // 3. The first table follows the rate the filters run at; nothing processes during resume,
+  // The first table follows the rate the filters run at; nothing processes during resume,
   // so it is refilled in place. The naming filter reads only names from it.
   if (coeffs->sampleRate != engineRate) coeffs->init(440.0f, engineRate);
   // The second table may be read for a cutoff text on another thread: build the new one, swap
@@ -292,29 +286,24 @@ void LfoDSP::resume() {
   delete coeffs2Retired;
   coeffs2Retired = old;
 
-  // 4.
   if (!filtersCreated) {
     filterL = new VFilter(coeffs);
     filterR = new VFilter(coeffs);
     filtersCreated = true;
   }
 
-  // 5.
   filterL->setSampleRate(2.0f * engineRate, 0.5f / engineRate);
   filterR->setSampleRate(2.0f * engineRate, 0.5f / engineRate);
   filterL->clear();
   filterR->clear();
 
-  // 6.
   resetSampler(upL);
   resetSampler(upR);
   resetSampler(downL);
   resetSampler(downR);
 
-  // 7.
   designCrossover(engineRate, true);
 
-  // 8.
   setFreeLFOTime();
   setInitialDelay(0);
   ioChanged();
