@@ -38,6 +38,19 @@ inline float flushState(float v)
     return (float)((double)t - 1e-18);
 }
 
+// One step of the pan or volume smoothing toward target: a one-pole step of coefficient k
+// that snaps once within 1e-8, or at once when smoothing is off.
+inline void smoothToward(float& s, float target, float k, bool smoothing)
+{
+    if (smoothing) {
+        s += (target - s) * k;
+        if (std::fabs(target - s) < 1e-8f)
+            s = target;
+    } else {
+        s = target;
+    }
+}
+
 struct XovOut {
     float lp, hp;
 };
@@ -335,6 +348,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     const float volAmt = lfo.amtVol - 0.5f;
     const float volBase = 1.0f - std::fabs(volAmt) * depth;
     const float volDepth = volAmt * depth * 2.0f;
+    const bool smoothing = sm > 0.0f;
     float sPan = smoothPan;
     float gainL = panGainL;
     float gainR = panGainR;
@@ -351,13 +365,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
         if (panLane)
             pan = clamp01((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
         if (pan != sPan) {
-            if (sm > 0.0f) {
-                sPan += (pan - sPan) * k;
-                if (std::fabs(pan - sPan) < 1e-8f)
-                    sPan = pan;
-            } else {
-                sPan = pan;
-            }
+            smoothToward(sPan, pan, k, smoothing);
             const double qL = 1.0 - (double)sPan;
             const double qR = (double)sPan;
             gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
@@ -368,15 +376,8 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
 
         if (volLane) {
             const float vt = clamp01(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
-            if (vt != sVol) {
-                if (sm > 0.0f) {
-                    sVol += (vt - sVol) * k;
-                    if (std::fabs(vt - sVol) < 1e-8f)
-                        sVol = vt;
-                } else {
-                    sVol = vt;
-                }
-            }
+            if (vt != sVol)
+                smoothToward(sVol, vt, k, smoothing);
             y0 *= sVol;
             y1 *= sVol;
         } else {
