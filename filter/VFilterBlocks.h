@@ -214,7 +214,6 @@ template <class V>
 struct OnePoleTapsT {
     V low, high;
 };
-using OnePoleTaps = OnePoleTapsT<float>;
 
 // Two-half-step one-pole with state z = low, e = high and coefficient f.
 template <class V>

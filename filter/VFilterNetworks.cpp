@@ -114,11 +114,10 @@ void VFilter::setNetwork(const float* p, bool typeChanged)
         if (allpasses) for (auto& d : allpassLine) zeroLine(d);
         for (int k = 0; k < 8; ++k) dampState[k] = meanState[k] = 0.0f;
     }
-    const float mm = clampf(m, 0.0f, 1.0f);
     if (type == 84) {
-        wet = mm;
-        dry = 1.0f - wet;
+        setWetDry(*this, m);
     } else {
+        const float mm = clampf(m, 0.0f, 1.0f);
         wet = mm / 4.0f;
         dry = 1.0f - mm;
     }
