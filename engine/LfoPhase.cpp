@@ -67,6 +67,15 @@ void LfoDSP::setFreeLFOTime()
 
 void LfoDSP::processBlockStart()
 {
+    // No transport running: the LFO clock stands at its start.
+    auto stopClock = [this] {
+        trigPos = 0.0;
+        lfo.rawPhase = 0.0f;
+        lastTempo = 0.0;
+        heldNotes = 0;
+        lfoBeatPos = 0.0;
+        beatsPerSample = 0.0;
+    };
     timeInfo = getTimeInfo(0x60D);
     if (timeInfo) {
         const double tempo = timeInfo->tempo;
@@ -102,23 +111,13 @@ void LfoDSP::processBlockStart()
         laneOnCut = lfo.amtCut != 0.5f;
         laneOnRes = lfo.amtRes != 0.5f;
         if (!(timeInfo->flags & kVstTransportPlaying)) {
-            trigPos = 0.0;
-            lfo.rawPhase = 0.0f;
-            lastTempo = 0.0;
-            heldNotes = 0;
-            lfoBeatPos = 0.0;
-            beatsPerSample = 0.0;
+            stopClock();
             if (anchor)
                 laneOnVol = laneOnVar = laneOnPan = laneOnCut = laneOnRes = 0;
         }
     } else {
         blockBeatPos = 0.0;
-        trigPos = 0.0;
-        lfo.rawPhase = 0.0f;
-        lastTempo = 0.0;
-        heldNotes = 0;
-        lfoBeatPos = 0.0;
-        beatsPerSample = 0.0;
+        stopClock();
         laneOnVol = laneOnVar = laneOnPan = laneOnCut = laneOnRes = 0;
     }
 }

@@ -124,6 +124,20 @@ int8_t clampGraph(int v)
     return (int8_t)vortrel::graphIndex(v);
 }
 
+// Grid size and anchor switch, at their offsets in either layout.
+float readGrid(const Reader& r, size_t at, float version)
+{
+    float grid = version >= 0.91f ? clamp01(r.f32le(at), 0.45f) : 0.45f;
+    if (version < 1.22f)
+        grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
+    return grid;
+}
+
+uint8_t readAnchor(const Reader& r, size_t at, float version)
+{
+    return version >= 0.93f ? flag(r.u8(at)) : 1;
+}
+
 // A window dimension from the record, capped as the editor caps its configured size.
 int16_t capWindow(int16_t v, int16_t fallback)
 {
@@ -299,11 +313,8 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
     if (v < 0.99f)
         s.lanes[kLaneVar] = 0;
 
-    float grid = v >= 0.91f ? clamp01(r.f32le(kGridAt), 0.45f) : 0.45f;
-    if (v < 1.22f)
-        grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
-    s.grid = grid;
-    s.anchor = v >= 0.93f ? flag(r.u8(kAnchorAt)) : 1;
+    s.grid = readGrid(r, kGridAt, v);
+    s.anchor = readAnchor(r, kAnchorAt, v);
 
     readPoints(r, kCurveAt, kPosAt, kLevelAt, kCountsAt, v < 1.2f, s);
 
@@ -379,11 +390,8 @@ bool decodeOldRecord(const void* data, size_t size, LoadedState& s)
     for (int lane = 0; lane < kLaneVar; lane++)
         s.lanes[lane] = clampGraph(r.i8(kOldLanesAt + size_t(lane)));
     s.lanes[kLaneVar] = 0;
-    float grid = v >= 0.91f ? clamp01(r.f32le(kOldGridAt), 0.45f) : 0.45f;
-    if (v < 1.22f)
-        grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
-    s.grid = grid;
-    s.anchor = v >= 0.93f ? flag(r.u8(kOldAnchorAt)) : 1;
+    s.grid = readGrid(r, kOldGridAt, v);
+    s.anchor = readAnchor(r, kOldAnchorAt, v);
 
     readPoints(r, kOldCurveAt, kOldPosAt, kOldLevelAt, kOldCountsAt, false, s);
 
