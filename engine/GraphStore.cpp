@@ -7,6 +7,7 @@
 
 #include "engine/CurveLaw.h"
 #include "engine/SafeIndex.h"
+#include "engine/StateRecord.h"
 
 namespace {
 
@@ -35,27 +36,7 @@ void LfoDSP::ensurePointRange(int g, int i)
 {
     if (g < 0 || g >= kNumEnvs || i < 0 || i >= kMaxEnvPoints)
         return;
-    double& c = envCurve[g][i];
-    if (c < 0.0 || c > 1.0 || c != c)
-        c = 0.49999998;
-    double& p = envPos[g][i];
-    if (p != p)
-        p = 0.0;
-    if (p < 0.0)
-        p = 0.0;
-    if (p > 65536.0)
-        p = 65536.0;
-    double& l = envLevel[g][i];
-    if (l != l)
-        l = 0.0;
-    if (l < 0.0)
-        l = 0.0;
-    if (l > 1.0)
-        l = 1.0;
-    if (i == 0)
-        p = 0.0;
-    else if (p < envPos[g][i - 1])
-        p = envPos[g][i - 1];
+    vortrel::sanitisePoint(envCurve[g][i], envPos[g][i], envLevel[g][i], i == 0 ? nullptr : &envPos[g][i - 1]);
 }
 
 // Renders graph g into its table. Segment c runs from point c to point c + 1; the point at

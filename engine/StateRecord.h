@@ -1,5 +1,5 @@
 // The decoded form of a state record, and the point rules that the record and shape readers
-// share. Decoding checks and clamps everything before the engine is touched, so a record that
+// and the graph store share. Decoding checks and clamps everything before the engine is touched, so a record that
 // is refused leaves the engine as it was.
 #pragma once
 
@@ -82,25 +82,29 @@ inline float roundToFloat(double d)
   return float(d);  // NaN stays NaN
 }
 
-// The graph store's point rule over the first n points of a graph: a curve outside 0..1 or
-// NaN becomes 0.49999998, positions are clamped to 0..65536 and levels to 0..1 (NaN -> 0),
-// point 0 sits at 0 and positions never decrease.
+// The graph store's point rule for one point: a curve outside 0..1 or NaN becomes
+// 0.49999998, the position is clamped to 0..65536 and the level to 0..1 (NaN -> 0); point 0
+// (no previous position) sits at 0, any other point never before its predecessor.
+inline void sanitisePoint(double& curve, double& pos, double& level, const double* previousPos)
+{
+  if (!(curve >= 0.0 && curve <= 1.0))
+    curve = 0.49999998;
+  double p = pos;
+  p = std::isnan(p) ? 0.0 : p < 0.0 ? 0.0 : p > 65536.0 ? 65536.0 : p;
+  const double l = level;
+  level = std::isnan(l) ? 0.0 : l < 0.0 ? 0.0 : l > 1.0 ? 1.0 : l;
+  if (!previousPos)
+    p = 0.0;
+  else if (p < *previousPos)
+    p = *previousPos;
+  pos = p;
+}
+
+// The point rule over the first n points of a graph.
 inline void sanitisePoints(double* curve, double* pos, double* level, int n)
 {
-  for (int i = 0; i < n; i++) {
-    double c = curve[i];
-    if (!(c >= 0.0 && c <= 1.0))
-      curve[i] = 0.49999998;
-    double p = pos[i];
-    p = std::isnan(p) ? 0.0 : p < 0.0 ? 0.0 : p > 65536.0 ? 65536.0 : p;
-    double l = level[i];
-    level[i] = std::isnan(l) ? 0.0 : l < 0.0 ? 0.0 : l > 1.0 ? 1.0 : l;
-    if (i == 0)
-      p = 0.0;
-    else if (p < pos[i - 1])
-      p = pos[i - 1];
-    pos[i] = p;
-  }
+  for (int i = 0; i < n; i++)
+    sanitisePoint(curve[i], pos[i], level[i], i == 0 ? nullptr : &pos[i - 1]);
 }
 
 // The count of a loaded graph: above the layout's maximum it becomes 1 (as older versions
