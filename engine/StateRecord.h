@@ -1,6 +1,6 @@
 // The decoded form of a state record, and the point rules that the record and shape readers
-// and the graph store share. Decoding checks and clamps everything before the engine is touched, so a record that
-// is refused leaves the engine as it was.
+// and the graph store share. Decoding checks and clamps everything before the engine is
+// touched, so a record that is refused leaves the engine as it was.
 #pragma once
 
 #include <cfloat>
