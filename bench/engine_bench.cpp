@@ -19,16 +19,11 @@ VstTimeInfo gTime{};
 
 VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   switch (opcode) {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterGetSampleRate:
-      return (VstIntPtr)kRate;
-    case audioMasterGetBlockSize:
-      return 512;
-    case audioMasterGetTime:
-      return reinterpret_cast<VstIntPtr>(&gTime);
-    default:
-      return 0;
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return (VstIntPtr)kRate;
+    case audioMasterGetBlockSize: return 512;
+    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&gTime);
+    default: return 0;
   }
 }
 
@@ -45,17 +40,17 @@ struct Rig {
     e->dispatcher(e, effSetBlockSize, 0, block, nullptr, 0.0f);
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     auto set = [&](int i, float v) { e->setParameter(e, i, v); };
-    set(14, 1.0f);                  // filter on
-    set(66, (float)type / 92.0f);   // filter type
+    set(14, 1.0f);                 // filter on
+    set(66, (float)type / 92.0f);  // filter type
     set(12, 0.45f);
     set(13, 0.4f);
-    set(16, 0.2f);                  // Smooth
-    set(0, 0.55f);                  // Rate
-    set(4, 0.8f);                   // >cut
-    set(5, 0.7f);                   // >res
-    set(6, 0.75f);                  // >vol
-    set(7, 0.3f);                   // >pan
-    set(8, 0.7f);                   // >var
+    set(16, 0.2f);  // Smooth
+    set(0, 0.55f);  // Rate
+    set(4, 0.8f);   // >cut
+    set(5, 0.7f);   // >res
+    set(6, 0.75f);  // >vol
+    set(7, 0.3f);   // >pan
+    set(8, 0.7f);   // >var
     for (int lane = 0; lane < 5; lane++) set(21 + lane, (float)lane / 11.0f);
     set(67, crossover ? 1.0f : 0.0f);
     for (int c = 0; c < 2; c++) {

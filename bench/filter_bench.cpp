@@ -15,106 +15,101 @@
 
 namespace {
 
-constexpr long kBlock = 24;          // filter samples per call
+constexpr long kBlock = 24;  // filter samples per call
 constexpr float kHostRate = 48000.0f;
 
 // The plug-in runs its blocks with flush-to-zero and denormals-are-zero on.
 struct FlushDenormals {
-    unsigned saved;
-    FlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040); }
-    ~FlushDenormals() { _mm_setcsr(saved); }
+  unsigned saved;
+  FlushDenormals() : saved(_mm_getcsr()) { _mm_setcsr(saved | 0x8040); }
+  ~FlushDenormals() { _mm_setcsr(saved); }
 };
 
-VGlobalCoeffs* table()
-{
-    static std::unique_ptr<VGlobalCoeffs> t = [] {
-        auto p = std::make_unique<VGlobalCoeffs>();
-        p->init(440.0f, kHostRate);
-        return p;
-    }();
-    return t.get();
+VGlobalCoeffs* table() {
+  static std::unique_ptr<VGlobalCoeffs> t = [] {
+    auto p = std::make_unique<VGlobalCoeffs>();
+    p->init(440.0f, kHostRate);
+    return p;
+  }();
+  return t.get();
 }
 
-std::vector<float> noise(size_t n)
-{
-    std::mt19937 rng(1);
-    std::uniform_real_distribution<float> d(-0.5f, 0.5f);
-    std::vector<float> x(n);
-    for (float& v : x) v = d(rng);
-    return x;
+std::vector<float> noise(size_t n) {
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<float> d(-0.5f, 0.5f);
+  std::vector<float> x(n);
+  for (float& v : x) v = d(rng);
+  return x;
 }
 
-void BM_FilterType(benchmark::State& state)
-{
-    FlushDenormals ftz;
-    const int type = (int)state.range(0);
-    VFilter f(table());
-    f.setSampleRate(2 * kHostRate, 0.5f / kHostRate);
-    f.clear();
-    const size_t span = 4096 * kBlock;
-    const std::vector<float> x = noise(span);
-    std::vector<float> y(kBlock);
-    float p[7] = {0.2f, 1.0f, (float)type / 92.0f, 0.5f, 0.6f, 0.4f, 1.0f};
-    size_t pos = 0;
-    unsigned block = 0;
-    for (auto _ : state) {
-        // A slowly swept cutoff, as the LFO gives it.
-        p[3] = 0.45f + 0.1f * (float)((block++ & 1023) / 1024.0);
-        f.processBuffer(p, x.data() + pos, y.data(), kBlock);
-        benchmark::DoNotOptimize(y.data());
-        pos += kBlock;
-        if (pos >= span) pos = 0;
-    }
-    state.SetLabel(VFilter::kTypeNames[type]);
-    state.counters["ns_per_sample"] =
-        benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void BM_FilterType(benchmark::State& state) {
+  FlushDenormals ftz;
+  const int type = (int)state.range(0);
+  VFilter f(table());
+  f.setSampleRate(2 * kHostRate, 0.5f / kHostRate);
+  f.clear();
+  const size_t span = 4096 * kBlock;
+  const std::vector<float> x = noise(span);
+  std::vector<float> y(kBlock);
+  float p[7] = {0.2f, 1.0f, (float)type / 92.0f, 0.5f, 0.6f, 0.4f, 1.0f};
+  size_t pos = 0;
+  unsigned block = 0;
+  for (auto _ : state) {
+    // A slowly swept cutoff, as the LFO gives it.
+    p[3] = 0.45f + 0.1f * (float)((block++ & 1023) / 1024.0);
+    f.processBuffer(p, x.data() + pos, y.data(), kBlock);
+    benchmark::DoNotOptimize(y.data());
+    pos += kBlock;
+    if (pos >= span) pos = 0;
+  }
+  state.SetLabel(VFilter::kTypeNames[type]);
+  state.counters["ns_per_sample"] =
+      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FilterType)->DenseRange(0, VFilter::kNumTypes - 1);
 
-void BM_Bypass(benchmark::State& state)
-{
-    FlushDenormals ftz;
-    VFilter f(table());
-    f.setSampleRate(2 * kHostRate, 0.5f / kHostRate);
-    f.clear();
-    const std::vector<float> x = noise(kBlock);
-    std::vector<float> y(kBlock);
-    float p[7] = {0.2f, 0.0f, 0.0f, 0.5f, 0.6f, 0.4f, 1.0f};
-    for (auto _ : state) {
-        f.processBuffer(p, x.data(), y.data(), kBlock);
-        benchmark::DoNotOptimize(y.data());
-    }
-    state.counters["ns_per_sample"] =
-        benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void BM_Bypass(benchmark::State& state) {
+  FlushDenormals ftz;
+  VFilter f(table());
+  f.setSampleRate(2 * kHostRate, 0.5f / kHostRate);
+  f.clear();
+  const std::vector<float> x = noise(kBlock);
+  std::vector<float> y(kBlock);
+  float p[7] = {0.2f, 0.0f, 0.0f, 0.5f, 0.6f, 0.4f, 1.0f};
+  for (auto _ : state) {
+    f.processBuffer(p, x.data(), y.data(), kBlock);
+    benchmark::DoNotOptimize(y.data());
+  }
+  state.counters["ns_per_sample"] =
+      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Bypass);
 
 // Up and down for one channel, per host sample.
-void BM_SamplerPair(benchmark::State& state)
-{
-    FlushDenormals ftz;
-    const long n = kBlock / 2;
-    rspl::Downsampler2Flt up, down;
-    up.set_coefs(rspl::kEngineHalfBandCoefs);
-    down.set_coefs(rspl::kEngineHalfBandCoefs);
-    up.clear_buffers();
-    down.clear_buffers();
-    const size_t span = 4096 * (size_t)n;
-    const std::vector<float> x = noise(span);
-    std::vector<float> mid(2 * (size_t)n), y((size_t)n);
-    size_t pos = 0;
-    for (auto _ : state) {
-        up.mosk_upsampleblock(mid.data(), x.data() + pos, n);
-        down.downsample_block(y.data(), mid.data(), n);
-        benchmark::DoNotOptimize(y.data());
-        pos += (size_t)n;
-        if (pos >= span) pos = 0;
-    }
-    state.counters["ns_per_host_sample"] =
-        benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+void BM_SamplerPair(benchmark::State& state) {
+  FlushDenormals ftz;
+  const long n = kBlock / 2;
+  rspl::Downsampler2Flt up, down;
+  up.set_coefs(rspl::kEngineHalfBandCoefs);
+  down.set_coefs(rspl::kEngineHalfBandCoefs);
+  up.clear_buffers();
+  down.clear_buffers();
+  const size_t span = 4096 * (size_t)n;
+  const std::vector<float> x = noise(span);
+  std::vector<float> mid(2 * (size_t)n), y((size_t)n);
+  size_t pos = 0;
+  for (auto _ : state) {
+    up.mosk_upsampleblock(mid.data(), x.data() + pos, n);
+    down.downsample_block(y.data(), mid.data(), n);
+    benchmark::DoNotOptimize(y.data());
+    pos += (size_t)n;
+    if (pos >= span) pos = 0;
+  }
+  state.counters["ns_per_host_sample"] =
+      benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SamplerPair);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -10,7 +10,7 @@
 class LfoDSP;
 
 class LFOGUI : public AEffGUIEditor {
-public:
+ public:
   explicit LFOGUI(void* effect);
   ~LFOGUI() override;
 
@@ -26,18 +26,18 @@ public:
 
   enum { kPathSize = 768 };
 
-  LfoDSP* dsp;                // back pointer to the plug-in object
+  LfoDSP* dsp;                 // back pointer to the plug-in object
   char pathBuffer[kPathSize];  // full path of a preset or shape file for the engine to load
-  double windowWidth;         // window size in pixels; stored in and restored from the chunk
+  double windowWidth;          // window size in pixels; stored in and restored from the chunk
   double windowHeight;
-  int gridOpacity;            // configuration value 18
-  char basePath[kPathSize];   // the presets folder, ending in "/"
-  bool controlsOpen;          // the views exist (never in the bare object)
-  bool graphRefreshPending;   // the engine asked for the shown graph to be pulled
-  bool resizePending;         // a rebuild at windowWidth x windowHeight is due
+  int gridOpacity;           // configuration value 18
+  char basePath[kPathSize];  // the presets folder, ending in "/"
+  bool controlsOpen;         // the views exist (never in the bare object)
+  bool graphRefreshPending;  // the engine asked for the shown graph to be pulled
+  bool resizePending;        // a rebuild at windowWidth x windowHeight is due
   ERect windowRect;
 
-private:
+ private:
   // windowRect = 0, 0, windowHeight, windowWidth (truncated).
   void updateWindowRect();
 };

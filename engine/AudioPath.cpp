@@ -21,393 +21,361 @@ constexpr int kScopeFillPerSample = 256;
 
 // A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion
 // to int nor stay in a smoothed value.
-inline float clamp01(float v)
-{
-    return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v;
-}
+inline float clamp01(float v) { return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
 
-inline int safeRingIndex(int i)
-{
-    return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i;
-}
+inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
 
 // Denormal flush of a filter state: through double, nudged by 1e-18 and back.
-inline float flushState(float v)
-{
-    float t = (float)((double)v + 1e-18);
-    return (float)((double)t - 1e-18);
+inline float flushState(float v) {
+  float t = (float)((double)v + 1e-18);
+  return (float)((double)t - 1e-18);
 }
 
 // One step of the pan or volume smoothing toward target: a one-pole step of coefficient k
 // that snaps once within 1e-8, or at once when smoothing is off.
-inline void smoothToward(float& s, float target, float k, bool smoothing)
-{
-    if (smoothing) {
-        s += (target - s) * k;
-        if (std::fabs(target - s) < 1e-8f)
-            s = target;
-    } else {
-        s = target;
-    }
+inline void smoothToward(float& s, float target, float k, bool smoothing) {
+  if (smoothing) {
+    s += (target - s) * k;
+    if (std::fabs(target - s) < 1e-8f) s = target;
+  } else {
+    s = target;
+  }
 }
 
 struct XovOut {
-    float lp, hp;
+  float lp, hp;
 };
 
-inline XovOut runSection(XovSection& s, float x)
-{
-    XovOut o;
-    o.lp = s.lpB0 * x + s.lpS1;
-    const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
-    s.lpS1 = flushState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
-    s.lpS2 = lpS2;
-    o.hp = s.hpB0 * x + s.hpS1;
-    const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
-    s.hpS1 = flushState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
-    s.hpS2 = hpS2;
-    s.lastLp = o.lp;
-    s.lastHp = o.hp;
-    return o;
+inline XovOut runSection(XovSection& s, float x) {
+  XovOut o;
+  o.lp = s.lpB0 * x + s.lpS1;
+  const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
+  s.lpS1 = flushState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
+  s.lpS2 = lpS2;
+  o.hp = s.hpB0 * x + s.hpS1;
+  const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
+  s.hpS1 = flushState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
+  s.hpS2 = hpS2;
+  s.lastLp = o.lp;
+  s.lastHp = o.hp;
+  return o;
 }
 
 }  // namespace
 
-void LfoDSP::designCrossover(float rate, bool clearState)
-{
-    float f = xovMapper ? xovMapper->setAndGetValue(xovFreq)
-                        : std::exp(std::log(20.0f) + 6.9077549f * xovFreq);
-    if (!(f >= 20.0f))
-        f = 20.0f;
-    if (f > 20000.0f)
-        f = 20000.0f;
-    const float K = 6.285714f / std::tan(3.142857f * f / rate);
-    const float KSq = K * K;
-    const float n = 1.0f / (KSq + 39.5102f + 12.571428f * K);
-    XovSection* sections[2] = {xovL, xovR};
-    for (XovSection* s : sections) {
-        if (!s)
-            continue;
-        s->lpB0 = 39.5102f * n;
-        s->lpB1 = 79.0204f * n;
-        s->lpB2 = 39.5102f * n;
-        s->hpB0 = KSq * n;
-        s->hpB1 = -2.0f * KSq * n;
-        s->hpB2 = KSq * n;
-        s->a1 = (79.0204f - 2.0f * KSq) * n;
-        s->a2 = (39.5102f - 12.571428f * K + KSq) * n;
-        s->twoPi = 6.285714f;
-        s->twoPiSq = 39.5102f;
-        s->twoTwoPiSq = 79.0204f;
-        s->K = K;
-        s->KSq = KSq;
-        s->twoKSq = 2.0f * KSq;
-        s->fourPiK = 12.571428f * K;
-        s->norm = n;
-        s->piF = 3.142857f * f;
-        s->rate = rate;
-        if (clearState)
-            s->lpS1 = s->lpS2 = s->hpS1 = s->hpS2 = s->lastLp = s->lastHp = 0.0f;
-    }
+void LfoDSP::designCrossover(float rate, bool clearState) {
+  float f = xovMapper ? xovMapper->setAndGetValue(xovFreq) : std::exp(std::log(20.0f) + 6.9077549f * xovFreq);
+  if (!(f >= 20.0f)) f = 20.0f;
+  if (f > 20000.0f) f = 20000.0f;
+  const float K = 6.285714f / std::tan(3.142857f * f / rate);
+  const float KSq = K * K;
+  const float n = 1.0f / (KSq + 39.5102f + 12.571428f * K);
+  XovSection* sections[2] = {xovL, xovR};
+  for (XovSection* s : sections) {
+    if (!s) continue;
+    s->lpB0 = 39.5102f * n;
+    s->lpB1 = 79.0204f * n;
+    s->lpB2 = 39.5102f * n;
+    s->hpB0 = KSq * n;
+    s->hpB1 = -2.0f * KSq * n;
+    s->hpB2 = KSq * n;
+    s->a1 = (79.0204f - 2.0f * KSq) * n;
+    s->a2 = (39.5102f - 12.571428f * K + KSq) * n;
+    s->twoPi = 6.285714f;
+    s->twoPiSq = 39.5102f;
+    s->twoTwoPiSq = 79.0204f;
+    s->K = K;
+    s->KSq = KSq;
+    s->twoKSq = 2.0f * KSq;
+    s->fourPiK = 12.571428f * K;
+    s->norm = n;
+    s->piF = 3.142857f * f;
+    s->rate = rate;
+    if (clearState) s->lpS1 = s->lpS2 = s->hpS1 = s->hpS2 = s->lastLp = s->lastHp = 0.0f;
+  }
 }
 
-void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames)
-{
-    // Lets a writer of the pause know whether this thread may be inside a block.
-    audioInBlock.store(1, std::memory_order_seq_cst);
+void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
+  // Lets a writer of the pause know whether this thread may be inside a block.
+  audioInBlock.store(1, std::memory_order_seq_cst);
 
-    if (renderRequest0.exchange(0))
-        RenderEnvsInCaseGUIClosed(true);
+  if (renderRequest0.exchange(0)) RenderEnvsInCaseGUIClosed(true);
 
-    processBufferSetup();
+  processBufferSetup();
 
-    subStart = 0;
+  subStart = 0;
 
-    const int frames = sampleFrames;
-    const int numOut = ioNumOutputs >= 1 && ioNumOutputs <= 2 ? ioNumOutputs : 2;
-    const int numIn = ioNumInputs >= 1 && ioNumInputs <= 2 ? ioNumInputs : 2;
-    const int secondOut = ioSecondOutput >= 0 && ioSecondOutput < numOut ? ioSecondOutput : 0;
-    const int secondIn = ioSecondInput >= 0 && ioSecondInput < numIn ? ioSecondInput : 0;
-    // The input scope reads the output channel at the second-input index; a layout of two
-    // inputs and one output has no such channel.
-    const int scopeIn2 = secondIn < numOut ? secondIn : 0;
+  const int frames = sampleFrames;
+  const int numOut = ioNumOutputs >= 1 && ioNumOutputs <= 2 ? ioNumOutputs : 2;
+  const int numIn = ioNumInputs >= 1 && ioNumInputs <= 2 ? ioNumInputs : 2;
+  const int secondOut = ioSecondOutput >= 0 && ioSecondOutput < numOut ? ioSecondOutput : 0;
+  const int secondIn = ioSecondInput >= 0 && ioSecondInput < numIn ? ioSecondInput : 0;
+  // The input scope reads the output channel at the second-input index; a layout of two
+  // inputs and one output has no such channel.
+  const int scopeIn2 = secondIn < numOut ? secondIn : 0;
 
-    // Pause test: a held pause turns the block into silence and nothing else.
-    if (pauseTestAtBlockStart()) {
-        if (frames > 0)
-            for (int c = 0; c < numOut; c++)
-                std::memset(outputs[c], 0, sizeof(float) * (size_t)frames);
-        audioInBlock.store(0, std::memory_order_seq_cst);
-        return;
-    }
-
-    processBlockStart();
-
-    prepareWaitingNotes(frames);
-
-    const float sm = smooth;
-    const float oneMinus = 1.0f - sm;
-    const float k = 0.06f * (oneMinus * oneMinus * oneMinus);
-
-    const bool xov = xovOn != 0;
-    const bool inv = xovInv != 0;
-    float* out0 = outputs[0];
-    float* outS = outputs[secondOut];
-    float* in0 = inputs[0];
-    size_t nextNote = 0;
-    const size_t noteCount = waitingNotes.size();
-
-    for (int base = 0; base < frames; base += kSpanFrames) {
-        const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
-
-        // Crossover, or the plain copy of inputs to outputs. Both channels are split in one
-        // pass: their recursions overlap, and a mono input feeding two outputs is read before
-        // either output (possibly the same buffer) is written.
-        if (xov) {
-            XovSection& sl = *xovL;
-            XovSection& sr = *xovR;
-            float* bl = bandBuf[0];
-            float* br = bandBuf[1];
-            const float* inL = in0 + base;
-            float* oL = out0 + base;
-            if (numOut >= 2) {
-                const float* inR = (numIn == 1 ? in0 : inputs[1]) + base;
-                float* oR = outputs[1] + base;
-                for (int i = 0; i < len; i++) {
-                    const float xl = inL[i];
-                    const float xr = inR[i];
-                    const XovOut yl = runSection(sl, xl);
-                    const XovOut yr = runSection(sr, xr);
-                    if (inv) {
-                        oL[i] = -yl.hp;
-                        bl[i] = yl.lp;
-                        oR[i] = -yr.hp;
-                        br[i] = yr.lp;
-                    } else {
-                        oL[i] = yl.lp;
-                        bl[i] = -yl.hp;
-                        oR[i] = yr.lp;
-                        br[i] = -yr.hp;
-                    }
-                }
-            } else {
-                for (int i = 0; i < len; i++) {
-                    const XovOut yl = runSection(sl, inL[i]);
-                    oL[i] = inv ? -yl.hp : yl.lp;
-                    bl[i] = inv ? yl.lp : -yl.hp;
-                }
-            }
-        } else {
-            if (out0 != in0)
-                std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
-            if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
-                std::memmove(outputs[secondOut] + base, inputs[secondIn] + base,
-                             sizeof(float) * (size_t)len);
-        }
-
-        const int end = base + len;
-        for (int j = base; j < end; j++) {
-            notesQueuedThisBlock = 0;
-            while (nextNote < noteCount && waitingNotes[nextNote].frame < j)
-                nextNote++;
-            while (nextNote < noteCount && waitingNotes[nextNote].frame == j) {
-                const WaitingNote& wn = waitingNotes[nextNote];
-                ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
-                nextNote++;
-            }
-            work[0][subFill] = out0[j];
-            work[1][subFill] = outS[j];
-            subFill++;
-            if (j == frames - 1 || subFill >= kSubBlock) {
-                runSubBlock(outputs, j, subFill, secondOut, scopeIn2, k);
-                subStart = j + 1;
-                subFill = 0;
-            }
-        }
-
-        if (xov) {
-            const float* b0 = bandBuf[0];
-            for (int i = 0; i < len; i++)
-                out0[base + i] += b0[i];
-            if (secondOut == 1) {
-                float* o1 = outputs[1];
-                const float* b1 = bandBuf[1];
-                for (int i = 0; i < len; i++)
-                    o1[base + i] += b1[i];
-            }
-        }
-    }
-
-    waitingNotes.clear();
-    sendBlockMidiOut();
-    notesQueuedThisBlock = 0;
-    lastOutFrame = -1;
-
+  // Pause test: a held pause turns the block into silence and nothing else.
+  if (pauseTestAtBlockStart()) {
+    if (frames > 0)
+      for (int c = 0; c < numOut; c++) std::memset(outputs[c], 0, sizeof(float) * (size_t)frames);
     audioInBlock.store(0, std::memory_order_seq_cst);
+    return;
+  }
+
+  processBlockStart();
+
+  prepareWaitingNotes(frames);
+
+  const float sm = smooth;
+  const float oneMinus = 1.0f - sm;
+  const float k = 0.06f * (oneMinus * oneMinus * oneMinus);
+
+  const bool xov = xovOn != 0;
+  const bool inv = xovInv != 0;
+  float* out0 = outputs[0];
+  float* outS = outputs[secondOut];
+  float* in0 = inputs[0];
+  size_t nextNote = 0;
+  const size_t noteCount = waitingNotes.size();
+
+  for (int base = 0; base < frames; base += kSpanFrames) {
+    const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
+
+    // Crossover, or the plain copy of inputs to outputs. Both channels are split in one
+    // pass: their recursions overlap, and a mono input feeding two outputs is read before
+    // either output (possibly the same buffer) is written.
+    if (xov) {
+      XovSection& sl = *xovL;
+      XovSection& sr = *xovR;
+      float* bl = bandBuf[0];
+      float* br = bandBuf[1];
+      const float* inL = in0 + base;
+      float* oL = out0 + base;
+      if (numOut >= 2) {
+        const float* inR = (numIn == 1 ? in0 : inputs[1]) + base;
+        float* oR = outputs[1] + base;
+        for (int i = 0; i < len; i++) {
+          const float xl = inL[i];
+          const float xr = inR[i];
+          const XovOut yl = runSection(sl, xl);
+          const XovOut yr = runSection(sr, xr);
+          if (inv) {
+            oL[i] = -yl.hp;
+            bl[i] = yl.lp;
+            oR[i] = -yr.hp;
+            br[i] = yr.lp;
+          } else {
+            oL[i] = yl.lp;
+            bl[i] = -yl.hp;
+            oR[i] = yr.lp;
+            br[i] = -yr.hp;
+          }
+        }
+      } else {
+        for (int i = 0; i < len; i++) {
+          const XovOut yl = runSection(sl, inL[i]);
+          oL[i] = inv ? -yl.hp : yl.lp;
+          bl[i] = inv ? yl.lp : -yl.hp;
+        }
+      }
+    } else {
+      if (out0 != in0) std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
+      if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
+        std::memmove(outputs[secondOut] + base, inputs[secondIn] + base, sizeof(float) * (size_t)len);
+    }
+
+    const int end = base + len;
+    for (int j = base; j < end; j++) {
+      notesQueuedThisBlock = 0;
+      while (nextNote < noteCount && waitingNotes[nextNote].frame < j) nextNote++;
+      while (nextNote < noteCount && waitingNotes[nextNote].frame == j) {
+        const WaitingNote& wn = waitingNotes[nextNote];
+        ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
+        nextNote++;
+      }
+      work[0][subFill] = out0[j];
+      work[1][subFill] = outS[j];
+      subFill++;
+      if (j == frames - 1 || subFill >= kSubBlock) {
+        runSubBlock(outputs, j, subFill, secondOut, scopeIn2, k);
+        subStart = j + 1;
+        subFill = 0;
+      }
+    }
+
+    if (xov) {
+      const float* b0 = bandBuf[0];
+      for (int i = 0; i < len; i++) out0[base + i] += b0[i];
+      if (secondOut == 1) {
+        float* o1 = outputs[1];
+        const float* b1 = bandBuf[1];
+        for (int i = 0; i < len; i++) o1[base + i] += b1[i];
+      }
+    }
+  }
+
+  waitingNotes.clear();
+  sendBlockMidiOut();
+  notesQueuedThisBlock = 0;
+  lastOutFrame = -1;
+
+  audioInBlock.store(0, std::memory_order_seq_cst);
 }
 
 // One sub-block of n samples ending at sample j of the block, starting at subStart.
-void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k)
-{
-    const int S = subStart;
-    float* out0 = outputs[0];
-    const float depth = lfo.lfoDepth;
+void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k) {
+  const int S = subStart;
+  float* out0 = outputs[0];
+  const float depth = lfo.lfoDepth;
 
-    if (waveformDisplay) {
-        const int L = safeRingIndex(scopeInLast);
-        const int C = safeRingIndex(shownTableIndex);
-        if (C >= L) {
-            const float v = (out0[S] + outputs[secondIn][S]) * 0.5f;
-            int from = L;
-            // The gap covers the samples since the previous sub-block, which may have been
-            // longer than this one: bound by a whole sub-block.
-            const int bound = kScopeFillPerSample * kSubBlock;
-            if (C - from + 1 > bound)
-                from = C - bound + 1;
-            for (int i = from; i <= C; i++)
-                scopeIn[i] = v;
-        }
-        scopeInLast = C;
+  if (waveformDisplay) {
+    const int L = safeRingIndex(scopeInLast);
+    const int C = safeRingIndex(shownTableIndex);
+    if (C >= L) {
+      const float v = (out0[S] + outputs[secondIn][S]) * 0.5f;
+      int from = L;
+      // The gap covers the samples since the previous sub-block, which may have been
+      // longer than this one: bound by a whole sub-block.
+      const int bound = kScopeFillPerSample * kSubBlock;
+      if (C - from + 1 > bound) from = C - bound + 1;
+      for (int i = from; i <= C; i++) scopeIn[i] = v;
+    }
+    scopeInLast = C;
+  }
+
+  // Cutoff: the lane's depth acts with its cube.
+  float target = fCutoff;
+  if (laneOnCut) {
+    const float E = (lfo.amtCut - 0.5f) * 2.0f * depth;
+    const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneCut])];
+    target += 2.0f * E * E * E * (v - 0.5f);
+  }
+  modCutoff = target;
+
+  float var = vfVar;
+  if (laneOnVar) {
+    const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneVar])];
+    var = clamp01(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
+  }
+  curVar = var;
+
+  const float sm = smooth;
+  const float over = sm - 0.89f;
+  const float c = sm + 0.1f - (over > 0.0f ? over : 0.0f);
+  smoothCut = clamp01(target + (smoothCut - target) * c);
+
+  float res = fReso;
+  if (laneOnRes) {
+    const float R = (lfo.amtRes - 0.5f) * 2.0f * depth;
+    const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneRes])];
+    res += (v - 0.5f) * (R * R * R);
+  }
+  res = clamp01(res);
+  curRes = res;
+
+  if (ccNumber >= 1 && ccNumber <= 127) {
+    const int value = (int)(smoothCut * 127.0f + 0.5f);
+    if (value != lastCCValue) {
+      lastCCValue = (int8_t)value;
+      sendMidiOutEvent(0xB0, ccNumber, value, j);
+    }
+  }
+
+  float* w0 = work[0];
+  float* w1 = work[1];
+  if (filterOn > 0 && filterL && filterR) {
+    const float mix = vfMix;
+    if (mix < 1.0f) {
+      std::memcpy(work[2], w0, sizeof(float) * (size_t)n);
+      std::memcpy(work[3], w1, sizeof(float) * (size_t)n);
+    }
+    filterParams[0] = fDrive;
+    filterParams[1] = 1.0f;
+    filterParams[2] = filType;
+    filterParams[3] = smoothCut;
+    filterParams[4] = res;
+    filterParams[5] = var;
+    filterParams[6] = 1.0f;
+    VFilter::processOversampledPair(*filterL, *filterR, upL, upR, downL, downR, filterParams, w0, w1, work[4], work[5],
+                                    n);
+    if (mix < 1.0f) {
+      const float* d0 = work[2];
+      const float* d1 = work[3];
+      for (int i = 0; i < n; i++) {
+        w0[i] = d0[i] * (1.0f - mix) + mix * w0[i];
+        w1[i] = d1[i] * (1.0f - mix) + mix * w1[i];
+      }
+    }
+  }
+
+  // Per-sample part. Settings are read once per sub-block; the smoothed values and gains
+  // live in registers and are stored back at its end (the LFO step does not use them).
+  const bool second = secondOut > 0;
+  float* out1 = outputs[second ? 1 : 0];
+  const bool panLane = laneOnPan != 0;
+  const bool volLane = laneOnVol != 0;
+  const bool scope = waveformDisplay != 0;
+  const int panGraph = vortrel::graphIndex(laneGraph[kLanePan]);
+  const int volGraph = vortrel::graphIndex(laneGraph[kLaneVol]);
+  const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
+  const float volAmt = lfo.amtVol - 0.5f;
+  const float volBase = 1.0f - std::fabs(volAmt) * depth;
+  const float volDepth = volAmt * depth * 2.0f;
+  const bool smoothing = sm > 0.0f;
+  float sPan = smoothPan;
+  float gainL = panGainL;
+  float gainR = panGainR;
+  float sVol = smoothVol;
+  float pan = panTarget;
+  for (int i = 0; i < n; i++) {
+    const int x = S + i;
+    float y0 = w0[i];
+    float y1 = w1[i];
+
+    ProcessPadLFO();
+
+    pan = 0.5f;
+    if (panLane) pan = clamp01((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
+    if (pan != sPan) {
+      smoothToward(sPan, pan, k, smoothing);
+      const double qL = 1.0 - (double)sPan;
+      const double qR = (double)sPan;
+      gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
+      gainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
+    }
+    y0 *= gainL;
+    y1 *= gainR;
+
+    if (volLane) {
+      const float vt = clamp01(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
+      if (vt != sVol) smoothToward(sVol, vt, k, smoothing);
+      y0 *= sVol;
+      y1 *= sVol;
+    } else {
+      sVol = 1.0f;
     }
 
-    // Cutoff: the lane's depth acts with its cube.
-    float target = fCutoff;
-    if (laneOnCut) {
-        const float E = (lfo.amtCut - 0.5f) * 2.0f * depth;
-        const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneCut])];
-        target += 2.0f * E * E * E * (v - 0.5f);
-    }
-    modCutoff = target;
+    out0[x] = y0;
+    if (second) out1[x] = y1;
 
-    float var = vfVar;
-    if (laneOnVar) {
-        const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneVar])];
-        var = clamp01(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
-    }
-    curVar = var;
-
-    const float sm = smooth;
-    const float over = sm - 0.89f;
-    const float c = sm + 0.1f - (over > 0.0f ? over : 0.0f);
-    smoothCut = clamp01(target + (smoothCut - target) * c);
-
-    float res = fReso;
-    if (laneOnRes) {
-        const float R = (lfo.amtRes - 0.5f) * 2.0f * depth;
-        const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneRes])];
-        res += (v - 0.5f) * (R * R * R);
-    }
-    res = clamp01(res);
-    curRes = res;
-
-    if (ccNumber >= 1 && ccNumber <= 127) {
-        const int value = (int)(smoothCut * 127.0f + 0.5f);
-        if (value != lastCCValue) {
-            lastCCValue = (int8_t)value;
-            sendMidiOutEvent(0xB0, ccNumber, value, j);
-        }
+    if (scope) {
+      const float v = ((second ? y1 : y0) + y0) * 0.5f;
+      const int C = safeRingIndex(shownTableIndex);
+      const int L = safeRingIndex(scopeOutLast);
+      scopeOut[C] = v;
+      if (C >= L + 2) {
+        int from = L + 1;
+        if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
+        for (int r = from; r < C; r++) scopeOut[r] = v;
+      }
+      scopeOutLast = C;
     }
 
-    float* w0 = work[0];
-    float* w1 = work[1];
-    if (filterOn > 0 && filterL && filterR) {
-        const float mix = vfMix;
-        if (mix < 1.0f) {
-            std::memcpy(work[2], w0, sizeof(float) * (size_t)n);
-            std::memcpy(work[3], w1, sizeof(float) * (size_t)n);
-        }
-        filterParams[0] = fDrive;
-        filterParams[1] = 1.0f;
-        filterParams[2] = filType;
-        filterParams[3] = smoothCut;
-        filterParams[4] = res;
-        filterParams[5] = var;
-        filterParams[6] = 1.0f;
-        VFilter::processOversampledPair(*filterL, *filterR, upL, upR, downL, downR, filterParams, w0, w1,
-                                        work[4], work[5], n);
-        if (mix < 1.0f) {
-            const float* d0 = work[2];
-            const float* d1 = work[3];
-            for (int i = 0; i < n; i++) {
-                w0[i] = d0[i] * (1.0f - mix) + mix * w0[i];
-                w1[i] = d1[i] * (1.0f - mix) + mix * w1[i];
-            }
-        }
-    }
-
-    // Per-sample part. Settings are read once per sub-block; the smoothed values and gains
-    // live in registers and are stored back at its end (the LFO step does not use them).
-    const bool second = secondOut > 0;
-    float* out1 = outputs[second ? 1 : 0];
-    const bool panLane = laneOnPan != 0;
-    const bool volLane = laneOnVol != 0;
-    const bool scope = waveformDisplay != 0;
-    const int panGraph = vortrel::graphIndex(laneGraph[kLanePan]);
-    const int volGraph = vortrel::graphIndex(laneGraph[kLaneVol]);
-    const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
-    const float volAmt = lfo.amtVol - 0.5f;
-    const float volBase = 1.0f - std::fabs(volAmt) * depth;
-    const float volDepth = volAmt * depth * 2.0f;
-    const bool smoothing = sm > 0.0f;
-    float sPan = smoothPan;
-    float gainL = panGainL;
-    float gainR = panGainR;
-    float sVol = smoothVol;
-    float pan = panTarget;
-    for (int i = 0; i < n; i++) {
-        const int x = S + i;
-        float y0 = w0[i];
-        float y1 = w1[i];
-
-        ProcessPadLFO();
-
-        pan = 0.5f;
-        if (panLane)
-            pan = clamp01((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
-        if (pan != sPan) {
-            smoothToward(sPan, pan, k, smoothing);
-            const double qL = 1.0 - (double)sPan;
-            const double qR = (double)sPan;
-            gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
-            gainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
-        }
-        y0 *= gainL;
-        y1 *= gainR;
-
-        if (volLane) {
-            const float vt = clamp01(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
-            if (vt != sVol)
-                smoothToward(sVol, vt, k, smoothing);
-            y0 *= sVol;
-            y1 *= sVol;
-        } else {
-            sVol = 1.0f;
-        }
-
-        out0[x] = y0;
-        if (second)
-            out1[x] = y1;
-
-        if (scope) {
-            const float v = ((second ? y1 : y0) + y0) * 0.5f;
-            const int C = safeRingIndex(shownTableIndex);
-            const int L = safeRingIndex(scopeOutLast);
-            scopeOut[C] = v;
-            if (C >= L + 2) {
-                int from = L + 1;
-                if (C - from > kScopeFillPerSample)
-                    from = C - kScopeFillPerSample;
-                for (int r = from; r < C; r++)
-                    scopeOut[r] = v;
-            }
-            scopeOutLast = C;
-        }
-
-        lfoBeatPos += beatsPerSample;
-    }
-    smoothPan = sPan;
-    panGainL = gainL;
-    panGainR = gainR;
-    smoothVol = sVol;
-    panTarget = pan;
+    lfoBeatPos += beatsPerSample;
+  }
+  smoothPan = sPan;
+  panGainL = gainL;
+  panGainR = gainR;
+  smoothVol = sVol;
+  panTarget = pan;
 }

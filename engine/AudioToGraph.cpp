@@ -8,8 +8,8 @@
 namespace {
 
 constexpr int kRing = kEnvTableSize;
-constexpr int kMaxDetected = 61;  // points besides the first
-constexpr int kMaxRetries = 63;   // a pass per retry, 64 passes at most
+constexpr int kMaxDetected = 61;                  // points besides the first
+constexpr int kMaxRetries = 63;                   // a pass per retry, 64 passes at most
 constexpr double kSmoothing = 0.999546588083036;  // e^(-20/44100)
 constexpr double kStraightCurve = 0.4999999701976776;
 

@@ -12,64 +12,57 @@
 namespace vortrel {
 
 struct CurveLawCoefs {
-    double v;   // steepness, strictly inside (0, 1)
-    double D;   // pi / ln(1/v - 1)
-    double E;   // exp(-2 pi / D), equals G^n; above 1 for curves above 0.5
-    double F;   // 1 / (1 - E)
-    double G;   // exp(-2 pi / (n D)), the per-sample factor
+  double v;  // steepness, strictly inside (0, 1)
+  double D;  // pi / ln(1/v - 1)
+  double E;  // exp(-2 pi / D), equals G^n; above 1 for curves above 0.5
+  double F;  // 1 / (1 - E)
+  double G;  // exp(-2 pi / (n D)), the per-sample factor
 };
 
 inline constexpr double kCurvePi = 3.141592653589793;
 
 // Steepness of a curve value. 0.5 (and NaN) is nudged off the singular
 // straight line; the ends are kept just inside (0, 1) so ln() stays finite.
-inline double curveLawSteepness(double c)
-{
-    double m;
-    double v;
-    if (c <= 0.0) {
-        m = 2e-14;
-        v = m * m * m / 2.0;
-    } else if (c == 0.5 || std::isnan(c)) {
-        m = 0.9999999996;
-        v = m * m * m / 2.0;
-    } else if (c >= 1.0) {
-        m = 1.9999999996;
-        const double r = 2.0 - m;
-        v = 1.0 - r * r * r / 2.0;
+inline double curveLawSteepness(double c) {
+  double m;
+  double v;
+  if (c <= 0.0) {
+    m = 2e-14;
+    v = m * m * m / 2.0;
+  } else if (c == 0.5 || std::isnan(c)) {
+    m = 0.9999999996;
+    v = m * m * m / 2.0;
+  } else if (c >= 1.0) {
+    m = 1.9999999996;
+    const double r = 2.0 - m;
+    v = 1.0 - r * r * r / 2.0;
+  } else {
+    m = 2.0 * c;
+    if (c > 0.5) {
+      const double r = 2.0 - m;
+      v = 1.0 - r * r * r / 2.0;
     } else {
-        m = 2.0 * c;
-        if (c > 0.5) {
-            const double r = 2.0 - m;
-            v = 1.0 - r * r * r / 2.0;
-        } else {
-            v = m * m * m / 2.0;
-        }
+      v = m * m * m / 2.0;
     }
-    if (!(v > 0.0))
-        v = 1e-14;
-    if (v >= 1.0)
-        v = 0.99999999999999;
-    return v;
+  }
+  if (!(v > 0.0)) v = 1e-14;
+  if (v >= 1.0) v = 0.99999999999999;
+  return v;
 }
 
 // Coefficients of one segment of n samples (n >= 1).
-inline CurveLawCoefs curveLawCoefs(double c, long n)
-{
-    CurveLawCoefs k;
-    k.v = curveLawSteepness(c);
-    k.D = kCurvePi / std::log(1.0 / k.v - 1.0);
-    k.E = std::exp(-2.0 * kCurvePi / k.D);
-    k.F = 1.0 / (1.0 - k.E);
-    k.G = std::exp(-2.0 * kCurvePi / ((double)n * k.D));
-    return k;
+inline CurveLawCoefs curveLawCoefs(double c, long n) {
+  CurveLawCoefs k;
+  k.v = curveLawSteepness(c);
+  k.D = kCurvePi / std::log(1.0 / k.v - 1.0);
+  k.E = std::exp(-2.0 * kCurvePi / k.D);
+  k.F = 1.0 / (1.0 - k.E);
+  k.G = std::exp(-2.0 * kCurvePi / ((double)n * k.D));
+  return k;
 }
 
 // True when the law degenerates (E rounds to exactly 1, so 1 - E is 0): the
 // segment is then drawn as the straight line it approaches, fraction = j / n.
-inline bool curveLawIsDegenerate(const CurveLawCoefs& k)
-{
-    return !std::isfinite(k.F) || !std::isfinite(k.G);
-}
+inline bool curveLawIsDegenerate(const CurveLawCoefs& k) { return !std::isfinite(k.F) || !std::isfinite(k.G); }
 
 }  // namespace vortrel

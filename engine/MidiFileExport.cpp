@@ -24,9 +24,7 @@ constexpr size_t kMaxExportEvents = size_t(1) << 20;
 
 }  // namespace
 
-bool LfoDSP::MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b) {
-  return a.deltaFrames < b.deltaFrames;
-}
+bool LfoDSP::MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b) { return a.deltaFrames < b.deltaFrames; }
 
 bool LfoDSP::saveMIDIFile(int fullRange) {
   // A pause that could not be made safe leaves everything the audio thread uses alone.
@@ -75,7 +73,8 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
       const float c = std::min(smooth + 0.1f, 0.99f);
       int64_t counter = interval + 1;
       const int lane = vortrel::graphIndex(laneGraph[kLaneCut]);
-      exportEvents.reserve(size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
+      exportEvents.reserve(
+          size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
       for (int64_t k = 0; k < N; ++k) {
         ProcessPadLFO();
         const float target = (lfo.graphValue[lane] - 0.5f) * amount + fCutoff;
@@ -98,8 +97,8 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
     cfgMidiSpacing = savedSpacing;
 
     std::stable_sort(exportEvents.begin(), exportEvents.end(), MyDataSortPredicate);
-    const std::vector<uint8_t> bytes = vortrel::buildControllerMidiFile(
-        exportEvents.data(), exportEvents.size(), 480.0 / samplesPerBeat, ccNumber);
+    const std::vector<uint8_t> bytes =
+        vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(), 480.0 / samplesPerBeat, ccNumber);
 
     char path[kPathBufferSize];
     std::memcpy(path, handoverPath, sizeof path);

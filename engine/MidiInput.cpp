@@ -52,9 +52,7 @@ VstInt32 LfoDSP::processEvents(VstEvents* events) {
     } else if (status >= 0xB0 && status <= 0xBF) {
       const float v = float(data2) / 127.0f;
       switch (data1) {
-        case 56:
-          setParameter(66, v);
-          break;
+        case 56: setParameter(66, v); break;
         case 57:
         case 58:
           if (data2 >= 1) {
@@ -63,20 +61,15 @@ VstInt32 LfoDSP::processEvents(VstEvents* events) {
             setParameter(66, float(t) / 92.0f);
           }
           break;
-        case 59:
-          setParameter(12, v);
-          break;
-        case 60:
-          setParameter(0, v);
-          break;
+        case 59: setParameter(12, v); break;
+        case 60: setParameter(0, v); break;
         case 123:
           if (data2 == 0) {
             heldNotes = 0;
             if (gateMode) lfo.gateOpen = 0;
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
   }

@@ -89,8 +89,7 @@ void LfoDSP::sendBlockMidiOut() {
       for (int k = 0; k < n; ++k) {
         const VstMidiEvent& e = outEventArray[k];
         const double offset = e.deltaFrames > 0 ? double(e.deltaFrames) * nsPerFrame : 0.0;
-        midiOut->add(now + uint64_t(offset), uint8_t(e.midiData[0]), uint8_t(e.midiData[1]),
-                     uint8_t(e.midiData[2]));
+        midiOut->add(now + uint64_t(offset), uint8_t(e.midiData[0]), uint8_t(e.midiData[1]), uint8_t(e.midiData[2]));
       }
       midiOut->send();
     }

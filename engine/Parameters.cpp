@@ -13,6 +13,7 @@
 const char* const LFOParamNames[12] = {"Rate", "Swing", "Phase", "PWM",     ">cut",   ">res",
                                        ">vol", ">pan",  ">var",  "BPMSync", "Dotted", "Triplet"};
 
+// clang-format off
 const char* const LFOTimes[39] = {
     "16 bar", "12 bar", "8 bar t", "8 bar",  "6 bar",  "4bar t",  "4 bar",  "3 bar",  "2bar t",  "2 bar",
     "1.5 bar", "bar t", "bar",     "1/2.",   "1/2 t",  "1/2",     "1/4.",   "1/4 t",  "1/4",     "1/8.",
@@ -51,6 +52,7 @@ float xovFrequency(float v) {
   if (f > 20000.0f) f = 20000.0f;
   return f;
 }
+// clang-format on
 
 }  // namespace
 
@@ -250,7 +252,11 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
       break;
     }
-    case 93: case 94: case 95: case 96: case 97: {
+    case 93:
+    case 94:
+    case 95:
+    case 96:
+    case 97: {
       const int lane = index - 93;
       // Byte arithmetic, then held to the twelve graphs.
       const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(laneGraph[lane] + truncL(v)));
@@ -346,9 +352,12 @@ void LfoDSP::getParameterName(VstInt32 index, char* text) {
   if (index >= 42 && index <= 65) {
     const int k = (index - 42) / 3;
     const int r = (index - 42) % 3;
-    if (r == 0) std::snprintf(name, sizeof(name), "Point Y%d", k);
-    else if (r == 1) std::snprintf(name, sizeof(name), "Point X%d", k);
-    else std::snprintf(name, sizeof(name), "Curve  %d", k + 1);
+    if (r == 0)
+      std::snprintf(name, sizeof(name), "Point Y%d", k);
+    else if (r == 1)
+      std::snprintf(name, sizeof(name), "Point X%d", k);
+    else
+      std::snprintf(name, sizeof(name), "Curve  %d", k + 1);
     copyText(text, name);
     return;
   }
@@ -417,9 +426,12 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
   } else if (index >= 42 && index <= 65) {
     const int k = (index - 42) / 3;
     const int r = (index - 42) % 3;
-    if (r == 0) int5(100 - truncL(envLevel[0][k] * 100.0 + 0.5), s);
-    else if (r == 1) int5(truncL(envPos[0][k] * 100.0 / 65536.0 + 0.5), s);
-    else int5(truncL(envCurve[0][k] * 100.0 + 0.5), s);
+    if (r == 0)
+      int5(100 - truncL(envLevel[0][k] * 100.0 + 0.5), s);
+    else if (r == 1)
+      int5(truncL(envPos[0][k] * 100.0 / 65536.0 + 0.5), s);
+    else
+      int5(truncL(envCurve[0][k] * 100.0 + 0.5), s);
   } else {
     switch (index) {
       case 0:
@@ -458,8 +470,10 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
       case 68: std::strcpy(s, xovInv ? "HF_PROC" : "LF_PROC"); break;
       case 69: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(xovFreq) + 0.5f))); break;
       case 72:
-        if (typeNamer) typeNamer->getParamInInfo(5, filType, s);
-        else std::strcpy(s, "init");
+        if (typeNamer)
+          typeNamer->getParamInInfo(5, filType, s);
+        else
+          std::strcpy(s, "init");
         break;
       case 73: std::strcpy(s, onOff(noteToCutoff)); break;
       case 78: std::snprintf(s, sizeof(s), "%i", shownGraph + 1); break;
@@ -469,8 +483,10 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
         break;
       }
       case 80:
-        if (ccNumber == 0 || ccNumber > 127) std::strcpy(s, " off ");
-        else int5(ccNumber, s);
+        if (ccNumber == 0 || ccNumber > 127)
+          std::strcpy(s, " off ");
+        else
+          int5(ccNumber, s);
         break;
       case 92: {
         const long w = warpIndex(lfo.warp[vortrel::graphIndex(shownGraph)]);
@@ -481,8 +497,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
         if (!typeNamer) return;
         typeNamer->getParamInInfo(2, scratchFilType, s);
         break;
-      default:
-        return;  // no text: leave the caller's buffer as it is
+      default: return;  // no text: leave the caller's buffer as it is
     }
   }
   copyText(text, s);
@@ -505,7 +520,10 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
       case 2: int5(truncL(v * 360.0f + 0.5f), s); break;
       case 3: int5(truncL(std::floor(v * 200.0f) - 100.0f), s); break;
       case 13: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(v * 100.0f))); break;
-      case 15: case 16: case 39: case 40: int5(truncL(v * 100.0f), s); break;
+      case 15:
+      case 16:
+      case 39:
+      case 40: int5(truncL(v * 100.0f), s); break;
       case 38: int5(truncL(v * 100.0f + 0.5f), s); break;
       case 79: {
         long n = truncL(v * 15.0f + 0.5f) + 1;
@@ -523,8 +541,10 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
     const long w = truncL(std::round(v * 16.9999f));
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
   } else if (index >= 42 && index <= 65) {
-    if ((index - 42) % 3 == 0) int5(100 - truncL(v * 100.0f + 0.5f), s);
-    else int5(truncL(v * 100.0f + 0.5f), s);
+    if ((index - 42) % 3 == 0)
+      int5(100 - truncL(v * 100.0f + 0.5f), s);
+    else
+      int5(truncL(v * 100.0f + 0.5f), s);
   } else {
     switch (index) {
       case 0:
@@ -536,7 +556,8 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
         }
         break;
       case 9: std::strcpy(s, v == 0.0f ? "Free" : "Beat"); break;
-      case 10: case 11: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
+      case 10:
+      case 11: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
       case 12: {
         const float hz = cutoffTextMapper->setAndGetValue(v);
         std::snprintf(s, sizeof(s), "%5i", static_cast<int>(truncL(hz)));
@@ -544,7 +565,12 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
       }
       case 14: std::strcpy(s, truncL(v + 0.5f) != 0 ? "FILT ON" : "FILT OFF"); break;
       case 17: std::strcpy(s, v >= 0.75f ? "ENV" : (v >= 0.25f ? "Trig" : "OFF")); break;
-      case 18: case 19: case 20: case 67: case 68: case 73: std::strcpy(s, v == 0.0f ? "OFF" : "ON "); break;
+      case 18:
+      case 19:
+      case 20:
+      case 67:
+      case 68:
+      case 73: std::strcpy(s, v == 0.0f ? "OFF" : "ON "); break;
       case 41: int5(truncL(v * 8192.0f - 4095.5f), s); break;
       case 66:
       case 71:
@@ -553,12 +579,13 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
         break;
       case 69: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
       case 72:
-        if (typeNamer) typeNamer->getParamInInfo(5, v / 96.0f, s);
-        else std::strcpy(s, "init");
+        if (typeNamer)
+          typeNamer->getParamInInfo(5, v / 96.0f, s);
+        else
+          std::strcpy(s, "init");
         break;
       case 78: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(std::round(v * 11.0f)) + 1)); break;
-      default:
-        return;  // 92 and indices without a text write nothing
+      default: return;  // 92 and indices without a text write nothing
     }
   }
   copyText(text, s);

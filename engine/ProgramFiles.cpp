@@ -29,6 +29,7 @@ constexpr int32_t kPresetMaxChunk = 4048576;
 
 // Offsets 0..55 of every program file we write; byteSize (4) and the chunk size (56) are
 // filled in.
+// clang-format off
 constexpr unsigned char chunkheader[56] = {
     'C', 'c', 'n', 'K',  0, 0, 0, 0,  'F', 'P', 'C', 'h',  0, 0, 0, 1,
     'Q', 'v', 't', 'r',  0, 0, 0, 1,  0, 0, 0, 1,
@@ -36,6 +37,7 @@ constexpr unsigned char chunkheader[56] = {
     ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
     0, 0, 0, 0, 0, 0, 0, 0,
 };
+// clang-format on
 
 // ---- Shape file, current layout ----
 constexpr size_t kShapeSize = 11592;
@@ -65,236 +67,212 @@ constexpr size_t kShapeV2UnitsAt = 2049;
 constexpr size_t kShapeV1Size = 1544;
 
 // Copies a path buffer, always terminated.
-void copyPath(char* dst, const char* src)
-{
-    if (!dst || !src)
-        return;
-    size_t i = 0;
-    for (; i < kPathBufferSize - 1 && src[i]; i++)
-        dst[i] = src[i];
-    dst[i] = 0;
+void copyPath(char* dst, const char* src) {
+  if (!dst || !src) return;
+  size_t i = 0;
+  for (; i < kPathBufferSize - 1 && src[i]; i++) dst[i] = src[i];
+  dst[i] = 0;
 }
 
 // Size of an open file, or -1 when it cannot be told.
-long fileSize(FILE* f)
-{
-    if (std::fseek(f, 0, SEEK_END) != 0)
-        return -1;
-    long n = std::ftell(f);
-    if (std::fseek(f, 0, SEEK_SET) != 0)
-        return -1;
-    return n;
+long fileSize(FILE* f) {
+  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+  long n = std::ftell(f);
+  if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
+  return n;
 }
 
 struct ShapePoints {
-    double curve[kMaxEnvPoints];
-    double pos[kMaxEnvPoints];
-    double level[kMaxEnvPoints];
-    int32_t count;
+  double curve[kMaxEnvPoints];
+  double pos[kMaxEnvPoints];
+  double level[kMaxEnvPoints];
+  int32_t count;
 };
 
 // The 64 points of an older layout, rounded through single precision and scaled from pixels
 // when asked.
-void readOldShape(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, long rawCount,
-                  bool pixels, ShapePoints& s)
-{
-    for (int i = 0; i < kChunkEnvPoints; i++) {
-        float c = vortrel::roundToFloat(r.f64le(curveAt + 8 * size_t(i)));
-        float p = vortrel::roundToFloat(r.f64le(posAt + 8 * size_t(i)));
-        float l = vortrel::roundToFloat(r.f64le(levelAt + 8 * size_t(i)));
-        if (pixels) {
-            p = p * vortrel::kPixelToPosition;
-            l = l * vortrel::kPixelToLevel;
-        }
-        s.curve[i] = c;
-        s.pos[i] = p;
-        s.level[i] = l;
+void readOldShape(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, long rawCount, bool pixels,
+                  ShapePoints& s) {
+  for (int i = 0; i < kChunkEnvPoints; i++) {
+    float c = vortrel::roundToFloat(r.f64le(curveAt + 8 * size_t(i)));
+    float p = vortrel::roundToFloat(r.f64le(posAt + 8 * size_t(i)));
+    float l = vortrel::roundToFloat(r.f64le(levelAt + 8 * size_t(i)));
+    if (pixels) {
+      p = p * vortrel::kPixelToPosition;
+      l = l * vortrel::kPixelToLevel;
     }
-    vortrel::sanitisePoints(s.curve, s.pos, s.level, kChunkEnvPoints);
-    s.count = vortrel::finishCount(s.pos, s.level, rawCount, kChunkEnvPoints);
+    s.curve[i] = c;
+    s.pos[i] = p;
+    s.level[i] = l;
+  }
+  vortrel::sanitisePoints(s.curve, s.pos, s.level, kChunkEnvPoints);
+  s.count = vortrel::finishCount(s.pos, s.level, rawCount, kChunkEnvPoints);
 }
 
 // An older layout replaces the shown graph: defaults first, then its 64 points and count.
-void storeOldShape(LfoDSP& e, const ShapePoints& s)
-{
-    const int g = vortrel::graphIndex(e.shownGraph);
-    e.initEnv(g);
-    for (int i = 0; i < kChunkEnvPoints; i++) {
-        e.envCurve[g][i] = s.curve[i];
-        e.envPos[g][i] = s.pos[i];
-        e.envLevel[g][i] = s.level[i];
-    }
-    e.envCount[g] = s.count;
+void storeOldShape(LfoDSP& e, const ShapePoints& s) {
+  const int g = vortrel::graphIndex(e.shownGraph);
+  e.initEnv(g);
+  for (int i = 0; i < kChunkEnvPoints; i++) {
+    e.envCurve[g][i] = s.curve[i];
+    e.envPos[g][i] = s.pos[i];
+    e.envLevel[g][i] = s.level[i];
+  }
+  e.envCount[g] = s.count;
 }
 
 }  // namespace
 
 // ---- Program files ----
 
-void LfoDSP::SavePreset(const char* path)
-{
-    if (!path)
-        return;
-    // The record goes into a buffer of our own: the one getChunk hands out may still be
-    // held by the host.
-    std::vector<uint8_t> file;
-    try {
-        file.assign(kPresetHeaderSize + kStateChunkSize, 0);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    Writer w(file.data(), file.size());
-    w.bytes(0, chunkheader, sizeof chunkheader);
-    w.i32be(kPresetByteSizeAt, kStateChunkSize + 52);
-    w.i32be(kPresetChunkSizeAt, kStateChunkSize);
-    vortrel::writeStateRecord(*this, file.data() + kPresetHeaderSize);
-    vortrel::writeWholeFile(path, file);
+void LfoDSP::SavePreset(const char* path) {
+  if (!path) return;
+  // The record goes into a buffer of our own: the one getChunk hands out may still be
+  // held by the host.
+  std::vector<uint8_t> file;
+  try {
+    file.assign(kPresetHeaderSize + kStateChunkSize, 0);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  Writer w(file.data(), file.size());
+  w.bytes(0, chunkheader, sizeof chunkheader);
+  w.i32be(kPresetByteSizeAt, kStateChunkSize + 52);
+  w.i32be(kPresetChunkSizeAt, kStateChunkSize);
+  vortrel::writeStateRecord(*this, file.data() + kPresetHeaderSize);
+  vortrel::writeWholeFile(path, file);
 }
 
-void LfoDSP::LoadPreset()
-{
-    char path[kPathBufferSize];
-    copyPath(path, handoverPath);
-    copyPath(lastPresetPath, path);
+void LfoDSP::LoadPreset() {
+  char path[kPathBufferSize];
+  copyPath(path, handoverPath);
+  copyPath(lastPresetPath, path);
 
-    vortrel::pauseForStateWrite(*this);
+  vortrel::pauseForStateWrite(*this);
 
-    FILE* f = std::fopen(path, "rb");
-    if (!f) {
-        resume_DSP();
-        return;
-    }
-
-    // Only the chunk size is taken from the header; the magics, the identifier and the
-    // versions are not examined. The chunk must lie inside the file.
-    std::vector<uint8_t> chunk;
-    bool ok = false;
-    unsigned char header[kPresetHeaderSize];
-    const long size = fileSize(f);
-    if (size >= long(kPresetHeaderSize) &&
-        std::fread(header, 1, sizeof header, f) == sizeof header) {
-        const int32_t n = Reader(header, sizeof header).i32be(kPresetChunkSizeAt);
-        if (n > 0 && n <= kPresetMaxChunk && long(kPresetHeaderSize) + long(n) <= size) {
-            try {
-                chunk.resize(size_t(n));
-                ok = std::fread(chunk.data(), 1, chunk.size(), f) == chunk.size();
-            } catch (const std::bad_alloc&) {
-                ok = false;
-            }
-        }
-    }
-    std::fclose(f);
-
-    // setChunk finds the pause held, keeps it to its end and releases it.
-    if (ok)
-        setChunk(chunk.data(), VstInt32(chunk.size()), true);
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
     resume_DSP();
+    return;
+  }
+
+  // Only the chunk size is taken from the header; the magics, the identifier and the
+  // versions are not examined. The chunk must lie inside the file.
+  std::vector<uint8_t> chunk;
+  bool ok = false;
+  unsigned char header[kPresetHeaderSize];
+  const long size = fileSize(f);
+  if (size >= long(kPresetHeaderSize) && std::fread(header, 1, sizeof header, f) == sizeof header) {
+    const int32_t n = Reader(header, sizeof header).i32be(kPresetChunkSizeAt);
+    if (n > 0 && n <= kPresetMaxChunk && long(kPresetHeaderSize) + long(n) <= size) {
+      try {
+        chunk.resize(size_t(n));
+        ok = std::fread(chunk.data(), 1, chunk.size(), f) == chunk.size();
+      } catch (const std::bad_alloc&) {
+        ok = false;
+      }
+    }
+  }
+  std::fclose(f);
+
+  // setChunk finds the pause held, keeps it to its end and releases it.
+  if (ok) setChunk(chunk.data(), VstInt32(chunk.size()), true);
+  resume_DSP();
 }
 
 // ---- Shape files ----
 
-void LfoDSP::SaveShape_New(const char* path)
-{
-    if (!path)
-        return;
-    const int g = vortrel::graphIndex(shownGraph);
-    std::vector<uint8_t> file(kShapeSize, 0);
-    Writer w(file.data(), file.size());
+void LfoDSP::SaveShape_New(const char* path) {
+  if (!path) return;
+  const int g = vortrel::graphIndex(shownGraph);
+  std::vector<uint8_t> file(kShapeSize, 0);
+  Writer w(file.data(), file.size());
 
-    w.bytes(0, kShapeMagic, sizeof kShapeMagic);
-    w.i32le(kShapeVersionAt, kShapeVersion);
-    // Points up to the closing one; the slots after it are written as zero.
-    const int32_t count = envCount[g];
-    const int last = count < 0 ? 0 : count >= kMaxEnvPoints ? kMaxEnvPoints - 1 : count;
-    for (int i = 0; i <= last; i++) {
-        w.f64le(kShapeCurveAt + 8 * size_t(i), envCurve[g][i]);
-        w.f64le(kShapePosAt + 8 * size_t(i), envPos[g][i]);
-        w.f64le(kShapeLevelAt + 8 * size_t(i), envLevel[g][i]);
-    }
-    w.u8(kShapeAnchorAt, anchor);
-    w.u8(kShapeFreeAt, lfo.freeRunning);
-    w.u8(kShapeDottedAt, lfo.dotted);
-    w.u8(kShapeTripletAt, lfo.triplet);
-    w.u8(kShapeRetrigAt, noteRetrig);
-    w.u8(kShapeEnvModeAt, envMode);
-    w.i32le(kShapeCountAt, count);
-    w.fill(kShapeOnesAt, 0xFF, 8);
-    w.i32le(kShapeZeroIntAt, 0);
-    w.f32le(kShapeSmoothAt, smooth);
-    w.f32le(kShapeSwingAt, lfo.swing);
-    vortrel::writeWholeFile(path, file);
+  w.bytes(0, kShapeMagic, sizeof kShapeMagic);
+  w.i32le(kShapeVersionAt, kShapeVersion);
+  // Points up to the closing one; the slots after it are written as zero.
+  const int32_t count = envCount[g];
+  const int last = count < 0 ? 0 : count >= kMaxEnvPoints ? kMaxEnvPoints - 1 : count;
+  for (int i = 0; i <= last; i++) {
+    w.f64le(kShapeCurveAt + 8 * size_t(i), envCurve[g][i]);
+    w.f64le(kShapePosAt + 8 * size_t(i), envPos[g][i]);
+    w.f64le(kShapeLevelAt + 8 * size_t(i), envLevel[g][i]);
+  }
+  w.u8(kShapeAnchorAt, anchor);
+  w.u8(kShapeFreeAt, lfo.freeRunning);
+  w.u8(kShapeDottedAt, lfo.dotted);
+  w.u8(kShapeTripletAt, lfo.triplet);
+  w.u8(kShapeRetrigAt, noteRetrig);
+  w.u8(kShapeEnvModeAt, envMode);
+  w.i32le(kShapeCountAt, count);
+  w.fill(kShapeOnesAt, 0xFF, 8);
+  w.i32le(kShapeZeroIntAt, 0);
+  w.f32le(kShapeSmoothAt, smooth);
+  w.f32le(kShapeSwingAt, lfo.swing);
+  vortrel::writeWholeFile(path, file);
 }
 
-void LfoDSP::LoadShape()
-{
-    char path[kPathBufferSize];
-    copyPath(path, handoverPath);
+void LfoDSP::LoadShape() {
+  char path[kPathBufferSize];
+  copyPath(path, handoverPath);
 
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return;
-    // At most the largest layout; a file of exactly 2056 bytes reads as exactly that.
-    std::vector<char> data(kShapeSize, 0);
-    const size_t n = std::fread(data.data(), 1, data.size(), f);
-    std::fclose(f);
+  FILE* f = std::fopen(path, "rb");
+  if (!f) return;
+  // At most the largest layout; a file of exactly 2056 bytes reads as exactly that.
+  std::vector<char> data(kShapeSize, 0);
+  const size_t n = std::fread(data.data(), 1, data.size(), f);
+  std::fclose(f);
 
-    if (n < sizeof kShapeMagic || std::memcmp(data.data(), kShapeMagic, sizeof kShapeMagic) != 0) {
-        LoadShape_v2(data.data(), n);
-        return;
-    }
-    if (n < kShapeMinSize)
-        return;  // too short for its layout
+  if (n < sizeof kShapeMagic || std::memcmp(data.data(), kShapeMagic, sizeof kShapeMagic) != 0) {
+    LoadShape_v2(data.data(), n);
+    return;
+  }
+  if (n < kShapeMinSize) return;  // too short for its layout
 
-    Reader r(data.data(), n);
-    auto* s = new (std::nothrow) ShapePoints;
-    if (!s)
-        return;
-    for (int i = 0; i < kMaxEnvPoints; i++) {
-        s->curve[i] = r.f64le(kShapeCurveAt + 8 * size_t(i));
-        s->pos[i] = r.f64le(kShapePosAt + 8 * size_t(i));
-        s->level[i] = r.f64le(kShapeLevelAt + 8 * size_t(i));
-    }
-    vortrel::sanitisePoints(s->curve, s->pos, s->level, kMaxEnvPoints);
-    s->count = vortrel::finishCount(s->pos, s->level, r.i32le(kShapeCountAt), kMaxEnvPoints);
+  Reader r(data.data(), n);
+  auto* s = new (std::nothrow) ShapePoints;
+  if (!s) return;
+  for (int i = 0; i < kMaxEnvPoints; i++) {
+    s->curve[i] = r.f64le(kShapeCurveAt + 8 * size_t(i));
+    s->pos[i] = r.f64le(kShapePosAt + 8 * size_t(i));
+    s->level[i] = r.f64le(kShapeLevelAt + 8 * size_t(i));
+  }
+  vortrel::sanitisePoints(s->curve, s->pos, s->level, kMaxEnvPoints);
+  s->count = vortrel::finishCount(s->pos, s->level, r.i32le(kShapeCountAt), kMaxEnvPoints);
 
-    // The graph is live: the audio thread may read it while it is replaced (every value
-    // written is already in range).
-    const int g = vortrel::graphIndex(shownGraph);
-    for (int i = 0; i < kMaxEnvPoints; i++) {
-        envCurve[g][i] = s->curve[i];
-        envPos[g][i] = s->pos[i];
-        envLevel[g][i] = s->level[i];
-    }
-    envCount[g] = s->count;
-    delete s;
+  // The graph is live: the audio thread may read it while it is replaced (every value
+  // written is already in range).
+  const int g = vortrel::graphIndex(shownGraph);
+  for (int i = 0; i < kMaxEnvPoints; i++) {
+    envCurve[g][i] = s->curve[i];
+    envPos[g][i] = s->pos[i];
+    envLevel[g][i] = s->level[i];
+  }
+  envCount[g] = s->count;
+  delete s;
 
-    copyPath(lastShapePath, path);
+  copyPath(lastShapePath, path);
 }
 
-void LfoDSP::LoadShape_v2(char* data, unsigned long size)
-{
-    if (!data)
-        return;
-    if (size != kShapeV2Size) {
-        if (size < kShapeV1Size)
-            return;  // too short for the oldest layout
-        LoadShape_v1(data);
-        return;
-    }
-    Reader r(data, size);
-    ShapePoints s;
-    const bool pixels = r.i8(kShapeV2UnitsAt) < 8;
-    readOldShape(r, 0, 512, 1024, r.i8(kShapeV2CountAt), pixels, s);
-    storeOldShape(*this, s);
+void LfoDSP::LoadShape_v2(char* data, unsigned long size) {
+  if (!data) return;
+  if (size != kShapeV2Size) {
+    if (size < kShapeV1Size) return;  // too short for the oldest layout
+    LoadShape_v1(data);
+    return;
+  }
+  Reader r(data, size);
+  ShapePoints s;
+  const bool pixels = r.i8(kShapeV2UnitsAt) < 8;
+  readOldShape(r, 0, 512, 1024, r.i8(kShapeV2CountAt), pixels, s);
+  storeOldShape(*this, s);
 }
 
 // data holds at least 1544 bytes (LoadShape_v2 checks).
-void LfoDSP::LoadShape_v1(char* data)
-{
-    if (!data)
-        return;
-    Reader r(data, kShapeV1Size);
-    ShapePoints s;
-    readOldShape(r, 8, 520, 1032, r.i8(0), true, s);
-    storeOldShape(*this, s);
+void LfoDSP::LoadShape_v1(char* data) {
+  if (!data) return;
+  Reader r(data, kShapeV1Size);
+  ShapePoints s;
+  readOldShape(r, 8, 520, 1032, r.i8(0), true, s);
+  storeOldShape(*this, s);
 }

@@ -7,39 +7,27 @@
 namespace vortrel {
 
 // Integer part of x, toward zero, with x held inside +-2e9 first; NaN gives 0.
-inline long truncL(double x)
-{
-    if (!(x == x))
-        return 0;
-    if (x > 2.0e9)
-        return 2000000000L;
-    if (x < -2.0e9)
-        return -2000000000L;
-    return static_cast<long>(x);
+inline long truncL(double x) {
+  if (!(x == x)) return 0;
+  if (x > 2.0e9) return 2000000000L;
+  if (x < -2.0e9) return -2000000000L;
+  return static_cast<long>(x);
 }
 
 // v held to 0..1; NaN takes ifNaN.
-inline float clamp01(float v, float ifNaN)
-{
-    if (v != v)
-        return ifNaN;
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+inline float clamp01(float v, float ifNaN) {
+  if (v != v) return ifNaN;
+  return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
-inline int graphIndex(int g)
-{
-    return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g;
-}
+inline int graphIndex(int g) { return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g; }
 
 // The warp table row of a warp value (0..1 covers rows 0..17); NaN reads as row 0.
-inline int warpIndex(float warp)
-{
-    const float x = warp * 16.9999f + 0.5f;
-    if (!(x >= 0.0f))
-        return 0;
-    if (x >= 17.0f)
-        return 17;
-    return (int)x;
+inline int warpIndex(float warp) {
+  const float x = warp * 16.9999f + 0.5f;
+  if (!(x >= 0.0f)) return 0;
+  if (x >= 17.0f) return 17;
+  return (int)x;
 }
 
 }  // namespace vortrel

@@ -43,8 +43,8 @@ void appendVariableLength(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(groups[0]);
 }
 
-std::vector<uint8_t> buildControllerMidiFile(const VstMidiEvent* events, size_t count,
-                                             double ticksPerFrame, int controllerNumber) {
+std::vector<uint8_t> buildControllerMidiFile(const VstMidiEvent* events, size_t count, double ticksPerFrame,
+                                             int controllerNumber) {
   std::vector<uint8_t> track;
   track.reserve(16 + count * 5);
   // Track name meta event: delta 0, FF 03, length 7.
@@ -57,8 +57,7 @@ std::vector<uint8_t> buildControllerMidiFile(const VstMidiEvent* events, size_t 
     appendBytes(track, single, 4);
   } else {
     int n = controllerNumber < 0 ? 0 : controllerNumber;
-    const char name[7] = {'c', 'c', ' ', n >= 100 ? '1' : '0', char('0' + (n % 100) / 10),
-                          char('0' + n % 10), ' '};
+    const char name[7] = {'c', 'c', ' ', n >= 100 ? '1' : '0', char('0' + (n % 100) / 10), char('0' + n % 10), ' '};
     appendBytes(track, name, 7);
     uint32_t previous = 0;
     for (size_t j = 0; j < count; ++j) {

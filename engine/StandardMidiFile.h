@@ -20,7 +20,7 @@ void appendVariableLength(std::vector<uint8_t>& out, uint32_t v);
 // (rounded half up; a negative frame counts as 0, a negative delta is written as 0).
 // controllerNumber names the track ("cc 074 "); with no events the track is named
 // "empty! " and holds the single event B0 00 00.
-std::vector<uint8_t> buildControllerMidiFile(const VstMidiEvent* events, size_t count,
-                                             double ticksPerFrame, int controllerNumber);
+std::vector<uint8_t> buildControllerMidiFile(const VstMidiEvent* events, size_t count, double ticksPerFrame,
+                                             int controllerNumber);
 
 }  // namespace vortrel

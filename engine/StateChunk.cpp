@@ -107,152 +107,131 @@ constexpr size_t kOldAnchorAt = 18812;
 constexpr float kChunkVersion = 1.2501f;
 constexpr float kDefaultWarp = 0.46666667f;
 
-size_t pointAt(size_t base, int g, int i)
-{
-    return base + (size_t(g) * kChunkEnvPoints + size_t(i)) * 8;
-}
+size_t pointAt(size_t base, int g, int i) { return base + (size_t(g) * kChunkEnvPoints + size_t(i)) * 8; }
 
 using vortrel::clamp01;
 
-uint8_t flag(uint8_t b)
-{
-    return b != 0 ? 1 : 0;
-}
+uint8_t flag(uint8_t b) { return b != 0 ? 1 : 0; }
 
-int8_t clampGraph(int v)
-{
-    return (int8_t)vortrel::graphIndex(v);
-}
+int8_t clampGraph(int v) { return (int8_t)vortrel::graphIndex(v); }
 
 // Grid size and anchor switch, at their offsets in either layout.
-float readGrid(const Reader& r, size_t at, float version)
-{
-    float grid = version >= 0.91f ? clamp01(r.f32le(at), 0.45f) : 0.45f;
-    if (version < 1.22f)
-        grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
-    return grid;
+float readGrid(const Reader& r, size_t at, float version) {
+  float grid = version >= 0.91f ? clamp01(r.f32le(at), 0.45f) : 0.45f;
+  if (version < 1.22f) grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
+  return grid;
 }
 
-uint8_t readAnchor(const Reader& r, size_t at, float version)
-{
-    return version >= 0.93f ? flag(r.u8(at)) : 1;
-}
+uint8_t readAnchor(const Reader& r, size_t at, float version) { return version >= 0.93f ? flag(r.u8(at)) : 1; }
 
 // A window dimension from the record, capped as the editor caps its configured size.
-int16_t capWindow(int16_t v, int16_t fallback)
-{
-    int a = v < 0 ? -int(v) : int(v);
-    return a > 8000 ? fallback : v;
+int16_t capWindow(int16_t v, int16_t fallback) {
+  int a = v < 0 ? -int(v) : int(v);
+  return a > 8000 ? fallback : v;
 }
 
 // A window dimension of the editor (a double) as the record's int16, truncated toward zero.
-int16_t windowToInt16(double v, int16_t fallback)
-{
-    if (!(v == v) || v >= 32768.0 || v <= -32769.0)
-        return fallback;
-    return (int16_t)(int)v;
+int16_t windowToInt16(double v, int16_t fallback) {
+  if (!(v == v) || v >= 32768.0 || v <= -32769.0) return fallback;
+  return (int16_t)(int)v;
 }
 
-LfoParamBlock readBlock(const Reader& r, size_t at)
-{
-    LfoParamBlock b;
-    std::memset(&b, 0, sizeof b);
-    b.gateOpen = r.u8(at + kBlkGateOpen);
-    for (int g = 0; g < kNumEnvs; g++) {
-        b.graphValue[g] = r.f32le(at + kBlkGraphValue + 4 * size_t(g));
-        b.warp[g] = r.f32le(at + kBlkWarp + 4 * size_t(g));
-    }
-    b.reservedFloat = r.f32le(at + kBlkReservedFloat);
-    b.rate = r.f32le(at + kBlkRate);
-    b.pwm = r.f32le(at + kBlkPwm);
-    b.swing = r.f32le(at + kBlkSwing);
-    b.amtPan = r.f32le(at + kBlkPan);
-    b.amtCut = r.f32le(at + kBlkCut);
-    b.amtVol = r.f32le(at + kBlkVol);
-    b.amtRes = r.f32le(at + kBlkRes);
-    b.reservedA = r.i32le(at + kBlkReservedA);
-    b.lfoDepth = r.f32le(at + kBlkDepth);
-    b.amtVar = r.f32le(at + kBlkVar);
-    b.rawPhase = r.f32le(at + kBlkRawPhase);
-    b.phaseOffset = r.f32le(at + kBlkPhase);
-    b.triplet = r.u8(at + kBlkTriplet);
-    b.dotted = r.u8(at + kBlkDotted);
-    b.reservedB = r.i32le(at + kBlkReservedB);
-    b.freeRunning = r.u8(at + kBlkFreeRunning);
-    return b;
+LfoParamBlock readBlock(const Reader& r, size_t at) {
+  LfoParamBlock b;
+  std::memset(&b, 0, sizeof b);
+  b.gateOpen = r.u8(at + kBlkGateOpen);
+  for (int g = 0; g < kNumEnvs; g++) {
+    b.graphValue[g] = r.f32le(at + kBlkGraphValue + 4 * size_t(g));
+    b.warp[g] = r.f32le(at + kBlkWarp + 4 * size_t(g));
+  }
+  b.reservedFloat = r.f32le(at + kBlkReservedFloat);
+  b.rate = r.f32le(at + kBlkRate);
+  b.pwm = r.f32le(at + kBlkPwm);
+  b.swing = r.f32le(at + kBlkSwing);
+  b.amtPan = r.f32le(at + kBlkPan);
+  b.amtCut = r.f32le(at + kBlkCut);
+  b.amtVol = r.f32le(at + kBlkVol);
+  b.amtRes = r.f32le(at + kBlkRes);
+  b.reservedA = r.i32le(at + kBlkReservedA);
+  b.lfoDepth = r.f32le(at + kBlkDepth);
+  b.amtVar = r.f32le(at + kBlkVar);
+  b.rawPhase = r.f32le(at + kBlkRawPhase);
+  b.phaseOffset = r.f32le(at + kBlkPhase);
+  b.triplet = r.u8(at + kBlkTriplet);
+  b.dotted = r.u8(at + kBlkDotted);
+  b.reservedB = r.i32le(at + kBlkReservedB);
+  b.freeRunning = r.u8(at + kBlkFreeRunning);
+  return b;
 }
 
-void writeBlock(Writer& w, size_t at, const LfoParamBlock& b)
-{
-    w.u8(at + kBlkGateOpen, b.gateOpen);
-    for (int g = 0; g < kNumEnvs; g++) {
-        w.f32le(at + kBlkGraphValue + 4 * size_t(g), b.graphValue[g]);
-        w.f32le(at + kBlkWarp + 4 * size_t(g), b.warp[g]);
-    }
-    w.f32le(at + kBlkReservedFloat, b.reservedFloat);
-    w.f32le(at + kBlkRate, b.rate);
-    w.f32le(at + kBlkPwm, b.pwm);
-    w.f32le(at + kBlkSwing, b.swing);
-    w.f32le(at + kBlkPan, b.amtPan);
-    w.f32le(at + kBlkCut, b.amtCut);
-    w.f32le(at + kBlkVol, b.amtVol);
-    w.f32le(at + kBlkRes, b.amtRes);
-    w.i32le(at + kBlkReservedA, b.reservedA);
-    w.f32le(at + kBlkDepth, b.lfoDepth);
-    w.f32le(at + kBlkVar, b.amtVar);
-    w.f32le(at + kBlkRawPhase, b.rawPhase);
-    w.f32le(at + kBlkPhase, b.phaseOffset);
-    w.u8(at + kBlkTriplet, b.triplet);
-    w.u8(at + kBlkDotted, b.dotted);
-    w.i32le(at + kBlkReservedB, b.reservedB);
-    w.u8(at + kBlkFreeRunning, b.freeRunning);
+void writeBlock(Writer& w, size_t at, const LfoParamBlock& b) {
+  w.u8(at + kBlkGateOpen, b.gateOpen);
+  for (int g = 0; g < kNumEnvs; g++) {
+    w.f32le(at + kBlkGraphValue + 4 * size_t(g), b.graphValue[g]);
+    w.f32le(at + kBlkWarp + 4 * size_t(g), b.warp[g]);
+  }
+  w.f32le(at + kBlkReservedFloat, b.reservedFloat);
+  w.f32le(at + kBlkRate, b.rate);
+  w.f32le(at + kBlkPwm, b.pwm);
+  w.f32le(at + kBlkSwing, b.swing);
+  w.f32le(at + kBlkPan, b.amtPan);
+  w.f32le(at + kBlkCut, b.amtCut);
+  w.f32le(at + kBlkVol, b.amtVol);
+  w.f32le(at + kBlkRes, b.amtRes);
+  w.i32le(at + kBlkReservedA, b.reservedA);
+  w.f32le(at + kBlkDepth, b.lfoDepth);
+  w.f32le(at + kBlkVar, b.amtVar);
+  w.f32le(at + kBlkRawPhase, b.rawPhase);
+  w.f32le(at + kBlkPhase, b.phaseOffset);
+  w.u8(at + kBlkTriplet, b.triplet);
+  w.u8(at + kBlkDotted, b.dotted);
+  w.i32le(at + kBlkReservedB, b.reservedB);
+  w.u8(at + kBlkFreeRunning, b.freeRunning);
 }
 
 // Clamps the floats of an LFO block to 0..1; a NaN takes the field's default.
-void clampBlock(LfoParamBlock& b)
-{
-    for (int g = 0; g < kNumEnvs; g++) {
-        b.graphValue[g] = clamp01(b.graphValue[g], 0.0f);
-        b.warp[g] = clamp01(b.warp[g], kDefaultWarp);
-    }
-    b.reservedFloat = clamp01(b.reservedFloat, 0.0f);
-    b.rate = clamp01(b.rate, 0.5f);
-    b.pwm = clamp01(b.pwm, 0.5f);
-    b.swing = clamp01(b.swing, 0.5f);
-    b.amtPan = clamp01(b.amtPan, 0.5f);
-    b.amtCut = clamp01(b.amtCut, 0.5f);
-    b.amtVol = clamp01(b.amtVol, 0.5f);
-    b.amtRes = clamp01(b.amtRes, 0.5f);
-    b.amtVar = clamp01(b.amtVar, 0.5f);
-    b.rawPhase = clamp01(b.rawPhase, 0.0f);
-    b.phaseOffset = clamp01(b.phaseOffset, 0.0f);
-    // Depth multiplies every lane; a NaN or a huge value would reach the audio path.
-    b.lfoDepth = clamp01(b.lfoDepth, 1.0f);
+void clampBlock(LfoParamBlock& b) {
+  for (int g = 0; g < kNumEnvs; g++) {
+    b.graphValue[g] = clamp01(b.graphValue[g], 0.0f);
+    b.warp[g] = clamp01(b.warp[g], kDefaultWarp);
+  }
+  b.reservedFloat = clamp01(b.reservedFloat, 0.0f);
+  b.rate = clamp01(b.rate, 0.5f);
+  b.pwm = clamp01(b.pwm, 0.5f);
+  b.swing = clamp01(b.swing, 0.5f);
+  b.amtPan = clamp01(b.amtPan, 0.5f);
+  b.amtCut = clamp01(b.amtCut, 0.5f);
+  b.amtVol = clamp01(b.amtVol, 0.5f);
+  b.amtRes = clamp01(b.amtRes, 0.5f);
+  b.amtVar = clamp01(b.amtVar, 0.5f);
+  b.rawPhase = clamp01(b.rawPhase, 0.0f);
+  b.phaseOffset = clamp01(b.phaseOffset, 0.0f);
+  // Depth multiplies every lane; a NaN or a huge value would reach the audio path.
+  b.lfoDepth = clamp01(b.lfoDepth, 1.0f);
 }
 
 // Points and counts of the twelve graphs from a record (either layout): every value rounded
 // through single precision, pixels scaled to graph units when asked, then sanitised. Unlike the
 // older shape files, the record's pixels are scaled after widening back to double, so the
 // products keep double precision.
-void readPoints(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, size_t countsAt,
-                bool pixels, vortrel::LoadedState& s)
-{
-    for (int g = 0; g < kNumEnvs; g++) {
-        for (int i = 0; i < kChunkEnvPoints; i++) {
-            double c = vortrel::roundToFloat(r.f64le(pointAt(curveAt, g, i)));
-            double p = vortrel::roundToFloat(r.f64le(pointAt(posAt, g, i)));
-            double l = vortrel::roundToFloat(r.f64le(pointAt(levelAt, g, i)));
-            if (pixels) {
-                p = p * double(vortrel::kPixelToPosition);
-                l = l * double(vortrel::kPixelToLevel);
-            }
-            s.curve[g][i] = c;
-            s.pos[g][i] = p;
-            s.level[g][i] = l;
-        }
-        vortrel::sanitisePoints(s.curve[g], s.pos[g], s.level[g], kChunkEnvPoints);
-        s.count[g] = vortrel::finishCount(s.pos[g], s.level[g], r.i8(countsAt + size_t(g)), LONG_MAX);
+void readPoints(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, size_t countsAt, bool pixels,
+                vortrel::LoadedState& s) {
+  for (int g = 0; g < kNumEnvs; g++) {
+    for (int i = 0; i < kChunkEnvPoints; i++) {
+      double c = vortrel::roundToFloat(r.f64le(pointAt(curveAt, g, i)));
+      double p = vortrel::roundToFloat(r.f64le(pointAt(posAt, g, i)));
+      double l = vortrel::roundToFloat(r.f64le(pointAt(levelAt, g, i)));
+      if (pixels) {
+        p = p * double(vortrel::kPixelToPosition);
+        l = l * double(vortrel::kPixelToLevel);
+      }
+      s.curve[g][i] = c;
+      s.pos[g][i] = p;
+      s.level[g][i] = l;
     }
+    vortrel::sanitisePoints(s.curve[g], s.pos[g], s.level[g], kChunkEnvPoints);
+    s.count[g] = vortrel::finishCount(s.pos[g], s.level[g], r.i8(countsAt + size_t(g)), LONG_MAX);
+  }
 }
 
 }  // namespace
@@ -260,175 +239,152 @@ void readPoints(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, s
 namespace vortrel {
 
 // ---- Current layout ----
-bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedState& s)
-{
-    Reader r(data, size);
-    if (!r.has(0, kWidthAt))
-        return false;
+bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedState& s) {
+  Reader r(data, size);
+  if (!r.has(0, kWidthAt)) return false;
 
-    float v = r.f32le(kVersionAt);
-    if (std::isnan(v))
-        v = kChunkVersion;
-    s.version = v;
+  float v = r.f32le(kVersionAt);
+  if (std::isnan(v)) v = kChunkVersion;
+  s.version = v;
 
-    // LFO block, clamped, then the version gates that replace fields of older records.
-    s.block = readBlock(r, kBlockAt);
-    clampBlock(s.block);
-    if (v < 0.99f)
-        s.block.amtVar = 0.5f;
-    if (v < 0.95f)
-        for (int g = 0; g < kNumEnvs; g++)
-            s.block.warp[g] = kDefaultWarp;
-    if (v < 0.96f)
-        s.block.lfoDepth = 1.0f;
+  // LFO block, clamped, then the version gates that replace fields of older records.
+  s.block = readBlock(r, kBlockAt);
+  clampBlock(s.block);
+  if (v < 0.99f) s.block.amtVar = 0.5f;
+  if (v < 0.95f)
+    for (int g = 0; g < kNumEnvs; g++) s.block.warp[g] = kDefaultWarp;
+  if (v < 0.96f) s.block.lfoDepth = 1.0f;
 
-    s.cutoff = clamp01(r.f32le(kCutoffAt), 0.5f);
-    s.reso = clamp01(r.f32le(kResoAt), 0.01f);
-    s.onOff = clamp01(r.f32le(kOnOffAt), 0.0f);
-    s.oldSelector = v < 0.98f;
+  s.cutoff = clamp01(r.f32le(kCutoffAt), 0.5f);
+  s.reso = clamp01(r.f32le(kResoAt), 0.01f);
+  s.onOff = clamp01(r.f32le(kOnOffAt), 0.0f);
+  s.oldSelector = v < 0.98f;
 
-    s.waveform = v >= 1.1f ? flag(r.u8(kWaveformAt)) : 0;
+  s.waveform = v >= 1.1f ? flag(r.u8(kWaveformAt)) : 0;
 
-    if (v >= 1.15f) {
-        s.xovOn = flag(r.u8(kXovOnAt));
-        s.xovInv = flag(r.u8(kXovInvAt));
-        s.xovFreq = clamp01(r.f32le(kXovFreqAt), 0.5f);
-    } else {
-        s.xovOn = 0;
-        s.xovInv = 0;
-        s.xovFreq = 0.5f;
-    }
-
-    s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kSmoothAt), 0.0f);
-    s.drive = clamp01(r.f32le(kDriveAt), 0.0f);
-    s.latch = v >= 1.25f ? r.u8(kLatchAt) : 0;
-    s.noteCut = v >= 1.11f ? flag(r.u8(kNoteCutAt)) : 0;
-    s.gate = v < 0.97f ? 0 : flag(r.u8(kGateAt));
-    s.velPw = flag(r.u8(kVelPwAt));
-    s.noteRate = flag(r.u8(kNoteRateAt));
-    s.cc = r.i8(kCcAt) < 0 ? 0 : r.i8(kCcAt);
-
-    for (int lane = 0; lane < kNumLanes; lane++)
-        s.lanes[lane] = clampGraph(r.i8(kLanesAt + size_t(lane)));
-    if (v < 0.99f)
-        s.lanes[kLaneVar] = 0;
-
-    s.grid = readGrid(r, kGridAt, v);
-    s.anchor = readAnchor(r, kAnchorAt, v);
-
-    readPoints(r, kCurveAt, kPosAt, kLevelAt, kCountsAt, v < 1.2f, s);
-
-    s.newFilter = v >= 0.98f;
-    if (s.newFilter) {
-        float f = clamp01(r.f32le(kFilTypeAt), 0.0f);
-        if (v < 1.16f)
-            f = f * 0.95652174949646f;
-        if (v < 1.23f)
-            f = f * 0.989130437374115f;
-        if (v > 1.23f && v < 1.24f) {
-            f = f * 0.967391312122345f + 0.032608695328235626f;
-            if (f > 1.0f)
-                f = 1.0f;
-        }
-        s.filType = f;
-        s.vfMix = clamp01(r.f32le(kVfMixAt), 1.0f);
-        s.vfVar = clamp01(r.f32le(kVfVarAt), 0.5f);
-    }
-
-    int shown = r.i8(kShownAt);
-    s.shown = clampGraph(shown);
-
-    s.timingStored = v >= 1.12f;
-    s.timing = clamp01(r.f32le(kTimingAt), 0.5f);
-
-    uint8_t env = v < 1.14f ? 0 : r.u8(kEnvModeAt);
-    s.retrigValue = env ? 1.0f : r.u8(kRetrigAt) ? 0.5f : 0.0f;
-
-    s.hasWindow = hasWindow && v >= 1.21f;
-    if (s.hasWindow) {
-        s.windowWidth = capWindow(r.i16le(kWidthAt), 708);
-        s.windowHeight = capWindow(r.i16le(kHeightAt), 343);
-    }
-    return r.ok();
-}
-
-// ---- Older layout ----
-bool decodeOldRecord(const void* data, size_t size, LoadedState& s)
-{
-    Reader r(data, size);
-    if (size != kStateChunkOldSize)
-        return false;
-    float v = r.f32le(kOldVersionAt);
-    if (!(v >= 0.01f) || !std::isfinite(v))
-        return false;
-    s.version = v;
-
-    s.block = readBlock(r, kOldBlockAt);
-    clampBlock(s.block);
-    if (v < 0.95f)
-        for (int g = 0; g < kNumEnvs; g++)
-            s.block.warp[g] = kDefaultWarp;
-
-    // This layout already had the filter type and its two values; the fields it lacks take
-    // the values an older current-layout record gets.
-    s.cutoff = clamp01(r.f32le(kOldCutoffAt), 0.5f);
-    s.reso = clamp01(r.f32le(kOldResoAt), 0.01f);
-    s.onOff = clamp01(r.f32le(kOldOnOffAt), 0.0f);
-    s.oldSelector = false;
-    s.waveform = 0;
+  if (v >= 1.15f) {
+    s.xovOn = flag(r.u8(kXovOnAt));
+    s.xovInv = flag(r.u8(kXovInvAt));
+    s.xovFreq = clamp01(r.f32le(kXovFreqAt), 0.5f);
+  } else {
     s.xovOn = 0;
     s.xovInv = 0;
     s.xovFreq = 0.5f;
-    s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kOldSmoothAt), 0.0f);
-    s.drive = clamp01(r.f32le(kOldDriveAt), 0.0f);
-    s.latch = 0;
-    s.noteCut = 0;
-    s.gate = flag(r.u8(kOldGateAt));
-    s.velPw = flag(r.u8(kOldVelPwAt));
-    s.noteRate = flag(r.u8(kOldNoteRateAt));
-    s.cc = r.i8(kOldCcAt) < 0 ? 0 : r.i8(kOldCcAt);
-    for (int lane = 0; lane < kLaneVar; lane++)
-        s.lanes[lane] = clampGraph(r.i8(kOldLanesAt + size_t(lane)));
-    s.lanes[kLaneVar] = 0;
-    s.grid = readGrid(r, kOldGridAt, v);
-    s.anchor = readAnchor(r, kOldAnchorAt, v);
+  }
 
-    readPoints(r, kOldCurveAt, kOldPosAt, kOldLevelAt, kOldCountsAt, false, s);
+  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kSmoothAt), 0.0f);
+  s.drive = clamp01(r.f32le(kDriveAt), 0.0f);
+  s.latch = v >= 1.25f ? r.u8(kLatchAt) : 0;
+  s.noteCut = v >= 1.11f ? flag(r.u8(kNoteCutAt)) : 0;
+  s.gate = v < 0.97f ? 0 : flag(r.u8(kGateAt));
+  s.velPw = flag(r.u8(kVelPwAt));
+  s.noteRate = flag(r.u8(kNoteRateAt));
+  s.cc = r.i8(kCcAt) < 0 ? 0 : r.i8(kCcAt);
 
-    s.newFilter = true;
-    s.filType = clamp01(r.f32le(kOldFilTypeAt), 0.0f);
-    s.vfMix = clamp01(r.f32le(kOldVfMixAt), 1.0f);
-    s.vfVar = clamp01(r.f32le(kOldVfVarAt), 0.5f);
-    s.shown = clampGraph(r.i8(kOldShownAt));
-    s.timingStored = false;
-    s.timing = 0.5f;
-    s.retrigValue = r.u8(kOldRetrigAt) ? 0.5f : 0.0f;
-    s.hasWindow = false;
-    return r.ok();
+  for (int lane = 0; lane < kNumLanes; lane++) s.lanes[lane] = clampGraph(r.i8(kLanesAt + size_t(lane)));
+  if (v < 0.99f) s.lanes[kLaneVar] = 0;
+
+  s.grid = readGrid(r, kGridAt, v);
+  s.anchor = readAnchor(r, kAnchorAt, v);
+
+  readPoints(r, kCurveAt, kPosAt, kLevelAt, kCountsAt, v < 1.2f, s);
+
+  s.newFilter = v >= 0.98f;
+  if (s.newFilter) {
+    float f = clamp01(r.f32le(kFilTypeAt), 0.0f);
+    if (v < 1.16f) f = f * 0.95652174949646f;
+    if (v < 1.23f) f = f * 0.989130437374115f;
+    if (v > 1.23f && v < 1.24f) {
+      f = f * 0.967391312122345f + 0.032608695328235626f;
+      if (f > 1.0f) f = 1.0f;
+    }
+    s.filType = f;
+    s.vfMix = clamp01(r.f32le(kVfMixAt), 1.0f);
+    s.vfVar = clamp01(r.f32le(kVfVarAt), 0.5f);
+  }
+
+  int shown = r.i8(kShownAt);
+  s.shown = clampGraph(shown);
+
+  s.timingStored = v >= 1.12f;
+  s.timing = clamp01(r.f32le(kTimingAt), 0.5f);
+
+  uint8_t env = v < 1.14f ? 0 : r.u8(kEnvModeAt);
+  s.retrigValue = env ? 1.0f : r.u8(kRetrigAt) ? 0.5f : 0.0f;
+
+  s.hasWindow = hasWindow && v >= 1.21f;
+  if (s.hasWindow) {
+    s.windowWidth = capWindow(r.i16le(kWidthAt), 708);
+    s.windowHeight = capWindow(r.i16le(kHeightAt), 343);
+  }
+  return r.ok();
 }
 
-bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s)
-{
-    Reader r(data, size);
-    if (size != size_t(kStateChunkOldSize) || !r.has(0, kWidthAt))
-        return false;
-    // Versions from before 1.21 ended the record where the window size now starts; a later
-    // version this short is a cut record.
-    const float v = r.f32le(kVersionAt);
-    if (!(v > 0.0f && v < 1.21f))
-        return false;
-    return decodeCurrentRecord(data, size, false, s);
+// ---- Older layout ----
+bool decodeOldRecord(const void* data, size_t size, LoadedState& s) {
+  Reader r(data, size);
+  if (size != kStateChunkOldSize) return false;
+  float v = r.f32le(kOldVersionAt);
+  if (!(v >= 0.01f) || !std::isfinite(v)) return false;
+  s.version = v;
+
+  s.block = readBlock(r, kOldBlockAt);
+  clampBlock(s.block);
+  if (v < 0.95f)
+    for (int g = 0; g < kNumEnvs; g++) s.block.warp[g] = kDefaultWarp;
+
+  // This layout already had the filter type and its two values; the fields it lacks take
+  // the values an older current-layout record gets.
+  s.cutoff = clamp01(r.f32le(kOldCutoffAt), 0.5f);
+  s.reso = clamp01(r.f32le(kOldResoAt), 0.01f);
+  s.onOff = clamp01(r.f32le(kOldOnOffAt), 0.0f);
+  s.oldSelector = false;
+  s.waveform = 0;
+  s.xovOn = 0;
+  s.xovInv = 0;
+  s.xovFreq = 0.5f;
+  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kOldSmoothAt), 0.0f);
+  s.drive = clamp01(r.f32le(kOldDriveAt), 0.0f);
+  s.latch = 0;
+  s.noteCut = 0;
+  s.gate = flag(r.u8(kOldGateAt));
+  s.velPw = flag(r.u8(kOldVelPwAt));
+  s.noteRate = flag(r.u8(kOldNoteRateAt));
+  s.cc = r.i8(kOldCcAt) < 0 ? 0 : r.i8(kOldCcAt);
+  for (int lane = 0; lane < kLaneVar; lane++) s.lanes[lane] = clampGraph(r.i8(kOldLanesAt + size_t(lane)));
+  s.lanes[kLaneVar] = 0;
+  s.grid = readGrid(r, kOldGridAt, v);
+  s.anchor = readAnchor(r, kOldAnchorAt, v);
+
+  readPoints(r, kOldCurveAt, kOldPosAt, kOldLevelAt, kOldCountsAt, false, s);
+
+  s.newFilter = true;
+  s.filType = clamp01(r.f32le(kOldFilTypeAt), 0.0f);
+  s.vfMix = clamp01(r.f32le(kOldVfMixAt), 1.0f);
+  s.vfVar = clamp01(r.f32le(kOldVfVarAt), 0.5f);
+  s.shown = clampGraph(r.i8(kOldShownAt));
+  s.timingStored = false;
+  s.timing = 0.5f;
+  s.retrigValue = r.u8(kOldRetrigAt) ? 0.5f : 0.0f;
+  s.hasWindow = false;
+  return r.ok();
 }
 
-bool decodeStateRecord(const void* data, size_t size, LoadedState& s)
-{
-    if (!data)
-        return false;
-    if (size >= kStateChunkSize)
-        return decodeCurrentRecord(data, kStateChunkSize, true, s);
-    if (size == kStateChunkOldSize)
-        return decodeOldRecord(data, size, s) || decodePreWindowRecord(data, size, s);
-    return false;
+bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s) {
+  Reader r(data, size);
+  if (size != size_t(kStateChunkOldSize) || !r.has(0, kWidthAt)) return false;
+  // Versions from before 1.21 ended the record where the window size now starts; a later
+  // version this short is a cut record.
+  const float v = r.f32le(kVersionAt);
+  if (!(v > 0.0f && v < 1.21f)) return false;
+  return decodeCurrentRecord(data, size, false, s);
+}
+
+bool decodeStateRecord(const void* data, size_t size, LoadedState& s) {
+  if (!data) return false;
+  if (size >= kStateChunkSize) return decodeCurrentRecord(data, kStateChunkSize, true, s);
+  if (size == kStateChunkOldSize) return decodeOldRecord(data, size, s) || decodePreWindowRecord(data, size, s);
+  return false;
 }
 
 }  // namespace vortrel
@@ -438,76 +394,69 @@ bool decodeStateRecord(const void* data, size_t size, LoadedState& s)
 namespace vortrel {
 
 // Serialises the whole state of e into an 18824-byte buffer of the caller's.
-void writeStateRecord(LfoDSP& e, uint8_t* out)
-{
-    std::memset(out, 0, kStateChunkSize);
-    Writer w(out, kStateChunkSize);
+void writeStateRecord(LfoDSP& e, uint8_t* out) {
+  std::memset(out, 0, kStateChunkSize);
+  Writer w(out, kStateChunkSize);
 
-    writeBlock(w, kBlockAt, e.lfo);
-    w.f32le(kFilTypeAt, e.filType);
-    w.f32le(kVfVarAt, e.vfVar);
-    w.f32le(kVfMixAt, e.vfMix);
-    w.f32le(kXovFreqAt, e.xovFreq);
-    w.f32le(kCutoffAt, e.fCutoff);
-    w.f32le(kResoAt, e.fReso);
-    w.f32le(kOnOffAt, e.fOnOff);
-    w.f32le(kSmoothAt, e.smooth);
-    w.f32le(kDriveAt, e.fDrive);
-    w.f32le(kGridAt, e.gridSize);
-    w.f32le(kTimingAt, e.timing);
-    for (int g = 0; g < kNumEnvs; g++)
-        w.u8(kCountsAt + size_t(g), (uint8_t)(e.envCount[g] & 0xFF));
-    w.u8(kRetrigAt, e.noteRetrig);
-    w.u8(kGateAt, e.gateMode);
-    w.u8(kVelPwAt, e.velToPW);
-    w.u8(kNoteRateAt, e.noteToRate);
-    w.u8(kNoteCutAt, e.noteToCutoff);
-    w.u8(kEnvModeAt, e.envMode);
-    w.u8(kCcAt, e.ccNumber);
-    w.i8(kShownAt, e.shownGraph);
-    for (int lane = 0; lane < kNumLanes; lane++)
-        w.i8(kLanesAt + size_t(lane), e.laneGraph[lane]);
-    w.u8(kXovOnAt, e.xovOn);
-    w.u8(kXovInvAt, e.xovInv);
-    w.u8(kLatchAt, e.latchMode);
-    w.u8(kAnchorAt, e.anchor);
-    w.u8(kWaveformAt, e.waveformDisplay);
+  writeBlock(w, kBlockAt, e.lfo);
+  w.f32le(kFilTypeAt, e.filType);
+  w.f32le(kVfVarAt, e.vfVar);
+  w.f32le(kVfMixAt, e.vfMix);
+  w.f32le(kXovFreqAt, e.xovFreq);
+  w.f32le(kCutoffAt, e.fCutoff);
+  w.f32le(kResoAt, e.fReso);
+  w.f32le(kOnOffAt, e.fOnOff);
+  w.f32le(kSmoothAt, e.smooth);
+  w.f32le(kDriveAt, e.fDrive);
+  w.f32le(kGridAt, e.gridSize);
+  w.f32le(kTimingAt, e.timing);
+  for (int g = 0; g < kNumEnvs; g++) w.u8(kCountsAt + size_t(g), (uint8_t)(e.envCount[g] & 0xFF));
+  w.u8(kRetrigAt, e.noteRetrig);
+  w.u8(kGateAt, e.gateMode);
+  w.u8(kVelPwAt, e.velToPW);
+  w.u8(kNoteRateAt, e.noteToRate);
+  w.u8(kNoteCutAt, e.noteToCutoff);
+  w.u8(kEnvModeAt, e.envMode);
+  w.u8(kCcAt, e.ccNumber);
+  w.i8(kShownAt, e.shownGraph);
+  for (int lane = 0; lane < kNumLanes; lane++) w.i8(kLanesAt + size_t(lane), e.laneGraph[lane]);
+  w.u8(kXovOnAt, e.xovOn);
+  w.u8(kXovInvAt, e.xovInv);
+  w.u8(kLatchAt, e.latchMode);
+  w.u8(kAnchorAt, e.anchor);
+  w.u8(kWaveformAt, e.waveformDisplay);
 
-    for (int g = 0; g < kNumEnvs; g++)
-        for (int i = 0; i < kChunkEnvPoints; i++) {
-            w.f64le(pointAt(kCurveAt, g, i), e.envCurve[g][i]);
-            w.f64le(pointAt(kPosAt, g, i), e.envPos[g][i]);
-            w.f64le(pointAt(kLevelAt, g, i), e.envLevel[g][i]);
-        }
-
-    w.f32le(kVersionAt, kChunkVersion);
-
-    int16_t width = 708, height = 343;
-    if (LFOGUI* ed = e.gui()) {
-        width = windowToInt16(ed->windowWidth, 708);
-        height = windowToInt16(ed->windowHeight, 343);
+  for (int g = 0; g < kNumEnvs; g++)
+    for (int i = 0; i < kChunkEnvPoints; i++) {
+      w.f64le(pointAt(kCurveAt, g, i), e.envCurve[g][i]);
+      w.f64le(pointAt(kPosAt, g, i), e.envPos[g][i]);
+      w.f64le(pointAt(kLevelAt, g, i), e.envLevel[g][i]);
     }
-    w.i16le(kWidthAt, width);
-    w.i16le(kHeightAt, height);
+
+  w.f32le(kVersionAt, kChunkVersion);
+
+  int16_t width = 708, height = 343;
+  if (LFOGUI* ed = e.gui()) {
+    width = windowToInt16(ed->windowWidth, 708);
+    height = windowToInt16(ed->windowHeight, 343);
+  }
+  w.i16le(kWidthAt, width);
+  w.i16le(kHeightAt, height);
 }
 
 }  // namespace vortrel
 
-VstInt32 LfoDSP::getChunk(void** data, bool isPreset)
-{
-    // One record for the engine's lifetime: a host that still holds the record of an
-    // earlier call reads a complete (newer) record, never freed memory.
-    if (!chunkRecord)
-        chunkRecord = static_cast<uint8_t*>(std::malloc(kStateChunkSize));
-    if (!chunkRecord) {
-        if (data)
-            *data = nullptr;
-        return 0;
-    }
-    vortrel::writeStateRecord(*this, chunkRecord);
-    if (data)
-        *data = chunkRecord;
-    return kStateChunkSize;
+VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {
+  // One record for the engine's lifetime: a host that still holds the record of an
+  // earlier call reads a complete (newer) record, never freed memory.
+  if (!chunkRecord) chunkRecord = static_cast<uint8_t*>(std::malloc(kStateChunkSize));
+  if (!chunkRecord) {
+    if (data) *data = nullptr;
+    return 0;
+  }
+  vortrel::writeStateRecord(*this, chunkRecord);
+  if (data) *data = chunkRecord;
+  return kStateChunkSize;
 }
 
 // ---- setChunk ----
@@ -516,197 +465,173 @@ namespace vortrel {
 
 // Raises the pause. When the wait ran out while a block was still under way, waits (bounded)
 // for that block to end: the request stays up, so no later block starts.
-void pauseForStateWrite(LfoDSP& e)
-{
-    bool safe = e.setAndWaitForSafety();
-    for (int i = 0; !safe && i < 2000; i++) {
-        e.pauseSleepFor(1000);
-        safe = e.audioInBlock.load() == 0;
-    }
+void pauseForStateWrite(LfoDSP& e) {
+  bool safe = e.setAndWaitForSafety();
+  for (int i = 0; !safe && i < 2000; i++) {
+    e.pauseSleepFor(1000);
+    safe = e.audioInBlock.load() == 0;
+  }
 }
 
 }  // namespace vortrel
 
-VstInt32 LfoDSP::setChunk(void* data, VstInt32 byteSize, bool isPreset)
-{
-    vortrel::pauseForStateWrite(*this);
-    if (byteSize == vortrel::kStateChunkOldSize) {
-        // The older layout, or a record of the current layout from before the window size.
-        if (setChunk_Old(data, byteSize, isPreset) != 0) {
-            vortrel::LoadedState s;
-            if (vortrel::decodePreWindowRecord(data, size_t(byteSize), s))
-                vortrel::applyLoadedState(*this, s, isPreset);
-        }
-    } else if (byteSize >= kStateChunkSize) {
-        vortrel::LoadedState s;
-        if (vortrel::decodeStateRecord(data, size_t(byteSize), s))
-            vortrel::applyLoadedState(*this, s, isPreset);
+VstInt32 LfoDSP::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+  vortrel::pauseForStateWrite(*this);
+  if (byteSize == vortrel::kStateChunkOldSize) {
+    // The older layout, or a record of the current layout from before the window size.
+    if (setChunk_Old(data, byteSize, isPreset) != 0) {
+      vortrel::LoadedState s;
+      if (vortrel::decodePreWindowRecord(data, size_t(byteSize), s)) vortrel::applyLoadedState(*this, s, isPreset);
     }
-    // Any other size is refused: the state stays as it was.
-    resume_DSP();
-    return 0;
+  } else if (byteSize >= kStateChunkSize) {
+    vortrel::LoadedState s;
+    if (vortrel::decodeStateRecord(data, size_t(byteSize), s)) vortrel::applyLoadedState(*this, s, isPreset);
+  }
+  // Any other size is refused: the state stays as it was.
+  resume_DSP();
+  return 0;
 }
 
-VstInt32 LfoDSP::setChunk_Old(void* data, VstInt32 byteSize, bool isPreset)
-{
-    if (!data || byteSize != vortrel::kStateChunkOldSize)
-        return -1;
-    vortrel::LoadedState s;
-    if (!vortrel::decodeOldRecord(data, size_t(byteSize), s))
-        return -1;
-    // Called by setChunk, which holds the pause; a direct caller gets one of its own.
-    const bool raise = !pauseHeldByThisThread();
-    if (raise)
-        vortrel::pauseForStateWrite(*this);
-    vortrel::applyLoadedState(*this, s, isPreset);
-    if (raise)
-        resume_DSP();
-    return 0;
+VstInt32 LfoDSP::setChunk_Old(void* data, VstInt32 byteSize, bool isPreset) {
+  if (!data || byteSize != vortrel::kStateChunkOldSize) return -1;
+  vortrel::LoadedState s;
+  if (!vortrel::decodeOldRecord(data, size_t(byteSize), s)) return -1;
+  // Called by setChunk, which holds the pause; a direct caller gets one of its own.
+  const bool raise = !pauseHeldByThisThread();
+  if (raise) vortrel::pauseForStateWrite(*this);
+  vortrel::applyLoadedState(*this, s, isPreset);
+  if (raise) resume_DSP();
+  return 0;
 }
 
 namespace vortrel {
 
 // Applies a decoded record. The order of the steps and of the e.setParameter calls is the
 // order the editor expects to hear of the changes in.
-void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset)
-{
-    for (int g = 0; g < kNumEnvs; g++)
-        e.initEnv(g);
-    e.initPadLFO();
-    e.envMode = 0;
+void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
+  for (int g = 0; g < kNumEnvs; g++) e.initEnv(g);
+  e.initPadLFO();
+  e.envMode = 0;
 
-    e.lfo = s.block;
-    e.ByteSwapLFO();
-    for (int g = 0; g < kNumEnvs; g++)
-        e.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
+  e.lfo = s.block;
+  e.ByteSwapLFO();
+  for (int g = 0; g < kNumEnvs; g++) e.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
 
-    e.fCutoff = s.cutoff;
-    e.fReso = s.reso;
-    e.fOnOff = s.onOff;
-    e.filterOn = e.fOnOff > 0.001f ? 1 : 0;
+  e.fCutoff = s.cutoff;
+  e.fReso = s.reso;
+  e.fOnOff = s.onOff;
+  e.filterOn = e.fOnOff > 0.001f ? 1 : 0;
 
-    if (s.oldSelector) {
-        // The old four-way filter selector: off, or one of the first three types.
-        int k = int(e.fOnOff * 3.0f + 0.5f);
-        if (k >= 1) {
-            e.setParameter(66, float(k - 1) * 0.010869565f);
-            e.setParameter(40, 1.0f);
-            e.setParameter(39, 0.5f);
-        } else {
-            e.setParameter(66, 0.0f);
-        }
-        e.filterOn = k >= 1 ? 1 : 0;
-        e.fOnOff = e.filterOn ? 1.0f : 0.0f;
+  if (s.oldSelector) {
+    // The old four-way filter selector: off, or one of the first three types.
+    int k = int(e.fOnOff * 3.0f + 0.5f);
+    if (k >= 1) {
+      e.setParameter(66, float(k - 1) * 0.010869565f);
+      e.setParameter(40, 1.0f);
+      e.setParameter(39, 0.5f);
+    } else {
+      e.setParameter(66, 0.0f);
     }
+    e.filterOn = k >= 1 ? 1 : 0;
+    e.fOnOff = e.filterOn ? 1.0f : 0.0f;
+  }
 
-    e.waveformDisplay = s.waveform;
-    e.setParameter(102, e.waveformDisplay ? 1.0f : 0.0f);
-    e.setParameter(14, e.fOnOff);
+  e.waveformDisplay = s.waveform;
+  e.setParameter(102, e.waveformDisplay ? 1.0f : 0.0f);
+  e.setParameter(14, e.fOnOff);
 
-    e.xovOn = s.xovOn;
-    e.xovInv = s.xovInv;
-    e.xovFreq = s.xovFreq;
-    e.setParameter(69, e.xovFreq);
-    e.setParameter(68, e.xovInv ? 1.0f : 0.0f);
-    e.setParameter(67, e.xovOn ? 1.0f : 0.0f);
+  e.xovOn = s.xovOn;
+  e.xovInv = s.xovInv;
+  e.xovFreq = s.xovFreq;
+  e.setParameter(69, e.xovFreq);
+  e.setParameter(68, e.xovInv ? 1.0f : 0.0f);
+  e.setParameter(67, e.xovOn ? 1.0f : 0.0f);
 
-    e.smooth = s.smooth;
-    e.fDrive = s.drive;
+  e.smooth = s.smooth;
+  e.fDrive = s.drive;
 
-    e.latchMode = s.latch;
+  e.latchMode = s.latch;
+  if (LFOGUI* ed = e.gui()) {
+    ed->setParameter(103, e.latchMode == 1 ? 1.0f : 0.0f);
+    ed->setParameter(104, e.latchMode == 2 ? 1.0f : 0.0f);
+  }
+
+  e.noteToCutoff = s.noteCut;
+  e.setParameter(73, e.noteToCutoff ? 1.0f : 0.0f);
+
+  e.gateMode = s.gate;
+  e.velToPW = s.velPw;
+  e.noteToRate = s.noteRate;
+
+  if (!(isPreset && e.ccLock)) {
+    e.ccNumber = (uint8_t)s.cc;
+    e.setParameter(80, float(s.cc) * 0.0078125f);
+  }
+
+  for (int lane = 0; lane < kNumLanes; lane++) {
+    e.laneGraph[lane] = s.lanes[lane];
+    e.setParameter(21 + lane, float(e.laneGraph[lane]) * 0.09090909f);
+  }
+
+  e.gridSize = s.grid;
+  e.setParameter(79, e.gridSize);
+
+  e.anchor = s.anchor;
+  e.setParameter(74, e.anchor ? 1.0f : 0.0f);
+
+  for (int g = 0; g < kNumEnvs; g++) {
+    for (int i = 0; i < kChunkEnvPoints; i++) {
+      e.envCurve[g][i] = s.curve[g][i];
+      e.envPos[g][i] = s.pos[g][i];
+      e.envLevel[g][i] = s.level[g][i];
+    }
+    e.envCount[g] = s.count[g];
+  }
+
+  if (s.newFilter) {
+    e.setParameter(66, s.filType);
+    e.setParameter(72, 1.0f);
+    e.vfMix = s.vfMix;
+    e.vfVar = s.vfVar;
+    e.setParameter(40, e.vfMix);
+    e.setParameter(39, e.vfVar);
+  }
+
+  e.shownGraph = s.shown;
+
+  if (s.timingStored && !e.ccLock) e.timing = s.timing;
+
+  for (int index = 0; index <= 41; index++) e.setParameter(index, e.getParameter(index));
+
+  e.setParameter(85, 0.0f);
+  e.RenderEnvsInCaseGUIClosed(false);
+  e.setParameter(78, 0.0f);
+  e.setParameter(17, s.retrigValue);
+  e.lfo.gateOpen = e.gateMode ^ 1;
+
+  if (s.hasWindow) {
     if (LFOGUI* ed = e.gui()) {
-        ed->setParameter(103, e.latchMode == 1 ? 1.0f : 0.0f);
-        ed->setParameter(104, e.latchMode == 2 ? 1.0f : 0.0f);
+      ed->windowWidth = s.windowWidth;
+      ed->windowHeight = s.windowHeight;
+      ed->setParameter(105, 100.0f);
     }
-
-    e.noteToCutoff = s.noteCut;
-    e.setParameter(73, e.noteToCutoff ? 1.0f : 0.0f);
-
-    e.gateMode = s.gate;
-    e.velToPW = s.velPw;
-    e.noteToRate = s.noteRate;
-
-    if (!(isPreset && e.ccLock)) {
-        e.ccNumber = (uint8_t)s.cc;
-        e.setParameter(80, float(s.cc) * 0.0078125f);
-    }
-
-    for (int lane = 0; lane < kNumLanes; lane++) {
-        e.laneGraph[lane] = s.lanes[lane];
-        e.setParameter(21 + lane, float(e.laneGraph[lane]) * 0.09090909f);
-    }
-
-    e.gridSize = s.grid;
-    e.setParameter(79, e.gridSize);
-
-    e.anchor = s.anchor;
-    e.setParameter(74, e.anchor ? 1.0f : 0.0f);
-
-    for (int g = 0; g < kNumEnvs; g++) {
-        for (int i = 0; i < kChunkEnvPoints; i++) {
-            e.envCurve[g][i] = s.curve[g][i];
-            e.envPos[g][i] = s.pos[g][i];
-            e.envLevel[g][i] = s.level[g][i];
-        }
-        e.envCount[g] = s.count[g];
-    }
-
-    if (s.newFilter) {
-        e.setParameter(66, s.filType);
-        e.setParameter(72, 1.0f);
-        e.vfMix = s.vfMix;
-        e.vfVar = s.vfVar;
-        e.setParameter(40, e.vfMix);
-        e.setParameter(39, e.vfVar);
-    }
-
-    e.shownGraph = s.shown;
-
-    if (s.timingStored && !e.ccLock)
-        e.timing = s.timing;
-
-    for (int index = 0; index <= 41; index++)
-        e.setParameter(index, e.getParameter(index));
-
-    e.setParameter(85, 0.0f);
-    e.RenderEnvsInCaseGUIClosed(false);
-    e.setParameter(78, 0.0f);
-    e.setParameter(17, s.retrigValue);
-    e.lfo.gateOpen = e.gateMode ^ 1;
-
-    if (s.hasWindow) {
-        if (LFOGUI* ed = e.gui()) {
-            ed->windowWidth = s.windowWidth;
-            ed->windowHeight = s.windowHeight;
-            ed->setParameter(105, 100.0f);
-        }
-    }
-    e.setParameter(113, 1.0f);
+  }
+  e.setParameter(113, 1.0f);
 }
 
 }  // namespace vortrel
 
 // Clamps the floats of the LFO block to 0..1 after it has been copied in; NaN takes the
 // field's default. (Nothing here swaps bytes: the record is read field by field.)
-void LfoDSP::ByteSwapLFO()
-{
-    clampBlock(lfo);
-    lfo.triplet = flag(lfo.triplet);
-    lfo.dotted = flag(lfo.dotted);
-    lfo.freeRunning = flag(lfo.freeRunning);
+void LfoDSP::ByteSwapLFO() {
+  clampBlock(lfo);
+  lfo.triplet = flag(lfo.triplet);
+  lfo.dotted = flag(lfo.dotted);
+  lfo.freeRunning = flag(lfo.freeRunning);
 }
 
-long LfoDSP::lEndi(long v)
-{
-    return v;
-}
+long LfoDSP::lEndi(long v) { return v; }
 
-float LfoDSP::sEndi(unsigned short v)
-{
-    return float(v);
-}
+float LfoDSP::sEndi(unsigned short v) { return float(v); }
 
-float LfoDSP::dEndi(double v)
-{
-    return float(v);
-}
+float LfoDSP::dEndi(double v) { return float(v); }

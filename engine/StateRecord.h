@@ -73,22 +73,17 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset);
 void pauseForStateWrite(LfoDSP& e);
 
 // A stored double rounded to single precision without overflowing the conversion.
-inline float roundToFloat(double d)
-{
-  if (d > double(FLT_MAX))
-    return INFINITY;
-  if (d < -double(FLT_MAX))
-    return -INFINITY;
+inline float roundToFloat(double d) {
+  if (d > double(FLT_MAX)) return INFINITY;
+  if (d < -double(FLT_MAX)) return -INFINITY;
   return float(d);  // NaN stays NaN
 }
 
 // The graph store's point rule for one point: a curve outside 0..1 or NaN becomes
 // 0.49999998, the position is clamped to 0..65536 and the level to 0..1 (NaN -> 0); point 0
 // (no previous position) sits at 0, any other point never before its predecessor.
-inline void sanitisePoint(double& curve, double& pos, double& level, const double* previousPos)
-{
-  if (!(curve >= 0.0 && curve <= 1.0))
-    curve = 0.49999998;
+inline void sanitisePoint(double& curve, double& pos, double& level, const double* previousPos) {
+  if (!(curve >= 0.0 && curve <= 1.0)) curve = 0.49999998;
   double p = pos;
   p = std::isnan(p) ? 0.0 : p < 0.0 ? 0.0 : p > 65536.0 ? 65536.0 : p;
   const double l = level;
@@ -101,21 +96,16 @@ inline void sanitisePoint(double& curve, double& pos, double& level, const doubl
 }
 
 // The point rule over the first n points of a graph.
-inline void sanitisePoints(double* curve, double* pos, double* level, int n)
-{
-  for (int i = 0; i < n; i++)
-    sanitisePoint(curve[i], pos[i], level[i], i == 0 ? nullptr : &pos[i - 1]);
+inline void sanitisePoints(double* curve, double* pos, double* level, int n) {
+  for (int i = 0; i < n; i++) sanitisePoint(curve[i], pos[i], level[i], i == 0 ? nullptr : &pos[i - 1]);
 }
 
 // The count of a loaded graph: above the layout's maximum it becomes 1 (as older versions
 // did), then it is held to 2..63 and the closing point is put at the count's index.
-inline int32_t finishCount(double* pos, double* level, long raw, long layoutMax)
-{
+inline int32_t finishCount(double* pos, double* level, long raw, long layoutMax) {
   long n = raw > layoutMax ? 1 : raw;
-  if (n < kMinLoadedCount)
-    n = kMinLoadedCount;
-  if (n > kMaxLoadedCount)
-    n = kMaxLoadedCount;
+  if (n < kMinLoadedCount) n = kMinLoadedCount;
+  if (n > kMaxLoadedCount) n = kMaxLoadedCount;
   pos[n] = 65536.0;
   level[n] = level[0];
   return int32_t(n);

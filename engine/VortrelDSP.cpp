@@ -413,11 +413,20 @@ bool LfoDSP::setSpeakerArrangement(VstSpeakerArrangement* pluginInput, VstSpeake
   const int in = pluginInput->numChannels;
   const int out = pluginOutput->numChannels;
   if (in == 2 && out == 2) {
-    ioNumInputs = 2; ioNumOutputs = 2; ioSecondOutput = 1; ioSecondInput = 1;
+    ioNumInputs = 2;
+    ioNumOutputs = 2;
+    ioSecondOutput = 1;
+    ioSecondInput = 1;
   } else if (in == 1 && out == 1) {
-    ioNumInputs = 1; ioNumOutputs = 1; ioSecondOutput = 0; ioSecondInput = 0;
+    ioNumInputs = 1;
+    ioNumOutputs = 1;
+    ioSecondOutput = 0;
+    ioSecondInput = 0;
   } else if (in == 1 && out == 2) {
-    ioNumInputs = 1; ioNumOutputs = 2; ioSecondOutput = 1; ioSecondInput = 0;
+    ioNumInputs = 1;
+    ioNumOutputs = 2;
+    ioSecondOutput = 1;
+    ioSecondInput = 0;
   } else {
     return false;
   }
@@ -455,6 +464,7 @@ bool LfoDSP::getMidiKeyName(VstInt32 channel, MidiKeyName* keyName) {
 }
 
 VstInt32 LfoDSP::canDo(char* text) {
+  // clang-format off
   static const char* const kCanDo[] = {
       "receiveVstEvents", "receiveVstMidiEvent", "plugAsChannelInsert", "supportsViewDpiScaling",
       "2in2out",          "1in2out",             "sendVstMidiEvent",    "sendVstEvents",
@@ -501,4 +511,5 @@ VstIntPtr LfoDSP::vendorSpecific(VstInt32 lArg, VstIntPtr lArg2, void* ptrArg, f
       if (audioMaster) return audioMaster(&cEffect, audioMasterVendorSpecific, lArg, lArg2, ptrArg, floatArg);
       return 0;
   }
+  // clang-format on
 }

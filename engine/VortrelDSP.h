@@ -33,8 +33,14 @@
 class VFilter;
 class VGlobalCoeffs;
 class LFOGUI;
-namespace Lumafern { namespace Utility { class CExpMapper; } }
-namespace vortrel { class MidiOutPort; }
+namespace Lumafern {
+namespace Utility {
+class CExpMapper;
+}
+}  // namespace Lumafern
+namespace vortrel {
+class MidiOutPort;
+}
 
 #ifndef VORTREL_MIDI_EFFECT
 #define VORTREL_MIDI_EFFECT 0
@@ -48,18 +54,18 @@ namespace vortrel { class MidiOutPort; }
 
 // Sizes shared by the engine and the editor.
 enum {
-  kNumEnvs = 12,            // graphs
-  kEnvTableSize = 65536,    // samples of one rendered cycle
-  kMaxEnvPoints = 480,      // room per graph in the store
-  kChunkEnvPoints = 64,     // points carried by the chunk, the clipboard and the graph view
-  kNumLanes = 5,            // cut, res, vol, pan, var
-  kPathBufferSize = 768,    // file paths handed between editor and engine
+  kNumEnvs = 12,          // graphs
+  kEnvTableSize = 65536,  // samples of one rendered cycle
+  kMaxEnvPoints = 480,    // room per graph in the store
+  kChunkEnvPoints = 64,   // points carried by the chunk, the clipboard and the graph view
+  kNumLanes = 5,          // cut, res, vol, pan, var
+  kPathBufferSize = 768,  // file paths handed between editor and engine
   kPresetNameSize = 64,
-  kProgramNameSize = 24,    // 23 characters and the terminator
-  kMaxOutEvents = 2048,     // MIDI events per block
-  kMaxWaitingNotes = 1024,  // queued notes; reserved at construction, further notes are dropped
-  kWorkBufferBytes = 65536, // each of the six work buffers
-  kBandBufferSize = 16384,  // floats per crossover band buffer
+  kProgramNameSize = 24,     // 23 characters and the terminator
+  kMaxOutEvents = 2048,      // MIDI events per block
+  kMaxWaitingNotes = 1024,   // queued notes; reserved at construction, further notes are dropped
+  kWorkBufferBytes = 65536,  // each of the six work buffers
+  kBandBufferSize = 16384,   // floats per crossover band buffer
   kStateChunkSize = 18824,
 };
 
@@ -69,7 +75,7 @@ enum { kLaneCut = 0, kLaneRes, kLaneVol, kLanePan, kLaneVar };
 // The 304-byte LFO parameter block. It is stored in the state chunk at offset 18432 as one run
 // of bytes, so its layout is fixed (the static_asserts below hold it).
 struct LfoParamBlock {
-  uint8_t gateOpen;          // 0 holds the LFO at phase 0
+  uint8_t gateOpen;  // 0 holds the LFO at phase 0
   uint8_t reserved0[3];
   float graphValue[kNumEnvs];  // latest table sample of each graph
   float warp[kNumEnvs];        // parameters 26-37
@@ -83,16 +89,16 @@ struct LfoParamBlock {
   float amtRes;                // parameter 5 ">res"
   int32_t reservedA;           // 3, stored and restored only
   uint8_t reserved1[4];
-  float lfoDepth;              // parameter 38 "LFO Depth"
-  float amtVar;                // parameter 8 ">var"
+  float lfoDepth;  // parameter 38 "LFO Depth"
+  float amtVar;    // parameter 8 ">var"
   uint8_t reserved2[4];
-  float rawPhase;              // phase before the Phase offset
-  float phaseOffset;           // parameter 2 "Phase"
-  uint8_t triplet;             // parameter 11
-  uint8_t dotted;              // parameter 10
+  float rawPhase;     // phase before the Phase offset
+  float phaseOffset;  // parameter 2 "Phase"
+  uint8_t triplet;    // parameter 11
+  uint8_t dotted;     // parameter 10
   uint8_t reserved3[2];
-  int32_t reservedB;           // 3, stored and restored only
-  uint8_t freeRunning;         // 1 = free in hertz; parameter 9 is its inverse
+  int32_t reservedB;    // 3, stored and restored only
+  uint8_t freeRunning;  // 1 = free in hertz; parameter 9 is its inverse
   uint8_t reserved4[135];
 };
 static_assert(sizeof(LfoParamBlock) == 304, "LFO block is stored byte for byte");
@@ -130,7 +136,7 @@ extern const char* const WarpNames[18];
 extern const double multtimes[18];
 
 class LfoDSP : public AudioEffectX {
-public:
+ public:
   // One note queued by processEvents and played at its frame by the audio block.
   struct WaitingNote {
     int32_t frame;     // delta frames within the block
@@ -281,22 +287,22 @@ public:
   LfoParamBlock lfo;
 
   // Graph store.
-  float** envTable;                         // kNumEnvs tables of kEnvTableSize floats
+  float** envTable;  // kNumEnvs tables of kEnvTableSize floats
   double envCurve[kNumEnvs][kMaxEnvPoints];
-  double envPos[kNumEnvs][kMaxEnvPoints];   // 0..65536
-  double envLevel[kNumEnvs][kMaxEnvPoints]; // stored inverted: output = 1 - level
+  double envPos[kNumEnvs][kMaxEnvPoints];    // 0..65536
+  double envLevel[kNumEnvs][kMaxEnvPoints];  // stored inverted: output = 1 - level
   int32_t envCount[kNumEnvs];
 
   // Editor-visible LFO and modulation state.
-  float smoothVol;        // 1.0
-  float smoothCut;        // 0.5
+  float smoothVol;  // 1.0
+  float smoothCut;  // 0.5
   float curRes;
-  float smoothPan;        // 0.5
+  float smoothPan;  // 0.5
   float curVar;
-  float displayPos;       // table index / 65536
+  float displayPos;  // table index / 65536
   int32_t shownTableIndex;
-  float* scopeOut;        // output ring, written per sample
-  float* scopeIn;         // input ring, written per sub-block
+  float* scopeOut;  // output ring, written per sample
+  float* scopeIn;   // input ring, written per sub-block
   int32_t scopeOutLast;
   int32_t scopeInLast;
   uint8_t waveformDisplay;  // configuration value 4
@@ -305,49 +311,49 @@ public:
 
   // Editor exchange.
   char handoverPath[kPathBufferSize];
-  int32_t browserPos[4];   // preset folder, shape folder, preset item, shape item; -1 each
-  char* lastPresetPath;    // kPathBufferSize bytes
-  char* lastShapePath;     // kPathBufferSize bytes
+  int32_t browserPos[4];                            // preset folder, shape folder, preset item, shape item; -1 each
+  char* lastPresetPath;                             // kPathBufferSize bytes
+  char* lastShapePath;                              // kPathBufferSize bytes
   Lumafern::Utility::CExpMapper* cutoffTextMapper;  // 21.5332 .. 14700 Hz
   char programName[kProgramNameSize];
 
   // Configuration values (written by the editor from the configuration file).
-  int32_t cfgMidiSpacing;        // 1: minimum spacing of controller output, frames (64)
-  uint8_t cfgMidiChangeOnly;     // 2: change-only switch of the MIDI-file export
-  int32_t cfgTimerPeriod;        // 5: timer period, ms (30)
-  uint8_t cfgNoteHandling;       // 6
+  int32_t cfgMidiSpacing;          // 1: minimum spacing of controller output, frames (64)
+  uint8_t cfgMidiChangeOnly;       // 2: change-only switch of the MIDI-file export
+  int32_t cfgTimerPeriod;          // 5: timer period, ms (30)
+  uint8_t cfgNoteHandling;         // 6
   std::atomic<uint8_t> suspended;  // the host has suspended the plug-in (not a configuration value)
-  uint8_t cfgNoteHandling2;      // 17
-  int32_t cfgWindowWidth;        // 7 (708)
-  int32_t cfgWindowHeight;       // 8 (343)
-  int32_t cfgColors[8];          // 9-16: 255,128,128,128 and 192,192,192,64
+  uint8_t cfgNoteHandling2;        // 17
+  int32_t cfgWindowWidth;          // 7 (708)
+  int32_t cfgWindowHeight;         // 8 (343)
+  int32_t cfgColors[8];            // 9-16: 255,128,128,128 and 192,192,192,64
 
   // Host I/O layout.
-  int32_t ioNumInputs;      // 2
-  int32_t ioNumOutputs;     // 2
-  int32_t ioSecondOutput;   // 1
-  int32_t ioSecondInput;    // 1
+  int32_t ioNumInputs;     // 2
+  int32_t ioNumOutputs;    // 2
+  int32_t ioSecondOutput;  // 1
+  int32_t ioSecondInput;   // 1
 
   // Pause handshake.
   std::atomic<int32_t> safetyRequest;  // -1 after construction, 1 while held, 0 after release
   std::atomic<uint8_t> safetyAck;
   std::atomic<uint8_t> safetyPaused;
   std::atomic<uint8_t> midiExportRunning;
-  std::atomic<uint8_t> audioInBlock{0};          // set while processReplacing runs
+  std::atomic<uint8_t> audioInBlock{0};  // set while processReplacing runs
   // Set while processEvents may append MIDI thru to the output queue (Vortrel_MFX). The MIDI-file
   // export sets midiExportRunning first and then waits for this to clear before it takes the queue.
   std::atomic<uint8_t> midiThruBusy{0};
-  std::atomic<std::thread::id> pauseOwner{};     // thread of the writer holding the pause
-  bool pauseSafe = false;                        // result of the holder's wait
-  void (*pauseSleep)(unsigned micros) = nullptr; // test seam; usleep when null
+  std::atomic<std::thread::id> pauseOwner{};      // thread of the writer holding the pause
+  bool pauseSafe = false;                         // result of the holder's wait
+  void (*pauseSleep)(unsigned micros) = nullptr;  // test seam; usleep when null
 
   // Timing and position.
-  VstTimeInfo* timeInfo;        // host time of the current block, or none
+  VstTimeInfo* timeInfo;  // host time of the current block, or none
   double lfoBeatPos;
-  double beatsPerSample;        // 22050 at construction
+  double beatsPerSample;  // 22050 at construction
   double beatAccum;
-  double lastTempo;             // 1.0
-  double freeIncrement;         // 0.0001
+  double lastTempo;      // 1.0
+  double freeIncrement;  // 0.0001
   double freePhase;
   double phase;
   double trigPos;
@@ -358,45 +364,45 @@ public:
   std::vector<WaitingNote> waitingNotes;  // capacity reserved at construction
   uint8_t notesQueuedThisBlock;
   int8_t heldNotes;
-  uint8_t gateMode;       // parameter 18
-  uint8_t noteRetrig;     // parameter 17 >= 0.25
-  uint8_t velToPW;        // parameter 19
-  uint8_t noteToRate;     // parameter 20
-  uint8_t ccLock;         // command 100 (not saved)
-  uint8_t noteToCutoff;   // command 73
-  uint8_t envMode;        // parameter 17 >= 0.75
+  uint8_t gateMode;      // parameter 18
+  uint8_t noteRetrig;    // parameter 17 >= 0.25
+  uint8_t velToPW;       // parameter 19
+  uint8_t noteToRate;    // parameter 20
+  uint8_t ccLock;        // command 100 (not saved)
+  uint8_t noteToCutoff;  // command 73
+  uint8_t envMode;       // parameter 17 >= 0.75
   uint8_t envFinished;
 
   // MIDI output.
-  uint8_t ccNumber;       // 0 = off
+  uint8_t ccNumber;  // 0 = off
   int8_t lastCCValue;
-  int32_t lastOutFrame;   // -1
+  int32_t lastOutFrame;                 // -1
   std::vector<VstMidiEvent>* outQueue;  // capacity reserved at construction
-  VstEvents* outEvents;   // room for kMaxOutEvents pointers
-  VstMidiEvent* outEventArray;  // kMaxOutEvents events
-  int64_t outQueueLast;   // queued count less one; -1 = empty
+  VstEvents* outEvents;                 // room for kMaxOutEvents pointers
+  VstMidiEvent* outEventArray;          // kMaxOutEvents events
+  int64_t outQueueLast;                 // queued count less one; -1 = empty
 
   // Filter and audio state.
-  float engineRate;       // host rate, raised to 44100 below 44000: filter, tables, crossover
-  float hostRate;         // host rate as reported: LFO timing, MIDI time stamps
-  float fOnOff;           // parameter 14
-  uint8_t filterOn;       // int(fOnOff + 0.5)
-  float fCutoff;          // parameter 12 (0.5)
-  float smooth;           // parameter 16
-  float fReso;            // parameter 13 (0.01)
-  float modCutoff;        // unsmoothed modulated cutoff
-  float fDrive;           // parameter 15
+  float engineRate;  // host rate, raised to 44100 below 44000: filter, tables, crossover
+  float hostRate;    // host rate as reported: LFO timing, MIDI time stamps
+  float fOnOff;      // parameter 14
+  uint8_t filterOn;  // int(fOnOff + 0.5)
+  float fCutoff;     // parameter 12 (0.5)
+  float smooth;      // parameter 16
+  float fReso;       // parameter 13 (0.01)
+  float modCutoff;   // unsmoothed modulated cutoff
+  float fDrive;      // parameter 15
   int8_t subFill;
   float filType;          // parameter 66
   float scratchFilType;   // command 71
   float vfVar;            // parameter 39 (0.5)
   float vfMix;            // parameter 40 (1.0)
-  VGlobalCoeffs* coeffs;        // first table: the three engine filters
-  VFilter* filterL;             // created at the first resume
+  VGlobalCoeffs* coeffs;  // first table: the three engine filters
+  VFilter* filterL;       // created at the first resume
   VFilter* filterR;
-  VFilter* typeNamer;           // names filter types only
-  float filterParams[7];        // drive, on, type, cutoff, resonance, var, mix
-  float* work[6];               // kWorkBufferBytes each
+  VFilter* typeNamer;     // names filter types only
+  float filterParams[7];  // drive, on, type, cutoff, resonance, var, mix
+  float* work[6];         // kWorkBufferBytes each
   uint8_t firstBlockDone;
   int32_t subStart;
   float panTarget;              // 0.5
@@ -413,7 +419,7 @@ public:
   float clipWarp;
 
   // Lane and render marks.
-  uint8_t anchor;           // command 74 (1)
+  uint8_t anchor;  // command 74 (1)
   uint8_t laneOnVol, laneOnVar, laneOnPan, laneOnCut, laneOnRes;
   std::atomic<uint8_t> renderRequest0;  // re-render graph 0 at the next block start
   double speedMult[kNumEnvs];           // 1.0 each
@@ -425,14 +431,14 @@ public:
   uint32_t midiDestRef;
 
   // Timing and crossover.
-  float timing;             // parameter 41 (0.5)
-  float timingOffset;       // samples
+  float timing;        // parameter 41 (0.5)
+  float timingOffset;  // samples
   XovSection* xovL;
   XovSection* xovR;
-  float* bandBuf[2];        // kBandBufferSize floats each
-  float xovFreq;            // parameter 69 (0.5)
-  uint8_t xovOn;            // parameter 67
-  uint8_t xovInv;           // parameter 68
+  float* bandBuf[2];                         // kBandBufferSize floats each
+  float xovFreq;                             // parameter 69 (0.5)
+  uint8_t xovOn;                             // parameter 67
+  uint8_t xovInv;                            // parameter 68
   Lumafern::Utility::CExpMapper* xovMapper;  // 20 .. 20000 Hz
   // Second table: only for the cutoff's value text. Rebuilt at resume into a new table that
   // is swapped in; the table it replaced is freed at the next rebuild, so a text being formed
@@ -454,6 +460,6 @@ public:
   // State chunk handed out by getChunk; freed by the next getChunk or the destructor.
   uint8_t* chunkRecord;
 
-private:
+ private:
   bool filtersCreated;
 };

@@ -4,7 +4,7 @@
 #include "engine/VortrelDSP.h"
 
 class VortrelDSPEdit : public LfoDSP {
-public:
+ public:
   explicit VortrelDSPEdit(audioMasterCallback audioMaster);
   ~VortrelDSPEdit() override;
 

@@ -8,31 +8,31 @@ namespace rspl {
 // (sections 0,2,4,6 form chain 0, sections 1,3,5 chain 1). Used both to go up
 // (mosk_upsampleblock) and down (downsample_block) around the filter.
 class Downsampler2Flt {
-public:
-    static constexpr int kNumCoefs = 7;
+ public:
+  static constexpr int kNumCoefs = 7;
 
-    Downsampler2Flt();
-    virtual ~Downsampler2Flt() {}
+  Downsampler2Flt();
+  virtual ~Downsampler2Flt() {}
 
-    void set_coefs(const double* coefArr);
-    void clear_buffers();
+  void set_coefs(const double* coefArr);
+  void clear_buffers();
 
-    // n host samples in, 2n out. in and out must not overlap. n <= 0 does nothing.
-    void mosk_upsampleblock(float* out, const float* in, long n);
-    // 2n samples in, n out. in and out must not overlap. n <= 0 does nothing.
-    void downsample_block(float* out, const float* in, long n);
-    // Both channels of a pair in one loop, side by side in the lanes of one
-    // register, each with the result of its own call above.
-    static void upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,
-                              float* outR, const float* inR, long n);
-    static void downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,
-                                float* outR, const float* inR, long n);
-    // n in, n out: chain 1 on the input plus chain 0 on silence.
-    void phase_block(float* out, const float* in, long n);
+  // n host samples in, 2n out. in and out must not overlap. n <= 0 does nothing.
+  void mosk_upsampleblock(float* out, const float* in, long n);
+  // 2n samples in, n out. in and out must not overlap. n <= 0 does nothing.
+  void downsample_block(float* out, const float* in, long n);
+  // Both channels of a pair in one loop, side by side in the lanes of one
+  // register, each with the result of its own call above.
+  static void upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL, float* outR,
+                            const float* inR, long n);
+  static void downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL, float* outR,
+                              const float* inR, long n);
+  // n in, n out: chain 1 on the input plus chain 0 on silence.
+  void phase_block(float* out, const float* in, long n);
 
-    float coef[kNumCoefs];
-    float x[2];
-    float y[kNumCoefs];
+  float coef[kNumCoefs];
+  float x[2];
+  float y[kNumCoefs];
 };
 
 // A sampler's coefficients and states as locals, so loops keep them in
@@ -41,102 +41,124 @@ public:
 // operations per lane).
 template <class V>
 struct HalfBandStateT {
-    V c0, c1, c2, c3, c4, c5, c6;
-    V x0, x1;
-    V y0, y1, y2, y3, y4, y5, y6;
+  V c0, c1, c2, c3, c4, c5, c6;
+  V x0, x1;
+  V y0, y1, y2, y3, y4, y5, y6;
 
-    static V lanes(float l, float r)
-    {
-        if constexpr (sizeof(V) == sizeof(float)) return l;
-        else return V{l, r, 0.0f, 0.0f};
-    }
-    HalfBandStateT(const Downsampler2Flt& l, const Downsampler2Flt& r)
-        : c0(lanes(l.coef[0], r.coef[0])), c1(lanes(l.coef[1], r.coef[1])), c2(lanes(l.coef[2], r.coef[2])),
-          c3(lanes(l.coef[3], r.coef[3])), c4(lanes(l.coef[4], r.coef[4])), c5(lanes(l.coef[5], r.coef[5])),
-          c6(lanes(l.coef[6], r.coef[6])), x0(lanes(l.x[0], r.x[0])), x1(lanes(l.x[1], r.x[1])),
-          y0(lanes(l.y[0], r.y[0])), y1(lanes(l.y[1], r.y[1])), y2(lanes(l.y[2], r.y[2])),
-          y3(lanes(l.y[3], r.y[3])), y4(lanes(l.y[4], r.y[4])), y5(lanes(l.y[5], r.y[5])),
-          y6(lanes(l.y[6], r.y[6])) {}
-    explicit HalfBandStateT(const Downsampler2Flt& d) : HalfBandStateT(d, d) {}
+  static V lanes(float l, float r) {
+    if constexpr (sizeof(V) == sizeof(float))
+      return l;
+    else
+      return V{l, r, 0.0f, 0.0f};
+  }
+  HalfBandStateT(const Downsampler2Flt& l, const Downsampler2Flt& r)
+      : c0(lanes(l.coef[0], r.coef[0])),
+        c1(lanes(l.coef[1], r.coef[1])),
+        c2(lanes(l.coef[2], r.coef[2])),
+        c3(lanes(l.coef[3], r.coef[3])),
+        c4(lanes(l.coef[4], r.coef[4])),
+        c5(lanes(l.coef[5], r.coef[5])),
+        c6(lanes(l.coef[6], r.coef[6])),
+        x0(lanes(l.x[0], r.x[0])),
+        x1(lanes(l.x[1], r.x[1])),
+        y0(lanes(l.y[0], r.y[0])),
+        y1(lanes(l.y[1], r.y[1])),
+        y2(lanes(l.y[2], r.y[2])),
+        y3(lanes(l.y[3], r.y[3])),
+        y4(lanes(l.y[4], r.y[4])),
+        y5(lanes(l.y[5], r.y[5])),
+        y6(lanes(l.y[6], r.y[6])) {}
+  explicit HalfBandStateT(const Downsampler2Flt& d) : HalfBandStateT(d, d) {}
 
-    static void put(float& l, float& r, V v)
-    {
-        if constexpr (sizeof(V) == sizeof(float)) l = v;
-        else { l = v[0]; r = v[1]; }
+  static void put(float& l, float& r, V v) {
+    if constexpr (sizeof(V) == sizeof(float))
+      l = v;
+    else {
+      l = v[0];
+      r = v[1];
     }
-    void store(Downsampler2Flt& l, Downsampler2Flt& r) const
-    {
-        put(l.x[0], r.x[0], x0); put(l.x[1], r.x[1], x1);
-        put(l.y[0], r.y[0], y0); put(l.y[1], r.y[1], y1); put(l.y[2], r.y[2], y2); put(l.y[3], r.y[3], y3);
-        put(l.y[4], r.y[4], y4); put(l.y[5], r.y[5], y5); put(l.y[6], r.y[6], y6);
-    }
-    void store(Downsampler2Flt& d) const { store(d, d); }
+  }
+  void store(Downsampler2Flt& l, Downsampler2Flt& r) const {
+    put(l.x[0], r.x[0], x0);
+    put(l.x[1], r.x[1], x1);
+    put(l.y[0], r.y[0], y0);
+    put(l.y[1], r.y[1], y1);
+    put(l.y[2], r.y[2], y2);
+    put(l.y[3], r.y[3], y3);
+    put(l.y[4], r.y[4], y4);
+    put(l.y[5], r.y[5], y5);
+    put(l.y[6], r.y[6], y6);
+  }
+  void store(Downsampler2Flt& d) const { store(d, d); }
 
-    // Adds and removes the float nearest 1e-18 in double precision: tiny
-    // magnitudes become 0, and an exact 0 stays exact.
-    static V flush(V v)
-    {
-        constexpr double kTiny = (double)1e-18f;
-        if constexpr (sizeof(V) == sizeof(float)) {
-            v = (float)((double)v - kTiny);
-            return (float)((double)v + kTiny);
-        } else {
-            // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0.
-            const __m128d t = _mm_set1_pd(kTiny);
-            const __m128d d = _mm_sub_pd(_mm_cvtps_pd((__m128)v), t);
-            return (V)_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(d)), t));
-        }
+  // Adds and removes the float nearest 1e-18 in double precision: tiny
+  // magnitudes become 0, and an exact 0 stays exact.
+  static V flush(V v) {
+    constexpr double kTiny = (double)1e-18f;
+    if constexpr (sizeof(V) == sizeof(float)) {
+      v = (float)((double)v - kTiny);
+      return (float)((double)v + kTiny);
+    } else {
+      // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0.
+      const __m128d t = _mm_set1_pd(kTiny);
+      const __m128d d = _mm_sub_pd(_mm_cvtps_pd((__m128)v), t);
+      return (V)_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(d)), t));
     }
+  }
 
-    // Chain 0 on a, chain 1 on b; x0 and x1 become the given previous inputs.
-    inline __attribute__((always_inline)) void step(V a, V b, V nextX0, V nextX1)
-    {
-        const V t0 = (a - y0) * c0 + x0;
-        const V t2 = (t0 - y2) * c2 + y0;
-        const V t4 = (t2 - y4) * c4 + y2;
-        const V t6 = (t4 - y6) * c6 + y4;
-        const V t1 = (b - y1) * c1 + x1;
-        const V t3 = (t1 - y3) * c3 + y1;
-        const V t5 = (t3 - y5) * c5 + y3;
-        x0 = nextX0; x1 = nextX1;
-        y0 = t0; y1 = t1; y2 = t2; y3 = t3; y4 = t4; y5 = t5; y6 = t6;
-    }
-    // Down: the two input samples (the earlier first) in, one out.
-    inline __attribute__((always_inline)) V down(V first, V second)
-    {
-        const V a = 2.0f * second;
-        const V b = 2.0f * first;
-        step(a, b, a, b);
-        return y6 + y5;
-    }
-    // Up: before the first sample of a call both previous inputs are flushed;
-    // chain 0's is always 0 after that, chain 1's is flushed at each step.
-    void startUp()
-    {
-        x0 = flush(x0);
-        x1 = flush(x1);
-    }
-    // One host sample in, two out (first y5, then y6): chain 0 on silence,
-    // chain 1 on half the input.
-    inline __attribute__((always_inline)) void up(V in)
-    {
-        const V e = 0.5f * in;
-        const V zero = lanes(0.0f, 0.0f);
-        step(zero, e, zero, flush(e));
-    }
-    // End of an up call: the last input is stored unflushed (the next call
-    // flushes it before its first sample).
-    void storeUp(Downsampler2Flt& l, Downsampler2Flt& r, V lastIn) const
-    {
-        store(l, r);
-        put(l.x[0], r.x[0], lanes(0.0f, 0.0f));
-        put(l.x[1], r.x[1], 0.5f * lastIn);
-    }
+  // Chain 0 on a, chain 1 on b; x0 and x1 become the given previous inputs.
+  inline __attribute__((always_inline)) void step(V a, V b, V nextX0, V nextX1) {
+    const V t0 = (a - y0) * c0 + x0;
+    const V t2 = (t0 - y2) * c2 + y0;
+    const V t4 = (t2 - y4) * c4 + y2;
+    const V t6 = (t4 - y6) * c6 + y4;
+    const V t1 = (b - y1) * c1 + x1;
+    const V t3 = (t1 - y3) * c3 + y1;
+    const V t5 = (t3 - y5) * c5 + y3;
+    x0 = nextX0;
+    x1 = nextX1;
+    y0 = t0;
+    y1 = t1;
+    y2 = t2;
+    y3 = t3;
+    y4 = t4;
+    y5 = t5;
+    y6 = t6;
+  }
+  // Down: the two input samples (the earlier first) in, one out.
+  inline __attribute__((always_inline)) V down(V first, V second) {
+    const V a = 2.0f * second;
+    const V b = 2.0f * first;
+    step(a, b, a, b);
+    return y6 + y5;
+  }
+  // Up: before the first sample of a call both previous inputs are flushed;
+  // chain 0's is always 0 after that, chain 1's is flushed at each step.
+  void startUp() {
+    x0 = flush(x0);
+    x1 = flush(x1);
+  }
+  // One host sample in, two out (first y5, then y6): chain 0 on silence,
+  // chain 1 on half the input.
+  inline __attribute__((always_inline)) void up(V in) {
+    const V e = 0.5f * in;
+    const V zero = lanes(0.0f, 0.0f);
+    step(zero, e, zero, flush(e));
+  }
+  // End of an up call: the last input is stored unflushed (the next call
+  // flushes it before its first sample).
+  void storeUp(Downsampler2Flt& l, Downsampler2Flt& r, V lastIn) const {
+    store(l, r);
+    put(l.x[0], r.x[0], lanes(0.0f, 0.0f));
+    put(l.x[1], r.x[1], 0.5f * lastIn);
+  }
 };
 using HalfBandState = HalfBandStateT<float>;
 
 // The coefficients every sampler of the engine uses.
+// clang-format off
 inline constexpr double kEngineHalfBandCoefs[Downsampler2Flt::kNumCoefs] = {
     0.0457281, 0.168088, 0.332501, 0.504486, 0.663202, 0.803781, 0.933856};
 
 } // namespace rspl
+// clang-format on

@@ -1,53 +1,46 @@
 #include "filter/FilterUtils.h"
 
-TovinSVF::TovinSVF(float, int)
-    : state{0, 0, 0, 0, 0, 0}, settings{4422.0f, 0.05f, 50.0f, 256.0f, 0.15f, 0.01f, 2.0f}
-{
-}
+TovinSVF::TovinSVF(float, int) : state{0, 0, 0, 0, 0, 0}, settings{4422.0f, 0.05f, 50.0f, 256.0f, 0.15f, 0.01f, 2.0f} {}
 
 CAllPassFilter::CAllPassFilter(float coefficient) : coef(coefficient), xHist{0, 0, 0}, yHist{0, 0, 0} {}
 
-float CAllPassFilter::process(float x)
-{
-    xHist[2] = xHist[1];
-    xHist[1] = xHist[0];
-    xHist[0] = x;
-    yHist[2] = yHist[1];
-    yHist[1] = yHist[0];
-    yHist[0] = (x - yHist[2]) * coef + xHist[2];
-    return yHist[0];
+float CAllPassFilter::process(float x) {
+  xHist[2] = xHist[1];
+  xHist[1] = xHist[0];
+  xHist[0] = x;
+  yHist[2] = yHist[1];
+  yHist[1] = yHist[0];
+  yHist[0] = (x - yHist[2]) * coef + xHist[2];
+  return yHist[0];
 }
 
-CAllPassFilterCascade::CAllPassFilterCascade(const float* coefs, int n)
-    : sections(nullptr), count(n > 0 ? n : 0)
-{
-    if (count > 0) {
-        sections = new CAllPassFilter*[count];
-        for (int i = 0; i < count; ++i) sections[i] = new CAllPassFilter(coefs[i]);
-    }
+CAllPassFilterCascade::CAllPassFilterCascade(const float* coefs, int n) : sections(nullptr), count(n > 0 ? n : 0) {
+  if (count > 0) {
+    sections = new CAllPassFilter*[count];
+    for (int i = 0; i < count; ++i) sections[i] = new CAllPassFilter(coefs[i]);
+  }
 }
 
-CAllPassFilterCascade::~CAllPassFilterCascade()
-{
-    for (int i = 0; i < count; ++i) delete sections[i];
-    delete[] sections;
+CAllPassFilterCascade::~CAllPassFilterCascade() {
+  for (int i = 0; i < count; ++i) delete sections[i];
+  delete[] sections;
 }
 
-float CAllPassFilterCascade::process(float x)
-{
-    for (int i = 0; i < count; ++i) x = sections[i]->process(x);
-    return x;
+float CAllPassFilterCascade::process(float x) {
+  for (int i = 0; i < count; ++i) x = sections[i]->process(x);
+  return x;
 }
 
 namespace {
 
 struct HalfBandSet {
-    int order;
-    bool steep;
-    float a[6];
-    float b[6];
+  int order;
+  bool steep;
+  float a[6];
+  float b[6];
 };
 
+// clang-format off
 const HalfBandSet kSets[] = {
     {4, true, {0.120732121f, 0.663202047f}, {0.390362173f, 0.890786827f}},
     {6, true, {0.127141416f, 0.652824581f, 0.917694271f}, {0.400567889f, 0.820416391f, 0.976311445f}},
@@ -68,36 +61,34 @@ const HalfBandSet kSets[] = {
     {12, false, {0.016774667f, 0.139021486f, 0.332501113f, 0.537661076f, 0.721418381f, 0.882185817f},
      {0.065013193f, 0.230941296f, 0.436494231f, 0.63296095f, 0.803780854f, 0.959968746f}},
 };
+// clang-format on
 
 const float kOneA[1] = {0.236471027f};
 const float kOneB[1] = {0.71454215f};
 
-} // namespace
+}  // namespace
 
-CHalfBandFilter::CHalfBandFilter(int order, bool steep) : cascadeA(nullptr), cascadeB(nullptr), oldOut(0.0f)
-{
-    for (const HalfBandSet& s : kSets) {
-        if (s.order == order && s.steep == steep) {
-            cascadeA = new CAllPassFilterCascade(s.a, order / 2);
-            cascadeB = new CAllPassFilterCascade(s.b, order / 2);
-            return;
-        }
+CHalfBandFilter::CHalfBandFilter(int order, bool steep) : cascadeA(nullptr), cascadeB(nullptr), oldOut(0.0f) {
+  for (const HalfBandSet& s : kSets) {
+    if (s.order == order && s.steep == steep) {
+      cascadeA = new CAllPassFilterCascade(s.a, order / 2);
+      cascadeB = new CAllPassFilterCascade(s.b, order / 2);
+      return;
     }
-    cascadeA = new CAllPassFilterCascade(kOneA, 1);
-    cascadeB = new CAllPassFilterCascade(kOneB, 1);
+  }
+  cascadeA = new CAllPassFilterCascade(kOneA, 1);
+  cascadeB = new CAllPassFilterCascade(kOneB, 1);
 }
 
-CHalfBandFilter::~CHalfBandFilter()
-{
-    delete cascadeA;
-    delete cascadeB;
+CHalfBandFilter::~CHalfBandFilter() {
+  delete cascadeA;
+  delete cascadeB;
 }
 
-float CHalfBandFilter::process(float x)
-{
-    const float a = cascadeA->process(x);
-    const float b = cascadeB->process(x);
-    const float result = 0.5f * (a + oldOut);
-    oldOut = b;
-    return result;
+float CHalfBandFilter::process(float x) {
+  const float a = cascadeA->process(x);
+  const float b = cascadeB->process(x);
+  const float result = 0.5f * (a + oldOut);
+  oldOut = b;
+  return result;
 }

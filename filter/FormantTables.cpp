@@ -2,6 +2,7 @@
 #include "filter/VFilter.h"
 
 // Sung vowels, five formants per vowel.
+// clang-format off
 const VoiceRecord VFilter::VOICE_LIST[kVoiceCount] = {
     {"Soprano", {
         {800, 1150, 2900, 3900, 4950,  0, -6, -32, -20, -50,   80, 90, 120, 130, 140},
@@ -34,9 +35,12 @@ const VoiceRecord VFilter::VOICE_LIST[kVoiceCount] = {
         {400, 750, 2400, 2600, 2900,   0, -11, -21, -20, -40,  40, 80, 100, 120, 120},
         {350, 600, 2400, 2675, 2950,   0, -20, -32, -28, -36,  40, 80, 100, 120, 120}}},
 };
+// clang-format on
 
 // Spoken vowels, three formants; every vowel has the same amplitudes and widths.
-#define FV(f1, f2, f3) {f1, f2, f3, 0, -20, -15, 60, 100, 120}
+#define FV(f1, f2, f3) \
+  { f1, f2, f3, 0, -20, -15, 60, 100, 120 }
+// clang-format off
 const FrmntVoiceRecord VFilter::FRMNT_VOICE_LIST[kFrmntVoiceCount] = {
     {"MAN", {FV(270, 2300, 3000), FV(400, 2000, 2550), FV(530, 1850, 2500), FV(660, 1700, 2400),
              FV(730, 1100, 2450), FV(570, 850, 2400), FV(440, 1000, 2250), FV(300, 850, 2250),
@@ -51,9 +55,11 @@ const FrmntVoiceRecord VFilter::FRMNT_VOICE_LIST[kFrmntVoiceCount] = {
                 FV(1545, 2025, 4800), FV(1020, 1575, 4800), FV(840, 2100, 4950), FV(645, 1725, 4875),
                 FV(1275, 2400, 5025), FV(840, 2475, 3225)}},
 };
+// clang-format on
 #undef FV
 
 // One voice whose vowels are moved along a frequency scale by the variable parameter.
+// clang-format off
 const Frmnt3VoiceRecord VFilter::FRMNT3_VOICE_LIST[kFrmnt3VoiceCount] = {
     {"MODERN", {
         {519, 1407, 5233, 6128,   0, -12, -25, -25,    60, 100, 120, 120},
@@ -63,3 +69,4 @@ const Frmnt3VoiceRecord VFilter::FRMNT3_VOICE_LIST[kFrmnt3VoiceCount] = {
         {1190, 1773, 5160, 5700,  0, -9, -22, -18,     60, 100, 120, 120},
         {1407, 1988, 4666, 5226,  -1, 0, -10, -14,    60, 100, 120, 120}}},
 };
+// clang-format on

@@ -5,19 +5,19 @@
 // (Hz). The amplitudes are kept with the data but nothing reads them.
 template <int Vowels, int N>
 struct FormantVoice {
-    char name[20];
-    float vowel[Vowels][3 * N];
+  char name[20];
+  float vowel[Vowels][3 * N];
 
-    static constexpr int kVowels = Vowels;
-    static constexpr int kFormants = N;
-    float freq(int vw, int k) const { return vowel[vw][k]; }
-    float amp(int vw, int k) const { return vowel[vw][N + k]; }
-    float width(int vw, int k) const { return vowel[vw][2 * N + k]; }
+  static constexpr int kVowels = Vowels;
+  static constexpr int kFormants = N;
+  float freq(int vw, int k) const { return vowel[vw][k]; }
+  float amp(int vw, int k) const { return vowel[vw][N + k]; }
+  float width(int vw, int k) const { return vowel[vw][2 * N + k]; }
 };
 
-using VoiceRecord = FormantVoice<5, 5>;          // five vowels, five formants
-using FrmntVoiceRecord = FormantVoice<10, 3>;    // ten vowels, three formants
-using Frmnt3VoiceRecord = FormantVoice<6, 4>;    // six vowels, four formants
+using VoiceRecord = FormantVoice<5, 5>;        // five vowels, five formants
+using FrmntVoiceRecord = FormantVoice<10, 3>;  // ten vowels, three formants
+using Frmnt3VoiceRecord = FormantVoice<6, 4>;  // six vowels, four formants
 
 constexpr int kVoiceCount = 5;
 constexpr int kFrmntVoiceCount = 4;

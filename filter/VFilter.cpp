@@ -12,6 +12,7 @@
 
 using vfb::clampf;
 
+// clang-format off
 const char* const VFilter::kTypeNames[kNumTypes] = {
     "SVF LP", "SVF BP", "SVF HP", "MG Low 6", "MG Low 12", "MG Low 18", "MG Low 24",
     "Low 6", "Low 12", "Low 18", "Low 24", "High 6", "High 12", "High 18", "High 24",
@@ -29,7 +30,9 @@ const char* const VFilter::kTypeNames[kNumTypes] = {
     "Combs", "Allpasses", "Reverb", "French LP", "German LP", "Add Bass",
     "Formant-I", "Formant-II", "Formant-III", "Bandreject",
 };
+// clang-format on
 
+// clang-format off
 const char* const VFilter::kTypeLabels[kNumTypes] = {
     "-", "-", "-", "Fat", "Fat", "Fat", "Fat",
     "-", "Fat", "Fat", "Fat", "-", "Fat", "Fat", "Fat",
@@ -47,7 +50,9 @@ const char* const VFilter::kTypeLabels[kNumTypes] = {
     "Damp", "Damp", "Damp", "Boeuf", "-", "Thru",
     "Formnt", "Formnt", "Formnt", "Width",
 };
+// clang-format on
 
+// clang-format off
 const char* const VFilter::kTypeGroups[kNumTypes] = {
 #define G4(g) g, g, g, g
 #define G8(g) G4(g), G4(g)
@@ -62,6 +67,7 @@ const char* const VFilter::kTypeGroups[kNumTypes] = {
 #undef G8
 #undef G4
 };
+// clang-format on
 
 const char* VFilter::driveOffText = "\xE2\x88\x9E";  // the infinity sign in UTF-8
 
@@ -73,239 +79,319 @@ constexpr float kRingSeed = 0.01f;
 constexpr float kParamBound = 1e6f;
 
 // Smallest power of two not below v (1 for v < 2).
-int64_t powerOfTwoAtLeast(int64_t v)
-{
-    int64_t len = 1;
-    while (len < v) len <<= 1;
-    return len;
+int64_t powerOfTwoAtLeast(int64_t v) {
+  int64_t len = 1;
+  while (len < v) len <<= 1;
+  return len;
 }
 
-void resizeLine(DelayLine& d, int64_t length)
-{
-    if (d.length == length && d.buffer) return;
-    delete[] d.buffer;
-    d.buffer = new float[(size_t)length]();
-    d.length = length;
-    d.mask = length - 1;
-    d.lengthF = (float)length;
+void resizeLine(DelayLine& d, int64_t length) {
+  if (d.length == length && d.buffer) return;
+  delete[] d.buffer;
+  d.buffer = new float[(size_t)length]();
+  d.length = length;
+  d.mask = length - 1;
+  d.lengthF = (float)length;
 }
 
-} // namespace
+}  // namespace
 
 VFilter::VFilter(VGlobalCoeffs* c)
-    : coeffs(c), scratch1(nullptr), scratch2(nullptr), sampleRate(0.0f), invSampleRate(0.0f),
-      type(0), secA{}, secB{}, stage{}, stageIn{}, morphWeight{1.0f, 0.0f, 0.0f}, wet(1.0f), dry(0.0f),
-      morphTarget{}, morphSmoothIn(1.0f), morphSmoothPole(0.0f), ladderA(0), ladderB(0), ladderC(0),
-      feedback(0), eqGain(0), heldValue(0), holdPhase(0), holdIncrement(0), holdLevels(1.0f),
-      smoother(), delayMain{}, delayFeedback(0), writeIndex(0), gain(1.0f), drive(1.0f), driveRaw(0),
-      combLine{}, combLength{}, allpassLine{}, allpassLength{}, dampState{}, meanState{},
-      netInputGain(0), combScale(1.0f), allpassScale(1.0f), combFeedback(0), allpassGain(0),
-      formant{}, rateKnown(false)
-{
-    smoother.freq = 50.0f;
-    smoother.target = 0.0f;
-    smoother.current = 0.0f;
-    smoother.noise = 1e-18f;
-    for (auto& f : formant) f = new dsp::Filter2p();
-    scratch1 = (float*)std::calloc((size_t)kMaxBlock, sizeof(float));
-    scratch2 = (float*)std::calloc((size_t)kMaxBlock, sizeof(float));
+    : coeffs(c),
+      scratch1(nullptr),
+      scratch2(nullptr),
+      sampleRate(0.0f),
+      invSampleRate(0.0f),
+      type(0),
+      secA{},
+      secB{},
+      stage{},
+      stageIn{},
+      morphWeight{1.0f, 0.0f, 0.0f},
+      wet(1.0f),
+      dry(0.0f),
+      morphTarget{},
+      morphSmoothIn(1.0f),
+      morphSmoothPole(0.0f),
+      ladderA(0),
+      ladderB(0),
+      ladderC(0),
+      feedback(0),
+      eqGain(0),
+      heldValue(0),
+      holdPhase(0),
+      holdIncrement(0),
+      holdLevels(1.0f),
+      smoother(),
+      delayMain{},
+      delayFeedback(0),
+      writeIndex(0),
+      gain(1.0f),
+      drive(1.0f),
+      driveRaw(0),
+      combLine{},
+      combLength{},
+      allpassLine{},
+      allpassLength{},
+      dampState{},
+      meanState{},
+      netInputGain(0),
+      combScale(1.0f),
+      allpassScale(1.0f),
+      combFeedback(0),
+      allpassGain(0),
+      formant{},
+      rateKnown(false) {
+  smoother.freq = 50.0f;
+  smoother.target = 0.0f;
+  smoother.current = 0.0f;
+  smoother.noise = 1e-18f;
+  for (auto& f : formant) f = new dsp::Filter2p();
+  scratch1 = (float*)std::calloc((size_t)kMaxBlock, sizeof(float));
+  scratch2 = (float*)std::calloc((size_t)kMaxBlock, sizeof(float));
 }
 
-VFilter::~VFilter()
-{
-    for (auto& f : formant) delete f;
-    std::free(scratch1);
-    std::free(scratch2);
-    delete[] delayMain.buffer;
-    for (auto& d : combLine) delete[] d.buffer;
-    for (auto& d : allpassLine) delete[] d.buffer;
+VFilter::~VFilter() {
+  for (auto& f : formant) delete f;
+  std::free(scratch1);
+  std::free(scratch2);
+  delete[] delayMain.buffer;
+  for (auto& d : combLine) delete[] d.buffer;
+  for (auto& d : allpassLine) delete[] d.buffer;
 }
 
-void VFilter::setSampleRate(float rate, float invRate)
-{
-    const int64_t v = (int64_t)(coeffs->delay[8192].period + 0.5f);
-    resizeLine(delayMain, powerOfTwoAtLeast(v));
-    type = 0;
-    holdPhase = 0.0;
-    holdIncrement = 0.0;
-    const int64_t half = powerOfTwoAtLeast(v / 2);
-    for (auto& d : combLine) resizeLine(d, half);
-    for (auto& d : allpassLine) resizeLine(d, half);
-    combScale = 1.0f;
-    allpassScale = 1.0f;
+void VFilter::setSampleRate(float rate, float invRate) {
+  const int64_t v = (int64_t)(coeffs->delay[8192].period + 0.5f);
+  resizeLine(delayMain, powerOfTwoAtLeast(v));
+  type = 0;
+  holdPhase = 0.0;
+  holdIncrement = 0.0;
+  const int64_t half = powerOfTwoAtLeast(v / 2);
+  for (auto& d : combLine) resizeLine(d, half);
+  for (auto& d : allpassLine) resizeLine(d, half);
+  combScale = 1.0f;
+  allpassScale = 1.0f;
 
-    if (!rateKnown || invRate != invSampleRate) {
-        rateKnown = true;
-        sampleRate = rate;
-        invSampleRate = invRate;
-        const float x = rate > 43999.0f ? 20.0f : rate;
-        float a = (float)std::exp(-(M_PI / 2.0) * (double)invRate * (double)x);
-        if (!(a <= 1.0f)) a = 1.0f;
-        morphSmoothPole = a;
-        morphSmoothIn = 1.0f - a;
-        morphWeight[0] = 1.0f;
-        morphWeight[1] = 0.0f;
-        morphWeight[2] = 0.0f;
-        smoother.invRate = invRate;
-        const float k = invRate * (float)(M_PI / 2.0) * smoother.freq;
-        smoother.coef = k < 1.0f ? k : 1.0f;
-        for (auto* f : formant) {
-            f->sampleRate = rate;
-            f->update_digital();
-        }
+  if (!rateKnown || invRate != invSampleRate) {
+    rateKnown = true;
+    sampleRate = rate;
+    invSampleRate = invRate;
+    const float x = rate > 43999.0f ? 20.0f : rate;
+    float a = (float)std::exp(-(M_PI / 2.0) * (double)invRate * (double)x);
+    if (!(a <= 1.0f)) a = 1.0f;
+    morphSmoothPole = a;
+    morphSmoothIn = 1.0f - a;
+    morphWeight[0] = 1.0f;
+    morphWeight[1] = 0.0f;
+    morphWeight[2] = 0.0f;
+    smoother.invRate = invRate;
+    const float k = invRate * (float)(M_PI / 2.0) * smoother.freq;
+    smoother.coef = k < 1.0f ? k : 1.0f;
+    for (auto* f : formant) {
+      f->sampleRate = rate;
+      f->update_digital();
     }
+  }
 }
 
-void VFilter::clear()
-{
-    const float s = (type == 79 || type == 80) ? kRingSeed : vfb::kSeed;
-    secA = SvfSection{s, s, s, s, s, s, s};
-    secB = secA;
-    for (float& v : stage) v = vfb::kSeed;
-    for (float& v : stageIn) v = vfb::kSeed;
-    morphTarget[0] = morphTarget[1] = morphTarget[2] = 0.0f;
-    eqGain = 0.0f;
-    heldValue = 0.0f;
-    holdPhase = 0.0;
-    writeIndex = 0;
-    for (auto& d : combLine) vfb::zeroLine(d);
-    vfb::zeroLine(allpassLine[0]);
-    vfb::zeroLine(allpassLine[1]);
-    for (int i = 0; i < 8; ++i) dampState[i] = meanState[i] = 0.0f;
-    for (auto* f : formant) f->clear_history();
+void VFilter::clear() {
+  const float s = (type == 79 || type == 80) ? kRingSeed : vfb::kSeed;
+  secA = SvfSection{s, s, s, s, s, s, s};
+  secB = secA;
+  for (float& v : stage) v = vfb::kSeed;
+  for (float& v : stageIn) v = vfb::kSeed;
+  morphTarget[0] = morphTarget[1] = morphTarget[2] = 0.0f;
+  eqGain = 0.0f;
+  heldValue = 0.0f;
+  holdPhase = 0.0;
+  writeIndex = 0;
+  for (auto& d : combLine) vfb::zeroLine(d);
+  vfb::zeroLine(allpassLine[0]);
+  vfb::zeroLine(allpassLine[1]);
+  for (int i = 0; i < 8; ++i) dampState[i] = meanState[i] = 0.0f;
+  for (auto* f : formant) f->clear_history();
 }
 
-void VFilter::processParamIn(const float* paramIn)
-{
-    // A NaN counts as 0 (except for the on switch, where it keeps the filter on)
-    // and every value is bounded, so no decode below meets a NaN or an infinity.
-    float p[7];
-    for (int i = 0; i < 7; ++i) {
-        const float v = paramIn[i];
-        p[i] = v != v ? (i == 1 ? 1.0f : 0.0f) : clampf(v, -kParamBound, kParamBound);
-    }
+void VFilter::processParamIn(const float* paramIn) {
+  // A NaN counts as 0 (except for the on switch, where it keeps the filter on)
+  // and every value is bounded, so no decode below meets a NaN or an infinity.
+  float p[7];
+  for (int i = 0; i < 7; ++i) {
+    const float v = paramIn[i];
+    p[i] = v != v ? (i == 1 ? 1.0f : 0.0f) : clampf(v, -kParamBound, kParamBound);
+  }
 
-    // (|v + 1| - |v - 1|) / 2 + 1 is clamp(v, -1, 1) + 1.
-    float d = (std::fabs(p[0] + 1.0f) - std::fabs(p[0] - 1.0f)) * 0.5f + 1.0f;
-    d = d * d;
-    drive = d * d;
-    driveRaw = p[0];
+  // (|v + 1| - |v - 1|) / 2 + 1 is clamp(v, -1, 1) + 1.
+  float d = (std::fabs(p[0] + 1.0f) - std::fabs(p[0] - 1.0f)) * 0.5f + 1.0f;
+  d = d * d;
+  drive = d * d;
+  driveRaw = p[0];
 
-    if (p[1] < 0.5f) {
-        type = -1;
-        return;
-    }
-    const int64_t t = (int64_t)(92.0f * clampf(p[2], 0.0f, 1.0f) + 0.5f);
-    if (t != type) {
-        type = t;
-        clear();
-        set(p, true);
-    } else {
-        set(p, false);
-    }
+  if (p[1] < 0.5f) {
+    type = -1;
+    return;
+  }
+  const int64_t t = (int64_t)(92.0f * clampf(p[2], 0.0f, 1.0f) + 0.5f);
+  if (t != type) {
+    type = t;
+    clear();
+    set(p, true);
+  } else {
+    set(p, false);
+  }
 }
 
-void VFilter::processBuffer(const float* paramIn, const float* in, float* out, long n)
-{
-    processParamIn(paramIn);
-    processBlocks(in, out, n);
+void VFilter::processBuffer(const float* paramIn, const float* in, float* out, long n) {
+  processParamIn(paramIn);
+  processBlocks(in, out, n);
 }
 
-void VFilter::processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL,
-                                float* outL, const float* inR, float* outR, long n)
-{
-    l.processParamIn(paramIn);
-    r.processParamIn(paramIn);
-    processPairBlocks(l, r, inL, outL, inR, outR, n);
+void VFilter::processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL, float* outL,
+                                const float* inR, float* outR, long n) {
+  l.processParamIn(paramIn);
+  r.processParamIn(paramIn);
+  processPairBlocks(l, r, inL, outL, inR, outR, n);
 }
 
-void VFilter::processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL,
-                                const float* inR, float* outR, long n)
-{
-    if (n > 0 && n <= kMaxBlock && l.type == r.type &&
-        (processPairTypes0To41(l, r, inL, outL, inR, outR, n) ||
-         processPairLowPasses(l, r, inL, outL, inR, outR, n)))
-        return;
-    l.processBlocks(inL, outL, n);
-    r.processBlocks(inR, outR, n);
+void VFilter::processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,
+                                long n) {
+  if (n > 0 && n <= kMaxBlock && l.type == r.type &&
+      (processPairTypes0To41(l, r, inL, outL, inR, outR, n) || processPairLowPasses(l, r, inL, outL, inR, outR, n)))
+    return;
+  l.processBlocks(inL, outL, n);
+  r.processBlocks(inR, outR, n);
 }
 
-void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL,
-                                     rspl::Downsampler2Flt& upR, rspl::Downsampler2Flt& downL,
-                                     rspl::Downsampler2Flt& downR, const float* paramIn, float* bufL,
-                                     float* bufR, float* midL, float* midR, long n)
-{
-    l.processParamIn(paramIn);
-    r.processParamIn(paramIn);
-    rspl::Downsampler2Flt::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
-    processPairBlocks(l, r, midL, midL, midR, midR, 2 * n);
-    rspl::Downsampler2Flt::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
+void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL, rspl::Downsampler2Flt& upR,
+                                     rspl::Downsampler2Flt& downL, rspl::Downsampler2Flt& downR, const float* paramIn,
+                                     float* bufL, float* bufR, float* midL, float* midR, long n) {
+  l.processParamIn(paramIn);
+  r.processParamIn(paramIn);
+  rspl::Downsampler2Flt::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
+  processPairBlocks(l, r, midL, midL, midR, midR, 2 * n);
+  rspl::Downsampler2Flt::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
 }
 
-void VFilter::processBlocks(const float* in, float* out, long n)
-{
-    // An empty block still runs once: several types update their states per block.
-    if (n <= 0) {
-        processFilter(in, out, 0);
-        return;
-    }
-    // The formant types work on whole blocks in the scratch buffers.
-    for (long done = 0; done < n; done += kMaxBlock) {
-        const long m = n - done < kMaxBlock ? n - done : kMaxBlock;
-        processFilter(in + done, out + done, m);
-    }
+void VFilter::processBlocks(const float* in, float* out, long n) {
+  // An empty block still runs once: several types update their states per block.
+  if (n <= 0) {
+    processFilter(in, out, 0);
+    return;
+  }
+  // The formant types work on whole blocks in the scratch buffers.
+  for (long done = 0; done < n; done += kMaxBlock) {
+    const long m = n - done < kMaxBlock ? n - done : kMaxBlock;
+    processFilter(in + done, out + done, m);
+  }
 }
 
 // ---- dispatch ------------------------------------------------------------
 
-void VFilter::set(const float* p, bool typeChanged)
-{
-    gain = 1.0f;
-    switch (type) {
-    case 0: case 1: case 2:
-        setSvf(p); break;
-    case 3: case 4: case 5: case 6:
-        setLadder(p); break;
-    case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14:
-    case 15: case 16: case 17: case 18: case 19: case 20:
-        setSingleCutoff(p); break;
-    case 21: case 22: case 23: case 24: case 25: case 26: case 27:
-    case 28: case 29: case 30: case 31: case 32: case 33:
-        setTwoCutoffs(p); break;
-    case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41:
-        setMorph(p); break;
-    case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
-        setCombFlanger(p, typeChanged); break;
-    case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
-    case 66: case 67: case 68: case 69: case 70: case 71:
-        setPhaser(p, typeChanged); break;
-    case 72: case 73:
-        setFlangerPhaser(p, typeChanged); break;
-    case 74: case 75: case 76: case 77: case 78:
-        setEqualiser(p, typeChanged); break;
-    case 79: case 80:
-        setRingMod(p, typeChanged); break;
-    case 81: case 82:
-        setSampleHold(p, typeChanged); break;
-    case 83: case 84: case 85:
-        setNetwork(p, typeChanged); break;
+void VFilter::set(const float* p, bool typeChanged) {
+  gain = 1.0f;
+  switch (type) {
+    case 0:
+    case 1:
+    case 2: setSvf(p); break;
+    case 3:
+    case 4:
+    case 5:
+    case 6: setLadder(p); break;
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20: setSingleCutoff(p); break;
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 32:
+    case 33: setTwoCutoffs(p); break;
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41: setMorph(p); break;
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 57: setCombFlanger(p, typeChanged); break;
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71: setPhaser(p, typeChanged); break;
+    case 72:
+    case 73: setFlangerPhaser(p, typeChanged); break;
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 78: setEqualiser(p, typeChanged); break;
+    case 79:
+    case 80: setRingMod(p, typeChanged); break;
+    case 81:
+    case 82: setSampleHold(p, typeChanged); break;
+    case 83:
+    case 84:
+    case 85: setNetwork(p, typeChanged); break;
     case 86: setFrenchLP(p, typeChanged); break;
     case 87: setGermanLP(p, typeChanged); break;
     case 88: setAddBass(p, typeChanged); break;
-    case 89: case 90: case 91:
-        setFormant(p, typeChanged); break;
+    case 89:
+    case 90:
+    case 91: setFormant(p, typeChanged); break;
     case 92: setBandreject(p, typeChanged); break;
-    default:   // bypass (-1): nothing to set
-        break;
-    }
+    default:  // bypass (-1): nothing to set
+      break;
+  }
 }
 
-void VFilter::processFilter(const float* in, float* out, long n)
-{
-    if (n < 0) n = 0;
-    if (n > kMaxBlock) n = kMaxBlock;
-    switch (type) {
+void VFilter::processFilter(const float* in, float* out, long n) {
+  if (n < 0) n = 0;
+  if (n > kMaxBlock) n = kMaxBlock;
+  switch (type) {
     case 0: processSvf<0>(in, out, n); break;
     case 1: processSvf<1>(in, out, n); break;
     case 2: processSvf<2>(in, out, n); break;
@@ -348,97 +434,116 @@ void VFilter::processFilter(const float* in, float* out, long n)
     case 39: processMorph<39>(in, out, n); break;
     case 40: processMorph<40>(in, out, n); break;
     case 41: processMorph<41>(in, out, n); break;
-    case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
-        processCombFlanger(in, out, n); break;
-    case 58: case 59: case 60: case 61: case 62: case 63: case 64: case 65:
-    case 66: case 67: case 68: case 69: case 70: case 71:
-        processPhaser(in, out, n); break;
-    case 72: case 73: processFlangerPhaser(in, out, n); break;
-    case 74: case 75: case 76: case 77: case 78:
-        processEqualiser(in, out, n); break;
-    case 79: case 80: processRingMod(in, out, n); break;
-    case 81: case 82: processSampleHold(in, out, n); break;
-    case 83: case 84: case 85: processNetwork(in, out, n); break;
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 57: processCombFlanger(in, out, n); break;
+    case 58:
+    case 59:
+    case 60:
+    case 61:
+    case 62:
+    case 63:
+    case 64:
+    case 65:
+    case 66:
+    case 67:
+    case 68:
+    case 69:
+    case 70:
+    case 71: processPhaser(in, out, n); break;
+    case 72:
+    case 73: processFlangerPhaser(in, out, n); break;
+    case 74:
+    case 75:
+    case 76:
+    case 77:
+    case 78: processEqualiser(in, out, n); break;
+    case 79:
+    case 80: processRingMod(in, out, n); break;
+    case 81:
+    case 82: processSampleHold(in, out, n); break;
+    case 83:
+    case 84:
+    case 85: processNetwork(in, out, n); break;
     case 86: processFrenchLP(in, out, n); break;
     case 87: processGermanLP(in, out, n); break;
     case 88: processAddBass(in, out, n); break;
-    case 89: case 90: case 91: processFormant(in, out, n); break;
+    case 89:
+    case 90:
+    case 91: processFormant(in, out, n); break;
     case 92: processBandreject(in, out, n); break;
-    default:   // bypass (-1): the driven, soft-clipped input
-        for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
-        break;
-    }
+    default:  // bypass (-1): the driven, soft-clipped input
+      for (long i = 0; i < n; ++i) out[i] = vfb::softClip(drive * in[i]);
+      break;
+  }
 }
 
 // ---- texts -----------------------------------------------------------------
 
-long VFilter::getNumEntries(long index)
-{
-    return index == 2 ? kNumTypes : 0;
-}
+long VFilter::getNumEntries(long index) { return index == 2 ? kNumTypes : 0; }
 
-void VFilter::getParamInInfo(long index, float value, char* text)
-{
-    switch (index) {
+void VFilter::getParamInInfo(long index, float value, char* text) {
+  switch (index) {
     case 0: {
-        float d = clampf(value, -1.0f, 1.0f) + 1.0f;
-        if (value != value) d = 1.0f;
-        d = d * d;
-        d = d * d;
-        if (d > 0.0f)
-            ::float2string((float)(20.0 * std::log10((double)d)), text);
-        else
-            std::strcpy(text, driveOffText);
-        break;
+      float d = clampf(value, -1.0f, 1.0f) + 1.0f;
+      if (value != value) d = 1.0f;
+      d = d * d;
+      d = d * d;
+      if (d > 0.0f)
+        ::float2string((float)(20.0 * std::log10((double)d)), text);
+      else
+        std::strcpy(text, driveOffText);
+      break;
     }
-    case 1:
-        std::strcpy(text, value > 0.5f ? "on" : "off");
-        break;
+    case 1: std::strcpy(text, value > 0.5f ? "on" : "off"); break;
     case 2: {
-        const float v = value != value ? 0.0f : clampf(value, 0.0f, 1.0f);
-        const int t = (int)(92.0f * v + 0.5f);
-        std::strcpy(text, t >= 0 && t < kNumTypes ? kTypeNames[t] : "-");
-        break;
+      const float v = value != value ? 0.0f : clampf(value, 0.0f, 1.0f);
+      const int t = (int)(92.0f * v + 0.5f);
+      std::strcpy(text, t >= 0 && t < kNumTypes ? kTypeNames[t] : "-");
+      break;
     }
     case 3: {
-        const float v = value != value ? 0.0f : value;
-        const int P = vfb::pitchRow(v);
-        char num[16];
-        ::float2string(coeffs->sampleRate * coeffs->halfW[P], num);
-        std::strcat(text, "  ");
-        std::strcat(text, num);
-        break;
+      const float v = value != value ? 0.0f : value;
+      const int P = vfb::pitchRow(v);
+      char num[16];
+      ::float2string(coeffs->sampleRate * coeffs->halfW[P], num);
+      std::strcat(text, "  ");
+      std::strcat(text, num);
+      break;
     }
     case 4:
-    case 7:
-        ::float2string(value, text);
-        break;
+    case 7: ::float2string(value, text); break;
     case 5: {
-        const float v = value != value ? 0.0f : clampf(value, 0.0f, 1.0f);
-        const int t = (int)(92.0f * v + 0.5f);
-        std::strcpy(text, t <= 2 ? "-" : kTypeLabels[t]);
-        break;
+      const float v = value != value ? 0.0f : clampf(value, 0.0f, 1.0f);
+      const int t = (int)(92.0f * v + 0.5f);
+      std::strcpy(text, t <= 2 ? "-" : kTypeLabels[t]);
+      break;
     }
-    case 6:
-        std::strcpy(text, "dry/wet");
-        break;
-    default:
-        break;
-    }
+    case 6: std::strcpy(text, "dry/wet"); break;
+    default: break;
+  }
 }
 
-void VFilter::initMix(float value)
-{
-    const float v = clampf(value, 0.0f, 1.0f);
-    const float m = std::fabs(v) + 1.0f - std::fabs(v - 1.0f);
-    const float w0 = 1.0f - m, w2 = m - 1.0f;
-    morphWeight[0] = w0 > 0.0f ? w0 : 0.0f;
-    morphWeight[1] = m < 1.0f ? m : 2.0f - m;
-    morphWeight[2] = w2 > 0.0f ? w2 : 0.0f;
+void VFilter::initMix(float value) {
+  const float v = clampf(value, 0.0f, 1.0f);
+  const float m = std::fabs(v) + 1.0f - std::fabs(v - 1.0f);
+  const float w0 = 1.0f - m, w2 = m - 1.0f;
+  morphWeight[0] = w0 > 0.0f ? w0 : 0.0f;
+  morphWeight[1] = m < 1.0f ? m : 2.0f - m;
+  morphWeight[2] = w2 > 0.0f ? w2 : 0.0f;
 }
 
-void float2string(float value, char* text)
-{
-    strings::float2string(value, text);
-}
+void float2string(float value, char* text) { strings::float2string(value, text); }

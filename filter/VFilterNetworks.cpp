@@ -11,6 +11,7 @@ using namespace vfb;
 namespace {
 
 // Length ratios of the eight combs and four allpasses to the pitch period.
+// clang-format off
 constexpr float kCombRatio[VFilter::kNumCombLines] = {
     0.809869f, 0.862119f, 0.926705f, 0.984035f, 1.03193f, 1.082f, 1.1299f, 1.17344f};
 constexpr float kAllpassRatio[VFilter::kNumAllpassLines] = {0.403483f, 0.320029f, 0.24746f, 0.16328f};
@@ -19,21 +20,21 @@ inline int64_t lineLength(float period, float scale, float ratio)
 {
     return (int64_t)(period * scale * ratio + 0.5f);
 }
+// clang-format on
 
 // The comb bank shared by "Combs" and "Reverb": returns the sum of the delayed
 // values; each line is fed its damped, scaled output plus u. The lengths wrap
 // modulo the line size at the lowest cutoffs.
-inline float combBank(VFilter& f, int64_t W, float u, float damping, float fb)
-{
-    float sum = 0.0f;
-    for (int k = 0; k < VFilter::kNumCombLines; ++k) {
-        DelayLine& d = f.combLine[k];
-        const float r = d.buffer[(W - f.combLength[k]) & d.mask];
-        f.dampState[k] = f.dampState[k] + (r - f.dampState[k]) * damping;
-        d.buffer[W & d.mask] = f.dampState[k] * fb + u;
-        sum = sum + r;
-    }
-    return sum;
+inline float combBank(VFilter& f, int64_t W, float u, float damping, float fb) {
+  float sum = 0.0f;
+  for (int k = 0; k < VFilter::kNumCombLines; ++k) {
+    DelayLine& d = f.combLine[k];
+    const float r = d.buffer[(W - f.combLength[k]) & d.mask];
+    f.dampState[k] = f.dampState[k] + (r - f.dampState[k]) * damping;
+    d.buffer[W & d.mask] = f.dampState[k] * fb + u;
+    sum = sum + r;
+  }
+  return sum;
 }
 
 // Damped delay stage of "Allpasses" and of the French low-pass feedback path:
@@ -41,287 +42,297 @@ inline float combBank(VFilter& f, int64_t W, float u, float damping, float fb)
 // takes g times that plus the input. Works on local copies of the line and its
 // states so the loops keep them in registers.
 struct DampedStage {
-    float* buf;
-    int64_t mask, length;
-    float damp, mean;
+  float* buf;
+  int64_t mask, length;
+  float damp, mean;
 
-    DampedStage(const VFilter& f, int k)
-        : buf(f.allpassLine[k].buffer), mask(f.allpassLine[k].mask), length(f.allpassLength[k]),
-          damp(f.dampState[k]), mean(f.meanState[k]) {}
-    void store(VFilter& f, int k) const
-    {
-        f.dampState[k] = flushTiny(damp);
-        f.meanState[k] = flushTiny(mean);
-    }
-    VFB_INLINE float run(int64_t W, float a, float damping, float g)
-    {
-        damp = damp + (buf[(W - length) & mask] - damp) * damping;
-        mean = mean + 0.01f * (damp - mean);
-        const float o = (damp - mean) - g * a;
-        buf[W & mask] = g * o + a;
-        return o;
-    }
+  DampedStage(const VFilter& f, int k)
+      : buf(f.allpassLine[k].buffer),
+        mask(f.allpassLine[k].mask),
+        length(f.allpassLength[k]),
+        damp(f.dampState[k]),
+        mean(f.meanState[k]) {}
+  void store(VFilter& f, int k) const {
+    f.dampState[k] = flushTiny(damp);
+    f.meanState[k] = flushTiny(mean);
+  }
+  VFB_INLINE float run(int64_t W, float a, float damping, float g) {
+    damp = damp + (buf[(W - length) & mask] - damp) * damping;
+    mean = mean + 0.01f * (damp - mean);
+    const float o = (damp - mean) - g * a;
+    buf[W & mask] = g * o + a;
+    return o;
+  }
 };
 
 // Rational approximation of tanh(z) / z from z squared, in double precision:
 // (z^4 + 105 z^2 + 945) / (15 z^4 + 420 z^2 + 945), kept as its two halves.
-struct TanhRatio { double num, den; };
-VFB_INLINE TanhRatio tanhRatio(float z)
-{
-    const double z2 = (double)z * (double)z;
-    const double z4 = z2 * z2;
-    return {z4 + 105.0 * z2 + 945.0, 15.0 * z4 + 420.0 * z2 + 945.0};
+struct TanhRatio {
+  double num, den;
+};
+VFB_INLINE TanhRatio tanhRatio(float z) {
+  const double z2 = (double)z * (double)z;
+  const double z4 = z2 * z2;
+  return {z4 + 105.0 * z2 + 945.0, 15.0 * z4 + 420.0 * z2 + 945.0};
 }
-VFB_INLINE float tanhOverZ(float z)
-{
-    const TanhRatio r = tanhRatio(z);
-    return (float)(r.num / r.den);
+VFB_INLINE float tanhOverZ(float z) {
+  const TanhRatio r = tanhRatio(z);
+  return (float)(r.num / r.den);
 }
 
-} // namespace
+}  // namespace
 
 // ---- 83-85 ------------------------------------------------------------------
 
-void VFilter::setNetwork(const float* p, bool typeChanged)
-{
-    const float c = p[3], r = p[4], v = p[5], m = p[6];
-    const int P = pitchRow(c);
-    const float D = coeffs->delay[P].period;
-    const bool combs = type != 84, allpasses = type != 83;
+void VFilter::setNetwork(const float* p, bool typeChanged) {
+  const float c = p[3], r = p[4], v = p[5], m = p[6];
+  const int P = pitchRow(c);
+  const float D = coeffs->delay[P].period;
+  const bool combs = type != 84, allpasses = type != 83;
+  if (combs)
+    for (int k = 0; k < kNumCombLines; ++k) combLength[k] = lineLength(D, combScale, kCombRatio[k]);
+  if (allpasses)
+    for (int k = 0; k < kNumAllpassLines; ++k) allpassLength[k] = lineLength(D, allpassScale, kAllpassRatio[k]);
+
+  float fbk = 0.99f * r;
+  if (!(fbk > 0.0f)) fbk = 0.0f;
+  float g;
+  if (fbk >= 1.0f) {
+    // Frozen: the lines recirculate undamped and take no input.
+    g = 1.0f;
+    netInputGain = 0.0f;
+    secA.f = 1.0f;
+  } else {
+    g = fbk;
+    netInputGain = 1.0f;
+    secA.f = 1.0f - clampf(v, 0.0f, 1.0f);
+  }
+  if (type == 84)
+    allpassGain = g;
+  else
+    combFeedback = g;
+  if (type == 85) allpassGain = 0.5f;
+
+  if (typeChanged) {
     if (combs)
-        for (int k = 0; k < kNumCombLines; ++k) combLength[k] = lineLength(D, combScale, kCombRatio[k]);
+      for (auto& d : combLine) zeroLine(d);
     if (allpasses)
-        for (int k = 0; k < kNumAllpassLines; ++k) allpassLength[k] = lineLength(D, allpassScale, kAllpassRatio[k]);
-
-    float fbk = 0.99f * r;
-    if (!(fbk > 0.0f)) fbk = 0.0f;
-    float g;
-    if (fbk >= 1.0f) {
-        // Frozen: the lines recirculate undamped and take no input.
-        g = 1.0f;
-        netInputGain = 0.0f;
-        secA.f = 1.0f;
-    } else {
-        g = fbk;
-        netInputGain = 1.0f;
-        secA.f = 1.0f - clampf(v, 0.0f, 1.0f);
-    }
-    if (type == 84) allpassGain = g; else combFeedback = g;
-    if (type == 85) allpassGain = 0.5f;
-
-    if (typeChanged) {
-        if (combs) for (auto& d : combLine) zeroLine(d);
-        if (allpasses) for (auto& d : allpassLine) zeroLine(d);
-        for (int k = 0; k < 8; ++k) dampState[k] = meanState[k] = 0.0f;
-    }
-    if (type == 84) {
-        setWetDry(*this, m);
-    } else {
-        const float mm = clampf(m, 0.0f, 1.0f);
-        wet = mm / 4.0f;
-        dry = 1.0f - mm;
-    }
+      for (auto& d : allpassLine) zeroLine(d);
+    for (int k = 0; k < 8; ++k) dampState[k] = meanState[k] = 0.0f;
+  }
+  if (type == 84) {
+    setWetDry(*this, m);
+  } else {
+    const float mm = clampf(m, 0.0f, 1.0f);
+    wet = mm / 4.0f;
+    dry = 1.0f - mm;
+  }
 }
 
-void VFilter::processNetwork(const float* in, float* out, long n)
-{
-    const int64_t M = delayMain.mask;
-    int64_t W = writeIndex;
-    const float damping = secA.f, in_g = netInputGain, wt = wet, dr = dry, dv = drive;
-    if (type == 83) {
-        const float fb = combFeedback;
-        for (long i = 0; i < n; ++i) {
-            W = (W + 1) & M;
-            const float y = softClip(dv * in[i]);
-            const float sum = combBank(*this, W, in_g * y, damping, fb);
-            out[i] = sum * wt + y * dr;
-        }
-        // Once per block, empty blocks included: a slow mean of each damping
-        // state is tracked and taken off it, which keeps DC out of the loops.
-        for (int k = 0; k < kNumCombLines; ++k) {
-            meanState[k] = meanState[k] + 0.01f * (dampState[k] - meanState[k]);
-            dampState[k] = dampState[k] - meanState[k];
-        }
-    } else if (type == 84) {
-        const float g = allpassGain;
-        DampedStage st[kNumAllpassLines] = {{*this, 0}, {*this, 1}, {*this, 2}, {*this, 3}};
-        for (long i = 0; i < n; ++i) {
-            W = (W + 1) & M;
-            const float y = softClip(dv * in[i]);
-            float a = in_g * y;
-            for (int k = 0; k < kNumAllpassLines; ++k) a = st[k].run(W, a, damping, g);
-            out[i] = a * wt + y * dr;
-        }
-        for (int k = 0; k < kNumAllpassLines; ++k) st[k].store(*this, k);
-    } else {
-        const float fb = combFeedback, g = allpassGain;
-        for (long i = 0; i < n; ++i) {
-            W = (W + 1) & M;
-            const float y = softClip(dv * in[i]);
-            float a = combBank(*this, W, in_g * y, damping, fb);
-            for (int k = 0; k < kNumAllpassLines; ++k) {
-                DelayLine& d = allpassLine[k];
-                const float o = d.buffer[(W - allpassLength[k]) & d.mask] - g * a;
-                d.buffer[W & d.mask] = g * o + a;
-                a = o;
-            }
-            out[i] = a * wt + y * dr;
-        }
+void VFilter::processNetwork(const float* in, float* out, long n) {
+  const int64_t M = delayMain.mask;
+  int64_t W = writeIndex;
+  const float damping = secA.f, in_g = netInputGain, wt = wet, dr = dry, dv = drive;
+  if (type == 83) {
+    const float fb = combFeedback;
+    for (long i = 0; i < n; ++i) {
+      W = (W + 1) & M;
+      const float y = softClip(dv * in[i]);
+      const float sum = combBank(*this, W, in_g * y, damping, fb);
+      out[i] = sum * wt + y * dr;
     }
-    writeIndex = W;
-    for (int k = 0; k < 8; ++k) {
-        dampState[k] = flushTiny(dampState[k]);
-        meanState[k] = flushTiny(meanState[k]);
+    // Once per block, empty blocks included: a slow mean of each damping
+    // state is tracked and taken off it, which keeps DC out of the loops.
+    for (int k = 0; k < kNumCombLines; ++k) {
+      meanState[k] = meanState[k] + 0.01f * (dampState[k] - meanState[k]);
+      dampState[k] = dampState[k] - meanState[k];
     }
+  } else if (type == 84) {
+    const float g = allpassGain;
+    DampedStage st[kNumAllpassLines] = {{*this, 0}, {*this, 1}, {*this, 2}, {*this, 3}};
+    for (long i = 0; i < n; ++i) {
+      W = (W + 1) & M;
+      const float y = softClip(dv * in[i]);
+      float a = in_g * y;
+      for (int k = 0; k < kNumAllpassLines; ++k) a = st[k].run(W, a, damping, g);
+      out[i] = a * wt + y * dr;
+    }
+    for (int k = 0; k < kNumAllpassLines; ++k) st[k].store(*this, k);
+  } else {
+    const float fb = combFeedback, g = allpassGain;
+    for (long i = 0; i < n; ++i) {
+      W = (W + 1) & M;
+      const float y = softClip(dv * in[i]);
+      float a = combBank(*this, W, in_g * y, damping, fb);
+      for (int k = 0; k < kNumAllpassLines; ++k) {
+        DelayLine& d = allpassLine[k];
+        const float o = d.buffer[(W - allpassLength[k]) & d.mask] - g * a;
+        d.buffer[W & d.mask] = g * o + a;
+        a = o;
+      }
+      out[i] = a * wt + y * dr;
+    }
+  }
+  writeIndex = W;
+  for (int k = 0; k < 8; ++k) {
+    dampState[k] = flushTiny(dampState[k]);
+    meanState[k] = flushTiny(meanState[k]);
+  }
 }
 
 // ---- 86 "French LP" -----------------------------------------------------------
 // Two saturated sections in series; their output runs through two damped delay
 // lines and comes back, scaled by "Boeuf", before the input's second drive.
 
-void VFilter::setFrenchLP(const float* p, bool typeChanged)
-{
-    const float c = p[3], r = p[4], v = p[5], m = p[6];
-    const int P = pitchRow(c), R = resonanceRow(r);
-    setResonantSection(secA, *coeffs, P, R);
-    // The second section is damped like the second half of a 24 dB pair, so the
-    // resonance stays with the first section and the pair stays a low-pass.
-    setPairSection(secB, *coeffs, P, secA.q);
-    const float D = coeffs->delay[P].period;
-    allpassLength[0] = lineLength(D, allpassScale, kAllpassRatio[0]);
-    allpassLength[1] = lineLength(D, allpassScale, kAllpassRatio[1]);
-    allpassGain = 0.0f;
-    gain = clampf(v, 0.0f, 1.0f);
-    if (typeChanged) {
-        zeroLine(allpassLine[0]);
-        zeroLine(allpassLine[1]);
-    }
-    setWetDry(*this, m);
+void VFilter::setFrenchLP(const float* p, bool typeChanged) {
+  const float c = p[3], r = p[4], v = p[5], m = p[6];
+  const int P = pitchRow(c), R = resonanceRow(r);
+  setResonantSection(secA, *coeffs, P, R);
+  // The second section is damped like the second half of a 24 dB pair, so the
+  // resonance stays with the first section and the pair stays a low-pass.
+  setPairSection(secB, *coeffs, P, secA.q);
+  const float D = coeffs->delay[P].period;
+  allpassLength[0] = lineLength(D, allpassScale, kAllpassRatio[0]);
+  allpassLength[1] = lineLength(D, allpassScale, kAllpassRatio[1]);
+  allpassGain = 0.0f;
+  gain = clampf(v, 0.0f, 1.0f);
+  if (typeChanged) {
+    zeroLine(allpassLine[0]);
+    zeroLine(allpassLine[1]);
+  }
+  setWetDry(*this, m);
 }
 
 namespace {
 
 struct FrenchLPKernel {
-    const int64_t M;
-    int64_t W;
-    const float dv, wt, dr, back, damping;
-    float fbState;
-    SvfSection a, b;
-    DampedStage d0, d1;
+  const int64_t M;
+  int64_t W;
+  const float dv, wt, dr, back, damping;
+  float fbState;
+  SvfSection a, b;
+  DampedStage d0, d1;
 
-    explicit FrenchLPKernel(const VFilter& f)
-        : M(f.delayMain.mask), W(f.writeIndex), dv(f.drive), wt(f.wet), dr(f.dry),
-          back(f.gain > 0.2f ? f.gain : 0.2f), damping(f.secA.f), fbState(f.stage[8]), a(f.secA),
-          b(f.secB), d0(f, 0), d1(f, 1) {}
-    VFB_INLINE float step(float x)
-    {
-        W = (W + 1) & M;
-        const float y = softClip(dv * x);
-        const float u1 = softClip(dv * (back * fbState + y));
-        const float L1 = svfStep<true>(a, u1).low;
-        const float u2 = softClip(L1);
-        const SvfTaps tb = svfStep<true>(b, u2);
-        const float sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
-        const float u3 = softClip(sum);
-        fbState = d1.run(W, d0.run(W, u3, damping, 0.0f), damping, 0.0f);
-        return clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
-    }
-    void store(VFilter& f)
-    {
-        f.writeIndex = W;
-        f.stage[8] = flushTiny(fbState);
-        d0.store(f, 0);
-        d1.store(f, 1);
-        flushSection(a);
-        flushSection(b);
-        f.secA = a;
-        f.secB = b;
-    }
+  explicit FrenchLPKernel(const VFilter& f)
+      : M(f.delayMain.mask),
+        W(f.writeIndex),
+        dv(f.drive),
+        wt(f.wet),
+        dr(f.dry),
+        back(f.gain > 0.2f ? f.gain : 0.2f),
+        damping(f.secA.f),
+        fbState(f.stage[8]),
+        a(f.secA),
+        b(f.secB),
+        d0(f, 0),
+        d1(f, 1) {}
+  VFB_INLINE float step(float x) {
+    W = (W + 1) & M;
+    const float y = softClip(dv * x);
+    const float u1 = softClip(dv * (back * fbState + y));
+    const float L1 = svfStep<true>(a, u1).low;
+    const float u2 = softClip(L1);
+    const SvfTaps tb = svfStep<true>(b, u2);
+    const float sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
+    const float u3 = softClip(sum);
+    fbState = d1.run(W, d0.run(W, u3, damping, 0.0f), damping, 0.0f);
+    return clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+  }
+  void store(VFilter& f) {
+    f.writeIndex = W;
+    f.stage[8] = flushTiny(fbState);
+    d0.store(f, 0);
+    d1.store(f, 1);
+    flushSection(a);
+    flushSection(b);
+    f.secA = a;
+    f.secB = b;
+  }
 };
 
-} // namespace
+}  // namespace
 
-void VFilter::processFrenchLP(const float* in, float* out, long n)
-{
-    runKernel<FrenchLPKernel>(*this, in, out, n);
-}
+void VFilter::processFrenchLP(const float* in, float* out, long n) { runKernel<FrenchLPKernel>(*this, in, out, n); }
 
 // ---- 87 "German LP" -----------------------------------------------------------
 // Four-stage ladder solved without a unit delay in the feedback, each stage
 // saturated by a rational tanh. Its dry signal is the raw input.
 
-void VFilter::setGermanLP(const float* p, bool typeChanged)
-{
-    const float c = p[3], r = p[4], m = p[6];
-    if (typeChanged) {
-        stage[1] = stage[2] = stage[3] = stage[4] = 0.0f;
-        stage[9] = 0.0f;
-    }
-    const float F = coeffs->svf[tableRow(8192.0f * c + 7393.2803f)].f;
-    secB.f = clampf(std::tan(2.0943952f * F), 0.0f, 1.0f);
-    // The resonance is bounded like every resonance row (0 to 24575/20480): a
-    // negative one would turn the feedback around and make the ladder's
-    // denominator vanish, a huge one would drive it past any bound.
-    secA.q = 4.4444447f * clampf(r, 0.0f, 1.2f);
-    setWetDry(*this, m);
+void VFilter::setGermanLP(const float* p, bool typeChanged) {
+  const float c = p[3], r = p[4], m = p[6];
+  if (typeChanged) {
+    stage[1] = stage[2] = stage[3] = stage[4] = 0.0f;
+    stage[9] = 0.0f;
+  }
+  const float F = coeffs->svf[tableRow(8192.0f * c + 7393.2803f)].f;
+  secB.f = clampf(std::tan(2.0943952f * F), 0.0f, 1.0f);
+  // The resonance is bounded like every resonance row (0 to 24575/20480): a
+  // negative one would turn the feedback around and make the ladder's
+  // denominator vanish, a huge one would drive it past any bound.
+  secA.q = 4.4444447f * clampf(r, 0.0f, 1.2f);
+  setWetDry(*this, m);
 }
 
 namespace {
 
 struct GermanLPKernel {
-    const float g, k, dv, wt, dr, g2;
-    float s0, s1, s2, s3, prev;
+  const float g, k, dv, wt, dr, g2;
+  float s0, s1, s2, s3, prev;
 
-    explicit GermanLPKernel(const VFilter& f)
-        : g(f.secB.f), k(f.secA.q), dv(f.drive), wt(f.wet), dr(f.dry), g2(2.0f * f.secB.f),
-          s0(f.stage[1]), s1(f.stage[2]), s2(f.stage[3]), s3(f.stage[4]), prev(f.stage[9]) {}
-    VFB_INLINE float step(float x)
-    {
-        const float y = softClip(dv * x);
-        const float a = 0.5f * (prev + y);
-        prev = y;
-        // Stage i needs t_i = T(s_i) only as t_i / (1 + g t_i) and 1 / (1 + g t_i)
-        // (t_3 also alone): one division in double per stage, none of them
-        // waiting on another.
-        const double gd = (double)g;
-        const TanhRatio r0 = tanhRatio(s0), r1 = tanhRatio(s1), r2 = tanhRatio(s2), r3 = tanhRatio(s3);
-        const double q0 = 1.0 / (r0.den + gd * r0.num), q1 = 1.0 / (r1.den + gd * r1.num);
-        const double q2 = 1.0 / (r2.den + gd * r2.num), q3 = 1.0 / (r3.den + gd * r3.num);
-        const float ti0 = (float)(r0.num * q0), ti1 = (float)(r1.num * q1), ti2 = (float)(r2.num * q2);
-        const float i3 = (float)(r3.den * q3);
-        const float t3 = (float)(r3.num / r3.den);
-        const float tu = tanhOverZ(a - k * s3);
-        const float G3 = g * ti2 * i3;
-        const float G2 = G3 * g * ti1;
-        const float G1 = G2 * g * ti0;
-        const float G0 = G1 * g * tu;
-        const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 * i3) / (1.0f + k * G0);
-        const float p0 = (y - k * y4) * tu;
-        const float p1 = (g * p0 + s0) * ti0;
-        const float p2 = (g * p1 + s1) * ti1;
-        const float p3 = (g * p2 + s2) * ti2;
-        s0 = s0 + g2 * (p0 - p1);
-        s1 = s1 + g2 * (p1 - p2);
-        s2 = s2 + g2 * (p2 - p3);
-        s3 = s3 + g2 * (p3 - t3 * y4);
-        return y4 * wt + x * dr;
-    }
-    void store(VFilter& f) const
-    {
-        f.stage[1] = flushTiny(s0);
-        f.stage[2] = flushTiny(s1);
-        f.stage[3] = flushTiny(s2);
-        f.stage[4] = flushTiny(s3);
-        f.stage[9] = prev;
-    }
+  explicit GermanLPKernel(const VFilter& f)
+      : g(f.secB.f),
+        k(f.secA.q),
+        dv(f.drive),
+        wt(f.wet),
+        dr(f.dry),
+        g2(2.0f * f.secB.f),
+        s0(f.stage[1]),
+        s1(f.stage[2]),
+        s2(f.stage[3]),
+        s3(f.stage[4]),
+        prev(f.stage[9]) {}
+  VFB_INLINE float step(float x) {
+    const float y = softClip(dv * x);
+    const float a = 0.5f * (prev + y);
+    prev = y;
+    // Stage i needs t_i = T(s_i) only as t_i / (1 + g t_i) and 1 / (1 + g t_i)
+    // (t_3 also alone): one division in double per stage, none of them
+    // waiting on another.
+    const double gd = (double)g;
+    const TanhRatio r0 = tanhRatio(s0), r1 = tanhRatio(s1), r2 = tanhRatio(s2), r3 = tanhRatio(s3);
+    const double q0 = 1.0 / (r0.den + gd * r0.num), q1 = 1.0 / (r1.den + gd * r1.num);
+    const double q2 = 1.0 / (r2.den + gd * r2.num), q3 = 1.0 / (r3.den + gd * r3.num);
+    const float ti0 = (float)(r0.num * q0), ti1 = (float)(r1.num * q1), ti2 = (float)(r2.num * q2);
+    const float i3 = (float)(r3.den * q3);
+    const float t3 = (float)(r3.num / r3.den);
+    const float tu = tanhOverZ(a - k * s3);
+    const float G3 = g * ti2 * i3;
+    const float G2 = G3 * g * ti1;
+    const float G1 = G2 * g * ti0;
+    const float G0 = G1 * g * tu;
+    const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 * i3) / (1.0f + k * G0);
+    const float p0 = (y - k * y4) * tu;
+    const float p1 = (g * p0 + s0) * ti0;
+    const float p2 = (g * p1 + s1) * ti1;
+    const float p3 = (g * p2 + s2) * ti2;
+    s0 = s0 + g2 * (p0 - p1);
+    s1 = s1 + g2 * (p1 - p2);
+    s2 = s2 + g2 * (p2 - p3);
+    s3 = s3 + g2 * (p3 - t3 * y4);
+    return y4 * wt + x * dr;
+  }
+  void store(VFilter& f) const {
+    f.stage[1] = flushTiny(s0);
+    f.stage[2] = flushTiny(s1);
+    f.stage[3] = flushTiny(s2);
+    f.stage[4] = flushTiny(s3);
+    f.stage[9] = prev;
+  }
 };
 
-} // namespace
+}  // namespace
 
-void VFilter::processGermanLP(const float* in, float* out, long n)
-{
-    runKernel<GermanLPKernel>(*this, in, out, n);
-}
+void VFilter::processGermanLP(const float* in, float* out, long n) { runKernel<GermanLPKernel>(*this, in, out, n); }
 
 namespace {
 
@@ -329,160 +340,160 @@ namespace {
 // share the write index, masks and line lengths (same parameters, same history),
 // so only the line reads and writes are per channel.
 struct FrenchLPLanesKernel {
-    struct Stage {
-        float* bufL;
-        float* bufR;
-        int64_t mask, length;
-        Lanes damp, mean;
+  struct Stage {
+    float* bufL;
+    float* bufR;
+    int64_t mask, length;
+    Lanes damp, mean;
 
-        Stage(const VFilter& l, const VFilter& r, int k)
-            : bufL(l.allpassLine[k].buffer), bufR(r.allpassLine[k].buffer), mask(l.allpassLine[k].mask),
-              length(l.allpassLength[k]), damp(lanesOf<Lanes>(l.dampState[k], r.dampState[k])),
-              mean(lanesOf<Lanes>(l.meanState[k], r.meanState[k])) {}
-        void store(VFilter& l, VFilter& r, int k) const
-        {
-            l.dampState[k] = flushTiny(damp[0]);
-            r.dampState[k] = flushTiny(damp[1]);
-            l.meanState[k] = flushTiny(mean[0]);
-            r.meanState[k] = flushTiny(mean[1]);
-        }
-        // DampedStage::run with g = 0 on both lanes.
-        VFB_INLINE Lanes run(int64_t W, Lanes a, Lanes damping)
-        {
-            const int64_t rd = (W - length) & mask, wr = W & mask;
-            damp = damp + (Lanes{bufL[rd], bufR[rd], 0.0f, 0.0f} - damp) * damping;
-            mean = mean + 0.01f * (damp - mean);
-            const Lanes o = (damp - mean) - 0.0f * a;
-            const Lanes w = 0.0f * o + a;
-            bufL[wr] = w[0];
-            bufR[wr] = w[1];
-            return o;
-        }
-    };
-
-    static bool fits(const VFilter& l, const VFilter& r)
-    {
-        for (int k = 0; k < 2; ++k)
-            if (l.allpassLine[k].mask != r.allpassLine[k].mask || l.allpassLength[k] != r.allpassLength[k] ||
-                !l.allpassLine[k].buffer || !r.allpassLine[k].buffer)
-                return false;
-        return l.writeIndex == r.writeIndex && l.delayMain.mask == r.delayMain.mask;
+    Stage(const VFilter& l, const VFilter& r, int k)
+        : bufL(l.allpassLine[k].buffer),
+          bufR(r.allpassLine[k].buffer),
+          mask(l.allpassLine[k].mask),
+          length(l.allpassLength[k]),
+          damp(lanesOf<Lanes>(l.dampState[k], r.dampState[k])),
+          mean(lanesOf<Lanes>(l.meanState[k], r.meanState[k])) {}
+    void store(VFilter& l, VFilter& r, int k) const {
+      l.dampState[k] = flushTiny(damp[0]);
+      r.dampState[k] = flushTiny(damp[1]);
+      l.meanState[k] = flushTiny(mean[0]);
+      r.meanState[k] = flushTiny(mean[1]);
     }
-
-    const int64_t M;
-    int64_t W;
-    const Lanes dv, wt, dr, back, damping;
-    Lanes fbState;
-    SvfSectionT<Lanes> a, b;
-    Stage d0, d1;
-
-    FrenchLPLanesKernel(const VFilter& l, const VFilter& r)
-        : M(l.delayMain.mask), W(l.writeIndex), dv(lanesOf<Lanes>(l.drive, r.drive)),
-          wt(lanesOf<Lanes>(l.wet, r.wet)), dr(lanesOf<Lanes>(l.dry, r.dry)),
-          back(lanesOf<Lanes>(l.gain > 0.2f ? l.gain : 0.2f, r.gain > 0.2f ? r.gain : 0.2f)),
-          damping(lanesOf<Lanes>(l.secA.f, r.secA.f)), fbState(lanesOf<Lanes>(l.stage[8], r.stage[8])),
-          a(lanesOf<Lanes>(l.secA, r.secA)), b(lanesOf<Lanes>(l.secB, r.secB)), d0(l, r, 0), d1(l, r, 1) {}
-    VFB_INLINE Lanes step(Lanes x)
-    {
-        W = (W + 1) & M;
-        const Lanes y = softClip(dv * x);
-        const Lanes u1 = softClip(dv * (back * fbState + y));
-        const Lanes L1 = svfStep<true>(a, u1).low;
-        const Lanes u2 = softClip(L1);
-        const SvfTapsT<Lanes> tb = svfStep<true>(b, u2);
-        const Lanes sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
-        const Lanes u3 = softClip(sum);
-        fbState = d1.run(W, d0.run(W, u3, damping), damping);
-        return clampNonZeroBounds(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+    // DampedStage::run with g = 0 on both lanes.
+    VFB_INLINE Lanes run(int64_t W, Lanes a, Lanes damping) {
+      const int64_t rd = (W - length) & mask, wr = W & mask;
+      damp = damp + (Lanes{bufL[rd], bufR[rd], 0.0f, 0.0f} - damp) * damping;
+      mean = mean + 0.01f * (damp - mean);
+      const Lanes o = (damp - mean) - 0.0f * a;
+      const Lanes w = 0.0f * o + a;
+      bufL[wr] = w[0];
+      bufR[wr] = w[1];
+      return o;
     }
-    void store(VFilter& l, VFilter& r) const
-    {
-        l.writeIndex = r.writeIndex = W;
-        l.stage[8] = flushTiny(fbState[0]);
-        r.stage[8] = flushTiny(fbState[1]);
-        d0.store(l, r, 0);
-        d1.store(l, r, 1);
-        storeLanes(l.secA, r.secA, a);
-        storeLanes(l.secB, r.secB, b);
-        flushSection(l.secA);
-        flushSection(l.secB);
-        flushSection(r.secA);
-        flushSection(r.secB);
-    }
+  };
+
+  static bool fits(const VFilter& l, const VFilter& r) {
+    for (int k = 0; k < 2; ++k)
+      if (l.allpassLine[k].mask != r.allpassLine[k].mask || l.allpassLength[k] != r.allpassLength[k] ||
+          !l.allpassLine[k].buffer || !r.allpassLine[k].buffer)
+        return false;
+    return l.writeIndex == r.writeIndex && l.delayMain.mask == r.delayMain.mask;
+  }
+
+  const int64_t M;
+  int64_t W;
+  const Lanes dv, wt, dr, back, damping;
+  Lanes fbState;
+  SvfSectionT<Lanes> a, b;
+  Stage d0, d1;
+
+  FrenchLPLanesKernel(const VFilter& l, const VFilter& r)
+      : M(l.delayMain.mask),
+        W(l.writeIndex),
+        dv(lanesOf<Lanes>(l.drive, r.drive)),
+        wt(lanesOf<Lanes>(l.wet, r.wet)),
+        dr(lanesOf<Lanes>(l.dry, r.dry)),
+        back(lanesOf<Lanes>(l.gain > 0.2f ? l.gain : 0.2f, r.gain > 0.2f ? r.gain : 0.2f)),
+        damping(lanesOf<Lanes>(l.secA.f, r.secA.f)),
+        fbState(lanesOf<Lanes>(l.stage[8], r.stage[8])),
+        a(lanesOf<Lanes>(l.secA, r.secA)),
+        b(lanesOf<Lanes>(l.secB, r.secB)),
+        d0(l, r, 0),
+        d1(l, r, 1) {}
+  VFB_INLINE Lanes step(Lanes x) {
+    W = (W + 1) & M;
+    const Lanes y = softClip(dv * x);
+    const Lanes u1 = softClip(dv * (back * fbState + y));
+    const Lanes L1 = svfStep<true>(a, u1).low;
+    const Lanes u2 = softClip(L1);
+    const SvfTapsT<Lanes> tb = svfStep<true>(b, u2);
+    const Lanes sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
+    const Lanes u3 = softClip(sum);
+    fbState = d1.run(W, d0.run(W, u3, damping), damping);
+    return clampNonZeroBounds(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+  }
+  void store(VFilter& l, VFilter& r) const {
+    l.writeIndex = r.writeIndex = W;
+    l.stage[8] = flushTiny(fbState[0]);
+    r.stage[8] = flushTiny(fbState[1]);
+    d0.store(l, r, 0);
+    d1.store(l, r, 1);
+    storeLanes(l.secA, r.secA, a);
+    storeLanes(l.secB, r.secB, b);
+    flushSection(l.secA);
+    flushSection(l.secB);
+    flushSection(r.secA);
+    flushSection(r.secB);
+  }
 };
 
-} // namespace
+}  // namespace
 
-bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL,
-                                   const float* inR, float* outR, long n)
-{
-    if (l.type == 86 && FrenchLPLanesKernel::fits(l, r))
-        runKernelLanes<FrenchLPLanesKernel>(l, r, inL, outL, inR, outR, n);
-    else if (l.type == 86)
-        runKernelPair<FrenchLPKernel>(l, r, inL, outL, inR, outR, n);
-    else if (l.type == 87)
-        runKernelPair<GermanLPKernel>(l, r, inL, outL, inR, outR, n);
-    else
-        return false;
-    return true;
+bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,
+                                   long n) {
+  if (l.type == 86 && FrenchLPLanesKernel::fits(l, r))
+    runKernelLanes<FrenchLPLanesKernel>(l, r, inL, outL, inR, outR, n);
+  else if (l.type == 86)
+    runKernelPair<FrenchLPKernel>(l, r, inL, outL, inR, outR, n);
+  else if (l.type == 87)
+    runKernelPair<GermanLPKernel>(l, r, inL, outL, inR, outR, n);
+  else
+    return false;
+  return true;
 }
 
 // ---- 88 "Add Bass" --------------------------------------------------------------
 // A resonant section whose second half step hears sin(pi u): its low-pass adds
 // the folded bass under the "Thru" part of the input.
 
-void VFilter::setAddBass(const float* p, bool typeChanged)
-{
-    const float c = p[3], r = p[4], v = p[5], m = p[6];
-    ladderA = v;
-    const int j = tableRow(6553.6f * c + 9830.4f);
-    setResonantSection(secA, *coeffs, j, resonanceRow(r));
-    setWetDry(*this, m);
+void VFilter::setAddBass(const float* p, bool typeChanged) {
+  const float c = p[3], r = p[4], v = p[5], m = p[6];
+  ladderA = v;
+  const int j = tableRow(6553.6f * c + 9830.4f);
+  setResonantSection(secA, *coeffs, j, resonanceRow(r));
+  setWetDry(*this, m);
 }
 
-void VFilter::processAddBass(const float* in, float* out, long n)
-{
-    const float thru = ladderA, gn = gain, dv = drive, wt = wet, dr = dry;
-    SvfSection a = secA;
-    for (long i = 0; i < n; ++i) {
-        const float x = in[i];
-        const float y = softClip(dv * x);
-        const float u = gn * y;
-        const float L = svfStepSplit<true>(a, u, std::sin(3.14159265f * u)).low;
-        out[i] = (thru * y - L) * 0.5f * wt + x * dr;
-    }
-    flushSection(a);
-    secA = a;
+void VFilter::processAddBass(const float* in, float* out, long n) {
+  const float thru = ladderA, gn = gain, dv = drive, wt = wet, dr = dry;
+  SvfSection a = secA;
+  for (long i = 0; i < n; ++i) {
+    const float x = in[i];
+    const float y = softClip(dv * x);
+    const float u = gn * y;
+    const float L = svfStepSplit<true>(a, u, std::sin(3.14159265f * u)).low;
+    out[i] = (thru * y - L) * 0.5f * wt + x * dr;
+  }
+  flushSection(a);
+  secA = a;
 }
 
 // ---- 92 "Bandreject" ------------------------------------------------------------
 // A low-pass below and a high-pass above the cutoff, 2 h apart in cutoff units.
 
-void VFilter::setBandreject(const float* p, bool typeChanged)
-{
-    const float c = p[3], r = p[4], v = p[5], m = p[6];
-    const float h = 0.495f * v + 0.005f;
-    const float lo = c - h > 0.0f ? c - h : 0.0f;
-    const float hi = c + h > 0.0f ? c + h : 0.0f;
-    const int R = resonanceRow(r);
-    setResonantSection(secA, *coeffs, tableRow(8192.0f * lo + 8192.0f), R);
-    setResonantSection(secB, *coeffs, tableRow(8192.0f * hi + 8192.0f), R);
-    setWetDry(*this, m);
+void VFilter::setBandreject(const float* p, bool typeChanged) {
+  const float c = p[3], r = p[4], v = p[5], m = p[6];
+  const float h = 0.495f * v + 0.005f;
+  const float lo = c - h > 0.0f ? c - h : 0.0f;
+  const float hi = c + h > 0.0f ? c + h : 0.0f;
+  const int R = resonanceRow(r);
+  setResonantSection(secA, *coeffs, tableRow(8192.0f * lo + 8192.0f), R);
+  setResonantSection(secB, *coeffs, tableRow(8192.0f * hi + 8192.0f), R);
+  setWetDry(*this, m);
 }
 
-void VFilter::processBandreject(const float* in, float* out, long n)
-{
-    SvfSection a = secA, b = secB;
-    const float gn = gain, dv = drive, wt = wet, dr = dry;
-    for (long i = 0; i < n; ++i) {
-        const float y = softClip(dv * in[i]);
-        const float u = gn * y;
-        const float lp = svfStep<true>(a, u).low;
-        const float hp = svfStep<true>(b, u).high;
-        out[i] = (lp + hp) * wt + y * dr;
-    }
-    flushSection(a);
-    flushSection(b);
-    secA = a;
-    secB = b;
+void VFilter::processBandreject(const float* in, float* out, long n) {
+  SvfSection a = secA, b = secB;
+  const float gn = gain, dv = drive, wt = wet, dr = dry;
+  for (long i = 0; i < n; ++i) {
+    const float y = softClip(dv * in[i]);
+    const float u = gn * y;
+    const float lp = svfStep<true>(a, u).low;
+    const float hp = svfStep<true>(b, u).high;
+    out[i] = (lp + hp) * wt + y * dr;
+  }
+  flushSection(a);
+  flushSection(b);
+  secA = a;
+  secB = b;
 }

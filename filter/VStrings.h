@@ -10,4 +10,4 @@ void Hz2string(float samples, char* text);
 void ms2string(float samples, char* text);
 void long2string(long value, char* text);
 
-} // namespace strings
+}  // namespace strings

@@ -20,17 +20,14 @@ namespace fuzzsupport {
 inline VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   static VstTimeInfo t{};
   switch (opcode) {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterGetSampleRate:
-      return 44100;
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return 44100;
     case audioMasterGetTime:
       t.sampleRate = 44100;
       t.tempo = 120;
       t.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
       return reinterpret_cast<VstIntPtr>(&t);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

@@ -33,8 +33,7 @@ bool passThru(LfoDSP& d, const VstMidiEvent& ev) {
 
 void handOver(LfoDSP& d, int n) {
   audioMasterCallback host = d.getAudioMaster();
-  if (n > 0 && host && d.outEvents)
-    host(d.getAeffect(), audioMasterProcessEvents, 0, 0, d.outEvents, 0.0f);
+  if (n > 0 && host && d.outEvents) host(d.getAeffect(), audioMasterProcessEvents, 0, 0, d.outEvents, 0.0f);
 }
 
 }  // namespace vortrel::mfx

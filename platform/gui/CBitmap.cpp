@@ -50,8 +50,8 @@ const char* getResourceDirectory() {
   return gResourceDirectory.c_str();
 }
 
-bool findResourceFile(const CResourceDescription& desc, const char* prefix, const char* extension,
-                      char* out, size_t outSize) {
+bool findResourceFile(const CResourceDescription& desc, const char* prefix, const char* extension, char* out,
+                      size_t outSize) {
   if (!out || outSize == 0) return false;
   out[0] = 0;
   std::string path;

@@ -33,8 +33,8 @@ const char* getResourceDirectory();
 // Full path of a resource file: a name is taken as it is (an absolute name as a path, any
 // other inside the resource folder); a number n becomes "<prefix><n in five digits>.<extension>".
 // Returns false when the file does not exist or the path does not fit.
-bool findResourceFile(const CResourceDescription& desc, const char* prefix, const char* extension,
-                      char* out, size_t outSize);
+bool findResourceFile(const CResourceDescription& desc, const char* prefix, const char* extension, char* out,
+                      size_t outSize);
 
 class CBitmap : public CBaseObject {
  public:

@@ -7,15 +7,15 @@
 namespace VSTGUI {
 
 enum CButton : int32 {
-  kLButton = 1 << 1,    // 2
-  kMButton = 1 << 2,    // 4
-  kRButton = 1 << 3,    // 8
-  kShift = 1 << 4,      // 16
-  kControl = 1 << 5,    // 32: Command (the Ctrl key on Linux)
-  kAlt = 1 << 6,        // 64: Option (the Alt key)
-  kApple = 1 << 7,      // 128: Control (the Super key on Linux)
-  kButton4 = 1 << 8,    // 256
-  kButton5 = 1 << 9,    // 512
+  kLButton = 1 << 1,      // 2
+  kMButton = 1 << 2,      // 4
+  kRButton = 1 << 3,      // 8
+  kShift = 1 << 4,        // 16
+  kControl = 1 << 5,      // 32: Command (the Ctrl key on Linux)
+  kAlt = 1 << 6,          // 64: Option (the Alt key)
+  kApple = 1 << 7,        // 128: Control (the Super key on Linux)
+  kButton4 = 1 << 8,      // 256
+  kButton5 = 1 << 9,      // 512
   kDoubleClick = 1 << 10  // 1024: the press is the second click of a double-click
 };
 

@@ -13,12 +13,13 @@ int32 CControl::kZoomModifier = kShift;
 
 namespace {
 // Value and old value are read by the UI thread while another thread may store them.
-inline float loadF(const float& f) { return std::atomic_ref<float>(const_cast<float&>(f)).load(std::memory_order_relaxed); }
+inline float loadF(const float& f) {
+  return std::atomic_ref<float>(const_cast<float&>(f)).load(std::memory_order_relaxed);
+}
 inline void storeF(float& f, float v) { std::atomic_ref<float>(f).store(v, std::memory_order_relaxed); }
 }  // namespace
 
-CControl::CControl(const CRect& size, IControlListener* l, int32 t, CBitmap* bg)
-    : CView(size), listener(l), tag(t) {
+CControl::CControl(const CRect& size, IControlListener* l, int32 t, CBitmap* bg) : CView(size), listener(l), tag(t) {
   if (listener) colorTable = listener->getColorTable();
   setBackground(bg);
   setWantsFocus(true);

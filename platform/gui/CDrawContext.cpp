@@ -152,8 +152,8 @@ bool CDrawContext::prepare() {
   if (!transform.isInvertible()) return false;
   cairo_matrix_t m = toCairoMatrix(transform);
   cairo_transform(cr, &m);
-  cairo_set_antialias(cr, state.drawMode.modeIgnoringIntegralMode() == kAntiAliasing ? CAIRO_ANTIALIAS_DEFAULT
-                                                                                       : CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(
+      cr, state.drawMode.modeIgnoringIntegralMode() == kAntiAliasing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   return true;
 }
 
@@ -412,9 +412,7 @@ void CDrawContext::buildPath(CGraphicsPath* path, CGraphicsTransform* t) {
   for (const CGraphicsPath::Element& e : path->getElements()) {
     if (!finite(e.p1) || !finite(e.p2) || !finite(e.p3)) continue;
     switch (e.type) {
-      case CGraphicsPath::Element::kBeginSubpath:
-        cairo_move_to(cr, e.p1.x, e.p1.y);
-        break;
+      case CGraphicsPath::Element::kBeginSubpath: cairo_move_to(cr, e.p1.x, e.p1.y); break;
       case CGraphicsPath::Element::kLine:
         if (cairo_has_current_point(cr))
           cairo_line_to(cr, e.p1.x, e.p1.y);
@@ -425,9 +423,7 @@ void CDrawContext::buildPath(CGraphicsPath* path, CGraphicsTransform* t) {
         if (!cairo_has_current_point(cr)) cairo_move_to(cr, e.p1.x, e.p1.y);
         cairo_curve_to(cr, e.p1.x, e.p1.y, e.p2.x, e.p2.y, e.p3.x, e.p3.y);
         break;
-      case CGraphicsPath::Element::kRect:
-        cairo_rectangle(cr, e.p1.x, e.p1.y, e.p2.x - e.p1.x, e.p2.y - e.p1.y);
-        break;
+      case CGraphicsPath::Element::kRect: cairo_rectangle(cr, e.p1.x, e.p1.y, e.p2.x - e.p1.x, e.p2.y - e.p1.y); break;
       case CGraphicsPath::Element::kEllipse:
       case CGraphicsPath::Element::kArc: {
         double w = e.p2.x - e.p1.x, h = e.p2.y - e.p1.y;
@@ -447,9 +443,7 @@ void CDrawContext::buildPath(CGraphicsPath* path, CGraphicsTransform* t) {
         cairo_restore(cr);
         break;
       }
-      case CGraphicsPath::Element::kClose:
-        cairo_close_path(cr);
-        break;
+      case CGraphicsPath::Element::kClose: cairo_close_path(cr); break;
     }
   }
   cairo_restore(cr);
@@ -506,7 +500,8 @@ COffscreenContext* COffscreenContext::create(CFrame* frame, CCoord width, CCoord
 }
 
 COffscreenContext::COffscreenContext(CBitmap* bmp)
-    : CDrawContext(bmp ? bmp->getSurface() : nullptr, CRect(0, 0, bmp ? bmp->getWidth() : 0, bmp ? bmp->getHeight() : 0),
+    : CDrawContext(bmp ? bmp->getSurface() : nullptr,
+                   CRect(0, 0, bmp ? bmp->getWidth() : 0, bmp ? bmp->getHeight() : 0),
                    bmp ? bmp->getScaleFactor() : 1.0),
       bitmap(bmp) {
   if (bitmap) bitmap->remember();

@@ -39,8 +39,8 @@ class CFontDesc : public CBaseObject {
 typedef CFontDesc* CFontRef;
 
 // The kit's shared fonts. They are never freed; a view that wants another size copies one.
-extern const CFontRef kSystemFont;   // DejaVu Sans 12
-extern const CFontRef kNormalFont;   // DejaVu Sans 12
+extern const CFontRef kSystemFont;       // DejaVu Sans 12
+extern const CFontRef kNormalFont;       // DejaVu Sans 12
 extern const CFontRef kNormalFontSmall;  // 11
 extern const CFontRef kNormalFontBig;    // 14
 extern const CFontRef gSystemFont;

@@ -9,7 +9,8 @@
 
 namespace VSTGUI {
 
-CFrame::CFrame(const CRect& s, VSTGUIEditorInterface* ed) : CViewContainer(CRect(0, 0, s.getWidth(), s.getHeight())), editor(ed) {
+CFrame::CFrame(const CRect& s, VSTGUIEditorInterface* ed)
+    : CViewContainer(CRect(0, 0, s.getWidth(), s.getHeight())), editor(ed) {
   // The frame is the root: it is its own frame and always attached.
   parentFrame = this;
   isAttachedFlag = true;

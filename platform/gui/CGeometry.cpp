@@ -91,9 +91,9 @@ CGraphicsTransform CGraphicsTransform::inverse() const {
 
 CGraphicsTransform CGraphicsTransform::operator*(const CGraphicsTransform& b) const {
   const CGraphicsTransform& a = *this;
-  return CGraphicsTransform(a.m11 * b.m11 + a.m12 * b.m21, a.m11 * b.m12 + a.m12 * b.m22,
-                            a.m21 * b.m11 + a.m22 * b.m21, a.m21 * b.m12 + a.m22 * b.m22,
-                            a.m11 * b.dx + a.m12 * b.dy + a.dx, a.m21 * b.dx + a.m22 * b.dy + a.dy);
+  return CGraphicsTransform(a.m11 * b.m11 + a.m12 * b.m21, a.m11 * b.m12 + a.m12 * b.m22, a.m21 * b.m11 + a.m22 * b.m21,
+                            a.m21 * b.m12 + a.m22 * b.m22, a.m11 * b.dx + a.m12 * b.dy + a.dx,
+                            a.m21 * b.dx + a.m22 * b.dy + a.dy);
 }
 
 }  // namespace VSTGUI

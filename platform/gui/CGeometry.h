@@ -95,9 +95,7 @@ struct CRect {
   CRect& makeIntegral();
 
   // Inside means left <= x < right and top <= y < bottom.
-  bool pointInside(const CPoint& p) const {
-    return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-  }
+  bool pointInside(const CPoint& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   bool isEmpty() const { return !(right > left && bottom > top); }
   bool rectOverlap(const CRect& r) const {
     return r.left < right && r.right > left && r.top < bottom && r.bottom > top;

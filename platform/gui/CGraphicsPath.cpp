@@ -17,8 +17,8 @@ CGradient* CGradient::create() { return new CGradient(); }
 void CGradient::addColorStop(double start, const CColor& color) {
   if (!std::isfinite(start)) return;
   start = std::clamp(start, 0.0, 1.0);
-  auto it = std::upper_bound(stops.begin(), stops.end(), start,
-                             [](double s, const ColorStop& c) { return s < c.start; });
+  auto it =
+      std::upper_bound(stops.begin(), stops.end(), start, [](double s, const ColorStop& c) { return s < c.start; });
   stops.insert(it, ColorStop{start, color});
 }
 
@@ -100,9 +100,7 @@ CRect CGraphicsPath::getBoundingBox() const {
   for (const Element& e : elements) {
     switch (e.type) {
       case Element::kBeginSubpath:
-      case Element::kLine:
-        add(e.p1);
-        break;
+      case Element::kLine: add(e.p1); break;
       case Element::kBezier:
         add(e.p1);
         add(e.p2);
@@ -114,8 +112,7 @@ CRect CGraphicsPath::getBoundingBox() const {
         add(e.p1);
         add(e.p2);
         break;
-      case Element::kClose:
-        break;
+      case Element::kClose: break;
     }
   }
   return box;

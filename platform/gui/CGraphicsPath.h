@@ -30,7 +30,7 @@ class CGraphicsPath : public CBaseObject {
  public:
   struct Element {
     enum Type { kBeginSubpath, kLine, kBezier, kRect, kEllipse, kArc, kClose } type;
-    CPoint p1, p2, p3;   // points; for rects and ellipses p1 = top left, p2 = bottom right
+    CPoint p1, p2, p3;      // points; for rects and ellipses p1 = top left, p2 = bottom right
     double a1 = 0, a2 = 0;  // arc angles in degrees
     bool clockwise = true;
   };

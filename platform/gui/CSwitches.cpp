@@ -5,8 +5,8 @@
 
 namespace VSTGUI {
 
-CHorizontalSwitch::CHorizontalSwitch(const CRect& size, IControlListener* listener, int32 tag, int32 sub,
-                                     CCoord height, int32 positions, CBitmap* background, const CPoint& off)
+CHorizontalSwitch::CHorizontalSwitch(const CRect& size, IControlListener* listener, int32 tag, int32 sub, CCoord height,
+                                     int32 positions, CBitmap* background, const CPoint& off)
     : CControl(size, listener, tag, background),
       offset(off),
       subPixmaps(sub > 0 ? sub : 1),

@@ -8,9 +8,8 @@ namespace VSTGUI {
 
 class CHorizontalSwitch : public CControl {
  public:
-  CHorizontalSwitch(const CRect& size, IControlListener* listener, int32 tag, int32 subPixmaps,
-                    CCoord heightOfOneImage, int32 maxPositions, CBitmap* background,
-                    const CPoint& offset = CPoint(0, 0));
+  CHorizontalSwitch(const CRect& size, IControlListener* listener, int32 tag, int32 subPixmaps, CCoord heightOfOneImage,
+                    int32 maxPositions, CBitmap* background, const CPoint& offset = CPoint(0, 0));
   // The image count is the bitmap's height over the view's height.
   CHorizontalSwitch(const CRect& size, IControlListener* listener, int32 tag, CBitmap* background,
                     const CPoint& offset = CPoint(0, 0));

@@ -80,7 +80,9 @@ class CView : public CBaseObject {
   CRect& getMouseableArea(CRect& rect) const { return rect = mouseableArea; }
   CCoord getWidth() const { return size.getWidth(); }
   CCoord getHeight() const { return size.getHeight(); }
-  virtual bool hitTest(const CPoint& where, const CButtonState& buttons = -1) { return mouseableArea.pointInside(where); }
+  virtual bool hitTest(const CPoint& where, const CButtonState& buttons = -1) {
+    return mouseableArea.pointInside(where);
+  }
   // Converts between this view's parent coordinates and the frame's.
   CPoint& localToFrame(CPoint& point) const;
   CPoint& frameToLocal(CPoint& point) const;

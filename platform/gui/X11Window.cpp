@@ -63,7 +63,8 @@ int32 buttonBit(unsigned int button) {
 unsigned char virtualKey(KeySym sym) {
   switch (sym) {
     case XK_BackSpace: return 1;
-    case XK_Tab: case XK_ISO_Left_Tab: return 2;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return 2;
     case XK_Clear: return 3;
     case XK_Return: return 4;
     case XK_Pause: return 5;
@@ -91,9 +92,12 @@ unsigned char virtualKey(KeySym sym) {
     case XK_KP_Divide: return 39;
     case XK_Num_Lock: return 52;
     case XK_Scroll_Lock: return 53;
-    case XK_Shift_L: case XK_Shift_R: return 54;
-    case XK_Control_L: case XK_Control_R: return 55;
-    case XK_Alt_L: case XK_Alt_R: return 56;
+    case XK_Shift_L:
+    case XK_Shift_R: return 54;
+    case XK_Control_L:
+    case XK_Control_R: return 55;
+    case XK_Alt_L:
+    case XK_Alt_R: return 56;
     case XK_KP_Equal: return 57;
     default: break;
   }
@@ -131,12 +135,11 @@ X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask |
-                            FocusChangeMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
     attributes.colormap = parentAttributes.colormap;
-    window = XCreateWindow(display, parentWindow, 0, 0, (unsigned)width, (unsigned)height, 0,
-                           parentAttributes.depth, InputOutput, parentAttributes.visual,
+    window = XCreateWindow(display, parentWindow, 0, 0, (unsigned)width, (unsigned)height, 0, parentAttributes.depth,
+                           InputOutput, parentAttributes.visual,
                            CWBackPixmap | CWBorderPixel | CWEventMask | CWColormap, &attributes);
     XSync(display, False);
   }
@@ -164,11 +167,11 @@ X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int
 X11Window::~X11Window() {
   Display* d = static_cast<Display*>(display);
   {
-  ErrorTrap trap(d);
-  if (surface) cairo_surface_destroy(surface);
-  for (unsigned long c : cursors)
-    if (c) XFreeCursor(d, c);
-  if (window) XDestroyWindow(d, window);
+    ErrorTrap trap(d);
+    if (surface) cairo_surface_destroy(surface);
+    for (unsigned long c : cursors)
+      if (c) XFreeCursor(d, c);
+    if (window) XDestroyWindow(d, window);
   }
   XCloseDisplay(d);
 }
@@ -258,8 +261,7 @@ void X11Window::handleEvent(void* e) {
         frame->platformOnKeyUp(key);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -286,9 +288,16 @@ void X11Window::setSize(int width, int height) {
 void X11Window::setCursor(CCursorType type) {
   Display* d = static_cast<Display*>(display);
   ErrorTrap trap(d);
-  static const unsigned int shapes[kCursorHand + 1] = {0,           XC_watch,          XC_sb_h_double_arrow,
-                                                       XC_sb_v_double_arrow, XC_fleur, XC_bottom_left_corner,
-                                                       XC_bottom_right_corner, XC_plus, XC_X_cursor, XC_hand2};
+  static const unsigned int shapes[kCursorHand + 1] = {0,
+                                                       XC_watch,
+                                                       XC_sb_h_double_arrow,
+                                                       XC_sb_v_double_arrow,
+                                                       XC_fleur,
+                                                       XC_bottom_left_corner,
+                                                       XC_bottom_right_corner,
+                                                       XC_plus,
+                                                       XC_X_cursor,
+                                                       XC_hand2};
   if (type <= kCursorDefault || type > kCursorHand) {
     XUndefineCursor(d, window);
   } else {

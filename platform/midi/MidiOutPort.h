@@ -22,7 +22,7 @@ struct snd_seq_event;
 namespace vortrel {
 
 class MidiOutPort {
-public:
+ public:
   // Events that fit into one block's list; further add() calls are refused.
   static constexpr int kMaxEvents = 2048;
 
@@ -65,7 +65,7 @@ public:
   // Fills a sequencer event from a channel message; false for anything else.
   static bool encode(uint8_t status, uint8_t data1, uint8_t data2, snd_seq_event* ev);
 
-private:
+ private:
   struct Pending {
     uint64_t timeNs;
     uint8_t bytes[3];

@@ -15,8 +15,8 @@ typedef intptr_t VstIntPtr;
 
 // Four-character constant, first character in the most significant byte.
 constexpr VstInt32 vstFourCC(char a, char b, char c, char d) {
-  return (VstInt32)(((uint32_t)(uint8_t)a << 24) | ((uint32_t)(uint8_t)b << 16) |
-                    ((uint32_t)(uint8_t)c << 8) | (uint32_t)(uint8_t)d);
+  return (VstInt32)(((uint32_t)(uint8_t)a << 24) | ((uint32_t)(uint8_t)b << 16) | ((uint32_t)(uint8_t)c << 8) |
+                    (uint32_t)(uint8_t)d);
 }
 #ifndef CCONST
 #define CCONST(a, b, c, d) vstFourCC(a, b, c, d)
@@ -27,12 +27,11 @@ constexpr VstInt32 kVstVersion = 2400;
 
 struct AEffect;
 
-typedef VstIntPtr(VSTCALLBACK* audioMasterCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                    VstIntPtr value, void* ptr, float opt);
-typedef VstIntPtr(VSTCALLBACK* AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                      VstIntPtr value, void* ptr, float opt);
-typedef void(VSTCALLBACK* AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
-                                              VstInt32 sampleFrames);
+typedef VstIntPtr(VSTCALLBACK* audioMasterCallback)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                    void* ptr, float opt);
+typedef VstIntPtr(VSTCALLBACK* AEffectDispatcherProc)(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                      void* ptr, float opt);
+typedef void(VSTCALLBACK* AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs, VstInt32 sampleFrames);
 typedef void(VSTCALLBACK* AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
                                                     VstInt32 sampleFrames);
 typedef void(VSTCALLBACK* AEffectSetParameterProc)(AEffect* effect, VstInt32 index, float parameter);
@@ -42,24 +41,24 @@ typedef float(VSTCALLBACK* AEffectGetParameterProc)(AEffect* effect, VstInt32 in
 typedef AEffect*(VSTCALLBACK* VstPluginMainProc)(audioMasterCallback audioMaster);
 
 struct AEffect {
-  VstInt32 magic;                      // kEffectMagic
-  AEffectDispatcherProc dispatcher;    // host -> plug-in requests
-  AEffectProcessProc process;          // accumulating process (deprecated)
+  VstInt32 magic;                    // kEffectMagic
+  AEffectDispatcherProc dispatcher;  // host -> plug-in requests
+  AEffectProcessProc process;        // accumulating process (deprecated)
   AEffectSetParameterProc setParameter;
   AEffectGetParameterProc getParameter;
   VstInt32 numPrograms;
   VstInt32 numParams;
   VstInt32 numInputs;
   VstInt32 numOutputs;
-  VstInt32 flags;                      // VstAEffectFlags
+  VstInt32 flags;  // VstAEffectFlags
   VstIntPtr resvd1;
   VstIntPtr resvd2;
-  VstInt32 initialDelay;               // latency in samples
+  VstInt32 initialDelay;  // latency in samples
   VstInt32 realQualities;
   VstInt32 offQualities;
   float ioRatio;
-  void* object;                        // the AudioEffect behind this record
-  void* user;                          // free for the host
+  void* object;  // the AudioEffect behind this record
+  void* user;    // free for the host
   VstInt32 uniqueID;
   VstInt32 version;
   AEffectProcessProc processReplacing;
@@ -111,9 +110,9 @@ enum AEffectOpcodes : VstInt32 {
   effString2Parameter = 27,
   effGetNumProgramCategories = 28,
   effGetProgramNameIndexed = 29,
-  effCopyProgram = 30,     // deprecated
-  effConnectInput = 31,    // deprecated
-  effConnectOutput = 32,   // deprecated
+  effCopyProgram = 30,    // deprecated
+  effConnectInput = 31,   // deprecated
+  effConnectOutput = 32,  // deprecated
   effGetInputProperties = 33,
   effGetOutputProperties = 34,
   effGetPlugCategory = 35,
@@ -294,13 +293,13 @@ enum VstMidiEventFlags : VstInt32 {
 };
 
 struct VstMidiEvent {
-  VstInt32 type;         // kVstMidiType
-  VstInt32 byteSize;     // sizeof(VstMidiEvent)
+  VstInt32 type;      // kVstMidiType
+  VstInt32 byteSize;  // sizeof(VstMidiEvent)
   VstInt32 deltaFrames;
   VstInt32 flags;
   VstInt32 noteLength;
   VstInt32 noteOffset;
-  char midiData[4];      // 1 to 3 MIDI bytes, the fourth 0
+  char midiData[4];  // 1 to 3 MIDI bytes, the fourth 0
   char detune;
   char noteOffVelocity;
   char reserved1;
@@ -331,9 +330,9 @@ struct VstTimeInfo {
   double samplePos;
   double sampleRate;
   double nanoSeconds;
-  double ppqPos;         // position in quarter notes
-  double tempo;          // beats per minute
-  double barStartPos;    // last bar start in quarter notes
+  double ppqPos;       // position in quarter notes
+  double tempo;        // beats per minute
+  double barStartPos;  // last bar start in quarter notes
   double cycleStartPos;
   double cycleEndPos;
   VstInt32 timeSigNumerator;
@@ -341,7 +340,7 @@ struct VstTimeInfo {
   VstInt32 smpteOffset;
   VstInt32 smpteFrameRate;
   VstInt32 samplesToNextClock;
-  VstInt32 flags;        // VstTimeInfoFlags
+  VstInt32 flags;  // VstTimeInfoFlags
 };
 
 enum VstTimeInfoFlags : VstInt32 {
@@ -420,8 +419,8 @@ struct VstSpeakerProperties {
 };
 
 struct VstSpeakerArrangement {
-  VstInt32 type;         // VstSpeakerArrangementType
-  VstInt32 numChannels;  // number of channels in use
+  VstInt32 type;                     // VstSpeakerArrangementType
+  VstInt32 numChannels;              // number of channels in use
   VstSpeakerProperties speakers[8];  // hosts may allocate room for more
 };
 

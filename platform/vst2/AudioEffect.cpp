@@ -25,8 +25,7 @@ void VSTCALLBACK processReplacingEntry(AEffect* e, float** inputs, float** outpu
   fx->processReplacing(inputs, outputs, sampleFrames);
 }
 
-void VSTCALLBACK processDoubleReplacingEntry(AEffect* e, double** inputs, double** outputs,
-                                             VstInt32 sampleFrames) {
+void VSTCALLBACK processDoubleReplacingEntry(AEffect* e, double** inputs, double** outputs, VstInt32 sampleFrames) {
   AudioEffect* fx = objectOf(e);
   if (!fx || sampleFrames <= 0) return;
   vst2::ScopedFlushDenormals ftz;
@@ -115,9 +114,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
   // Parameter text requests for indices the host may not use get an empty answer.
   const bool paramIndexValid = index >= 0 && index < numParams;
   switch (opcode) {
-    case effOpen:
-      open();
-      return 0;
+    case effOpen: open(); return 0;
     case effClose:
       close();
       delete this;
@@ -125,8 +122,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effSetProgram:
       if (value >= 0 && value < numPrograms) setProgram((VstInt32)value);
       return 0;
-    case effGetProgram:
-      return getProgram();
+    case effGetProgram: return getProgram();
     case effSetProgramName:
       if (ptr) setProgramName(static_cast<char*>(ptr));
       return 0;
@@ -165,8 +161,7 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
       if (editor) return editor->getRect(static_cast<ERect**>(ptr)) ? 1 : 0;
       if (ptr) *static_cast<ERect**>(ptr) = nullptr;
       return 0;
-    case effEditOpen:
-      return editor ? (editor->open(ptr) ? 1 : 0) : 0;
+    case effEditOpen: return editor ? (editor->open(ptr) ? 1 : 0) : 0;
     case effEditClose:
       if (editor) editor->close();
       return 0;
@@ -176,18 +171,15 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effEditDraw:
       if (editor) editor->draw(static_cast<ERect*>(ptr));
       return 0;
-    case effEditMouse:
-      return editor ? editor->mouse(index, (VstInt32)value) : 0;
-    case effEditKey:
-      return editor ? editor->key((VstInt32)value) : 0;
+    case effEditMouse: return editor ? editor->mouse(index, (VstInt32)value) : 0;
+    case effEditKey: return editor ? editor->key((VstInt32)value) : 0;
     case effEditTop:
       if (editor) editor->top();
       return 0;
     case effEditSleep:
       if (editor) editor->sleep();
       return 0;
-    case effIdentify:
-      return vstFourCC('N', 'v', 'E', 'f');
+    case effIdentify: return vstFourCC('N', 'v', 'E', 'f');
     case effGetChunk:
       if (!ptr) return 0;
       *static_cast<void**>(ptr) = nullptr;
@@ -195,7 +187,6 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
     case effSetChunk:
       if (!ptr || value < 0 || value > 0x7fffffff) return 0;
       return setChunk(ptr, (VstInt32)value, index != 0);
-    default:
-      return 0;
+    default: return 0;
   }
 }

@@ -8,29 +8,19 @@ AudioEffectX::~AudioEffectX() {}
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   const bool paramIndexValid = index >= 0 && index < numParams;
   switch (opcode) {
-    case effProcessEvents:
-      return ptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
-    case effCanBeAutomated:
-      return paramIndexValid && canParameterBeAutomated(index) ? 1 : 0;
-    case effString2Parameter:
-      return paramIndexValid && string2parameter(index, static_cast<char*>(ptr)) ? 1 : 0;
+    case effProcessEvents: return ptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
+    case effCanBeAutomated: return paramIndexValid && canParameterBeAutomated(index) ? 1 : 0;
+    case effString2Parameter: return paramIndexValid && string2parameter(index, static_cast<char*>(ptr)) ? 1 : 0;
     case effGetParameterProperties:
-      return paramIndexValid && ptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1
-                                                                                                                : 0;
-    case effGetNumProgramCategories:
-      return getNumCategories();
+      return paramIndexValid && ptr && getParameterProperties(index, static_cast<VstParameterProperties*>(ptr)) ? 1 : 0;
+    case effGetNumProgramCategories: return getNumCategories();
     case effGetProgramNameIndexed:
       return ptr && getProgramNameIndexed((VstInt32)value, index, static_cast<char*>(ptr)) ? 1 : 0;
-    case effBeginSetProgram:
-      return beginSetProgram() ? 1 : 0;
-    case effEndSetProgram:
-      return endSetProgram() ? 1 : 0;
-    case effGetInputProperties:
-      return ptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
-    case effGetOutputProperties:
-      return ptr && getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
-    case effGetPlugCategory:
-      return getPlugCategory();
+    case effBeginSetProgram: return beginSetProgram() ? 1 : 0;
+    case effEndSetProgram: return endSetProgram() ? 1 : 0;
+    case effGetInputProperties: return ptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case effGetOutputProperties: return ptr && getOutputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
+    case effGetPlugCategory: return getPlugCategory();
     case effSetSpeakerArrangement:
       // value carries the input arrangement, ptr the output arrangement.
       if (!value || !ptr) return 0;
@@ -41,24 +31,15 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
       return getSpeakerArrangement(FromVstPtr<VstSpeakerArrangement*>(value), static_cast<VstSpeakerArrangement**>(ptr))
                  ? 1
                  : 0;
-    case effSetBypass:
-      return setBypass(value != 0) ? 1 : 0;
-    case effGetEffectName:
-      return ptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
-    case effGetVendorString:
-      return ptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
-    case effGetProductString:
-      return ptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
-    case effGetVendorVersion:
-      return getVendorVersion();
-    case effVendorSpecific:
-      return vendorSpecific(index, value, ptr, opt);
-    case effCanDo:
-      return ptr ? canDo(static_cast<char*>(ptr)) : 0;
-    case effGetTailSize:
-      return getGetTailSize();
-    case effGetVstVersion:
-      return getVstVersion();
+    case effSetBypass: return setBypass(value != 0) ? 1 : 0;
+    case effGetEffectName: return ptr && getEffectName(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetVendorString: return ptr && getVendorString(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetProductString: return ptr && getProductString(static_cast<char*>(ptr)) ? 1 : 0;
+    case effGetVendorVersion: return getVendorVersion();
+    case effVendorSpecific: return vendorSpecific(index, value, ptr, opt);
+    case effCanDo: return ptr ? canDo(static_cast<char*>(ptr)) : 0;
+    case effGetTailSize: return getGetTailSize();
+    case effGetVstVersion: return getVstVersion();
     case effEditKeyDown:
     case effEditKeyUp:
       if (editor) {
@@ -70,40 +51,23 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         return (opcode == effEditKeyDown ? editor->onKeyDown(keyCode) : editor->onKeyUp(keyCode)) ? 1 : 0;
       }
       return 0;
-    case effSetEditKnobMode:
-      return editor && editor->setKnobMode((VstInt32)value) ? 1 : 0;
-    case effGetMidiProgramName:
-      return getMidiProgramName(index, ptr);
-    case effGetCurrentMidiProgram:
-      return getCurrentMidiProgram(index, ptr);
-    case effGetMidiProgramCategory:
-      return getMidiProgramCategory(index, ptr);
-    case effHasMidiProgramsChanged:
-      return hasMidiProgramsChanged(index) ? 1 : 0;
-    case effGetMidiKeyName:
-      return ptr && getMidiKeyName(index, static_cast<MidiKeyName*>(ptr)) ? 1 : 0;
-    case effShellGetNextPlugin:
-      return ptr ? getNextShellPlugin(static_cast<char*>(ptr)) : 0;
-    case effStartProcess:
-      return startProcess();
-    case effStopProcess:
-      return stopProcess();
-    case effSetTotalSampleToProcess:
-      return setTotalSampleToProcess((VstInt32)value);
-    case effSetPanLaw:
-      return setPanLaw((VstInt32)value, opt) ? 1 : 0;
-    case effBeginLoadBank:
-      return beginLoadBank(ptr);
-    case effBeginLoadProgram:
-      return beginLoadProgram(ptr);
-    case effSetProcessPrecision:
-      return setProcessPrecision((VstInt32)value) ? 1 : 0;
-    case effGetNumMidiInputChannels:
-      return getNumMidiInputChannels();
-    case effGetNumMidiOutputChannels:
-      return getNumMidiOutputChannels();
-    default:
-      return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
+    case effSetEditKnobMode: return editor && editor->setKnobMode((VstInt32)value) ? 1 : 0;
+    case effGetMidiProgramName: return getMidiProgramName(index, ptr);
+    case effGetCurrentMidiProgram: return getCurrentMidiProgram(index, ptr);
+    case effGetMidiProgramCategory: return getMidiProgramCategory(index, ptr);
+    case effHasMidiProgramsChanged: return hasMidiProgramsChanged(index) ? 1 : 0;
+    case effGetMidiKeyName: return ptr && getMidiKeyName(index, static_cast<MidiKeyName*>(ptr)) ? 1 : 0;
+    case effShellGetNextPlugin: return ptr ? getNextShellPlugin(static_cast<char*>(ptr)) : 0;
+    case effStartProcess: return startProcess();
+    case effStopProcess: return stopProcess();
+    case effSetTotalSampleToProcess: return setTotalSampleToProcess((VstInt32)value);
+    case effSetPanLaw: return setPanLaw((VstInt32)value, opt) ? 1 : 0;
+    case effBeginLoadBank: return beginLoadBank(ptr);
+    case effBeginLoadProgram: return beginLoadProgram(ptr);
+    case effSetProcessPrecision: return setProcessPrecision((VstInt32)value) ? 1 : 0;
+    case effGetNumMidiInputChannels: return getNumMidiInputChannels();
+    case effGetNumMidiOutputChannels: return getNumMidiOutputChannels();
+    default: return AudioEffect::dispatcher(opcode, index, value, ptr, opt);
   }
 }
 

@@ -40,9 +40,15 @@ TEST(GraphStoreExact, SegmentSamplesDivideRatherThanMultiplyByAReciprocal) {
   LfoDSP* d = e.dsp;
   const int g = 1;
   d->envCount[g] = 2;
-  d->envPos[g][0] = 0;     d->envLevel[g][0] = 0.4; d->envCurve[g][0] = 1.0;
-  d->envPos[g][1] = 100;   d->envLevel[g][1] = 0.9; d->envCurve[g][1] = 0.5;
-  d->envPos[g][2] = 65536; d->envLevel[g][2] = 0.4; d->envCurve[g][2] = 0.5;
+  d->envPos[g][0] = 0;
+  d->envLevel[g][0] = 0.4;
+  d->envCurve[g][0] = 1.0;
+  d->envPos[g][1] = 100;
+  d->envLevel[g][1] = 0.9;
+  d->envCurve[g][1] = 0.5;
+  d->envPos[g][2] = 65536;
+  d->envLevel[g][2] = 0.4;
+  d->envCurve[g][2] = 0.5;
   d->renderEnv(g);
   const float y0 = 0.4f, dd = (float)(0.9 - 0.4);
   const double v = vortrel::curveLawSteepness(1.0);

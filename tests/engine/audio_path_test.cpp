@@ -96,9 +96,9 @@ TEST_F(AudioPath, VolumeLaneOnASquareGraphGatesAtTheBreakpoints) {
   Engine e;
   LfoDSP* d = e.dsp;
   squareGraph(d, 1);
-  d->setParameter(0, 0.5f);         // 11025 samples per cycle
-  d->setParameter(23, 1 / 11.0f);   // volume lane reads graph 1
-  d->setParameter(6, 1.0f);         // >vol full: volume = graph value
+  d->setParameter(0, 0.5f);        // 11025 samples per cycle
+  d->setParameter(23, 1 / 11.0f);  // volume lane reads graph 1
+  d->setParameter(6, 1.0f);        // >vol full: volume = graph value
   std::vector<float> in(3 * 11025, 1.0f), l, r;
   e.run(in, l, r, 64);
   for (int cycle = 0; cycle < 3; cycle++) {
@@ -122,18 +122,18 @@ struct Setup {
 };
 
 void configure(LfoDSP* d, const Setup& s) {
-  d->setParameter(14, 1.0f);           // filter on
-  d->setParameter(66, 10 / 92.0f);     // "Low 24"
+  d->setParameter(14, 1.0f);        // filter on
+  d->setParameter(66, 10 / 92.0f);  // "Low 24"
   d->setParameter(13, 0.5f);
-  d->setParameter(67, 1.0f);           // crossover on
+  d->setParameter(67, 1.0f);  // crossover on
   d->setParameter(0, 0.55f);
   if (s.modulate) {
     d->setParameter(6, 0.9f);  // >vol
     d->setParameter(7, 0.1f);  // >pan
     if (!s.volPanOnly) {
-      d->setParameter(4, 0.9f);  // >cut
-      d->setParameter(5, 0.8f);  // >res
-      d->setParameter(8, 0.8f);  // >var
+      d->setParameter(4, 0.9f);   // >cut
+      d->setParameter(5, 0.8f);   // >res
+      d->setParameter(8, 0.8f);   // >var
       d->setParameter(16, 0.3f);  // Smooth
     }
     for (int lane = 0; lane < 5; lane++) d->setParameter(21 + lane, lane / 11.0f);
@@ -246,11 +246,13 @@ TEST_F(AudioPath, SmoothingOfCutoffPanAndVolume) {
     float cutoffAfterOneSubBlock;  // from 0.5 toward F.Cutoff 0.9
     bool panMoves, panJumps;
   };
+  // clang-format off
   const Case cases[] = {
       {0.0f, 0.9f + (0.5f - 0.9f) * 0.1f, true, true},
       {0.5f, 0.9f + (0.5f - 0.9f) * 0.6f, true, false},
       {1.0f, 0.9f + (0.5f - 0.9f) * 0.99f, false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     audiotest::resetTransport();
     Engine e;
@@ -328,7 +330,8 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   d->pauseSleep = [](unsigned) {
     counter->fetch_add(1);
     const int seen = blocksRun->load();
-    for (int i = 0; i < 10000 && blocksRun->load() == seen; i++) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    for (int i = 0; i < 10000 && blocksRun->load() == seen; i++)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
   };
 
   std::vector<float> in(256, 0.5f), l(256), r(256);

@@ -32,12 +32,9 @@ inline Transport& transport() {
 inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   Transport& t = transport();
   switch (opcode) {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterGetSampleRate:
-      return (VstIntPtr)t.sampleRate;
-    case audioMasterGetBlockSize:
-      return 512;
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return (VstIntPtr)t.sampleRate;
+    case audioMasterGetBlockSize: return 512;
     case audioMasterGetTime:
       if (!t.available) return 0;
       t.info = VstTimeInfo{};
@@ -46,14 +43,11 @@ inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, V
       t.info.ppqPos = t.ppqPos;
       t.info.flags = kVstPpqPosValid | kVstTempoValid | (t.playing ? kVstTransportPlaying : 0);
       return reinterpret_cast<VstIntPtr>(&t.info);
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
-inline void resetTransport() {
-  transport() = Transport();
-}
+inline void resetTransport() { transport() = Transport(); }
 
 // One engine object, as createEffectInstance builds it.
 class Engine {

@@ -115,8 +115,9 @@ TEST(AudioToGraph, NonFiniteSamplesCountAsSilence) {
   Engine a, b;
   const Result silent = convert(*a.dsp, [](int) { return 0.0f; });
   const Result wild = convert(*b.dsp, [](int i) {
-    return i % 3 == 0 ? std::numeric_limits<float>::quiet_NaN()
-                      : i % 3 == 1 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return i % 3 == 0   ? std::numeric_limits<float>::quiet_NaN()
+           : i % 3 == 1 ? std::numeric_limits<float>::infinity()
+                        : -std::numeric_limits<float>::infinity();
   });
   EXPECT_EQ(silent.count, wild.count);
   EXPECT_EQ(silent.pos, wild.pos);
@@ -127,6 +128,7 @@ TEST(AudioToGraph, ShapesGiveWellFormedGraphs) {
   const struct {
     const char* name;
     std::function<float(int)> f;
+    // clang-format off
   } shapes[] = {
       {"square", [](int i) { return i < kRing / 2 ? 0.9f : -0.9f; }},
       {"saw", [](int i) { return 2.0f * float(i) / kRing - 1.0f; }},
@@ -134,6 +136,7 @@ TEST(AudioToGraph, ShapesGiveWellFormedGraphs) {
       {"busy", [](int i) { return float(std::sin(2.0 * M_PI * 300.0 * i / kRing)); }},
       {"noise", [](int i) { return float((i * 2654435761u) >> 16 & 0xFFFF) / 32768.0f - 1.0f; }},
   };
+  // clang-format on
   for (const auto& s : shapes) {
     Engine e;
     const Result r = convert(*e.dsp, s.f, 5);

@@ -83,11 +83,23 @@ std::vector<Case> cases() {
       {"current record cut to 18816 bytes", resize(18816), true},
       {"older layout size with no version", [](std::vector<uint8_t>& r) { r.assign(18816, 0); }, true},
       {"older layout size with NaN version",
-       [](std::vector<uint8_t>& r) { r.resize(18816); putLE<float>(r, 18804, kNaN); }, true},
+       [](std::vector<uint8_t>& r) {
+         r.resize(18816);
+         putLE<float>(r, 18804, kNaN);
+       },
+       true},
       {"older layout size all 0xFF", [](std::vector<uint8_t>& r) { r.assign(18816, 0xFF); }, true},
       {"larger record", resize(40000), false},
-      {"counts 127", [](std::vector<uint8_t>& r) { for (int g = 0; g < 12; g++) r[18784 + g] = 127; }, false},
-      {"counts negative", [](std::vector<uint8_t>& r) { for (int g = 0; g < 12; g++) r[18784 + g] = 0x80; }, false},
+      {"counts 127",
+       [](std::vector<uint8_t>& r) {
+         for (int g = 0; g < 12; g++) r[18784 + g] = 127;
+       },
+       false},
+      {"counts negative",
+       [](std::vector<uint8_t>& r) {
+         for (int g = 0; g < 12; g++) r[18784 + g] = 0x80;
+       },
+       false},
       {"positions NaN", [](std::vector<uint8_t>& r) { setAllPointDoubles(r, kPos, kDNaN); }, false},
       {"positions +inf", [](std::vector<uint8_t>& r) { setAllPointDoubles(r, kPos, kDInf); }, false},
       {"positions -inf", [](std::vector<uint8_t>& r) { setAllPointDoubles(r, kPos, -kDInf); }, false},
@@ -97,7 +109,11 @@ std::vector<Case> cases() {
       {"curves NaN", [](std::vector<uint8_t>& r) { setAllPointDoubles(r, kCurve, kDNaN); }, false},
       {"curves huge", [](std::vector<uint8_t>& r) { setAllPointDoubles(r, kCurve, 1e308); }, false},
       {"pixel record with huge positions",
-       [](std::vector<uint8_t>& r) { putLE<float>(r, 18772, 1.0f); setAllPointDoubles(r, kPos, 3e38); }, false},
+       [](std::vector<uint8_t>& r) {
+         putLE<float>(r, 18772, 1.0f);
+         setAllPointDoubles(r, kPos, 3e38);
+       },
+       false},
       {"version NaN", f32(18772, kNaN), false},
       {"version +inf", f32(18772, kInf), false},
       {"version -inf", f32(18772, -kInf), false},
@@ -105,8 +121,12 @@ std::vector<Case> cases() {
       {"FilType NaN", f32(18736, kNaN), false},
       {"FilType +inf", f32(18736, kInf), false},
       {"FilType -1e30", f32(18736, -1e30f), false},
-      {"FilType huge on an old version", [](std::vector<uint8_t>& r) {
-         putLE<float>(r, 18736, 3e38f); putLE<float>(r, 18772, 1.235f); }, false},
+      {"FilType huge on an old version",
+       [](std::vector<uint8_t>& r) {
+         putLE<float>(r, 18736, 3e38f);
+         putLE<float>(r, 18772, 1.235f);
+       },
+       false},
       {"VF Var NaN", f32(18740, kNaN), false},
       {"VF Mix inf", f32(18744, kInf), false},
       {"Xov Freq NaN", f32(18748, kNaN), false},
@@ -114,51 +134,89 @@ std::vector<Case> cases() {
       {"cutoff NaN", f32(18752, kNaN), false},
       {"reso inf", f32(18756, kInf), false},
       {"on-off NaN on an old version",
-       [](std::vector<uint8_t>& r) { putLE<float>(r, 18760, kNaN); putLE<float>(r, 18772, 0.9f); }, false},
+       [](std::vector<uint8_t>& r) {
+         putLE<float>(r, 18760, kNaN);
+         putLE<float>(r, 18772, 0.9f);
+       },
+       false},
       {"on-off huge on an old version",
-       [](std::vector<uint8_t>& r) { putLE<float>(r, 18760, 3e38f); putLE<float>(r, 18772, 0.9f); }, false},
+       [](std::vector<uint8_t>& r) {
+         putLE<float>(r, 18760, 3e38f);
+         putLE<float>(r, 18772, 0.9f);
+       },
+       false},
       {"Smooth -inf", f32(18764, -kInf), false},
       {"Drive NaN", f32(18768, kNaN), false},
       {"grid NaN", f32(18776, kNaN), false},
       {"grid huge on an old version",
-       [](std::vector<uint8_t>& r) { putLE<float>(r, 18776, 3e38f); putLE<float>(r, 18772, 1.0f); }, false},
+       [](std::vector<uint8_t>& r) {
+         putLE<float>(r, 18776, 3e38f);
+         putLE<float>(r, 18772, 1.0f);
+       },
+       false},
       {"Timing NaN", f32(18780, kNaN), false},
       {"Timing 1e30", f32(18780, 1e30f), false},
       {"Depth NaN", f32(18572, kNaN), false},
       {"Depth inf", f32(18572, kInf), false},
       {"Rate NaN", f32(18536, kNaN), false},
       {"raw phase inf", f32(18584, kInf), false},
-      {"warps NaN and huge", [](std::vector<uint8_t>& r) {
-         for (int g = 0; g < 12; g++) putLE<float>(r, 18484 + 4 * g, g % 2 ? kNaN : 1e9f); }, false},
-      {"graph values NaN", [](std::vector<uint8_t>& r) {
-         for (int g = 0; g < 12; g++) putLE<float>(r, 18436 + 4 * g, kNaN); }, false},
-      {"lanes out of range", [](std::vector<uint8_t>& r) {
-         for (int i = 0; i < 5; i++) r[18798 + i] = uint8_t(i % 2 ? 0x80 : 0x7F); }, false},
+      {"warps NaN and huge",
+       [](std::vector<uint8_t>& r) {
+         for (int g = 0; g < 12; g++) putLE<float>(r, 18484 + 4 * g, g % 2 ? kNaN : 1e9f);
+       },
+       false},
+      {"graph values NaN",
+       [](std::vector<uint8_t>& r) {
+         for (int g = 0; g < 12; g++) putLE<float>(r, 18436 + 4 * g, kNaN);
+       },
+       false},
+      {"lanes out of range",
+       [](std::vector<uint8_t>& r) {
+         for (int i = 0; i < 5; i++) r[18798 + i] = uint8_t(i % 2 ? 0x80 : 0x7F);
+       },
+       false},
       {"controller -1", u8(18796, 0xFF), false},
       {"shown graph 100", u8(18797, 100), false},
       {"shown graph -100", u8(18797, uint8_t(-100)), false},
-      {"window extremes", [](std::vector<uint8_t>& r) {
-         putLE<int16_t>(r, 18816, 32767); putLE<int16_t>(r, 18818, -32768); }, false},
-      {"Env mode with NaN graph values", [](std::vector<uint8_t>& r) {
-         r[18815] = 1; for (int g = 0; g < 12; g++) putLE<float>(r, 18436 + 4 * g, kNaN); }, false},
+      {"window extremes",
+       [](std::vector<uint8_t>& r) {
+         putLE<int16_t>(r, 18816, 32767);
+         putLE<int16_t>(r, 18818, -32768);
+       },
+       false},
+      {"Env mode with NaN graph values",
+       [](std::vector<uint8_t>& r) {
+         r[18815] = 1;
+         for (int g = 0; g < 12; g++) putLE<float>(r, 18436 + 4 * g, kNaN);
+       },
+       false},
       {"all bytes 0xFF", [](std::vector<uint8_t>& r) { std::fill(r.begin(), r.end(), 0xFF); }, false},
       {"all bytes 0x7F", [](std::vector<uint8_t>& r) { std::fill(r.begin(), r.end(), 0x7F); }, false},
       {"all bytes zero", [](std::vector<uint8_t>& r) { std::fill(r.begin(), r.end(), 0x00); }, false},
-      {"random bytes", [](std::vector<uint8_t>& r) {
+      {"random bytes",
+       [](std::vector<uint8_t>& r) {
          std::mt19937 rng(1234);
-         for (auto& b : r) b = uint8_t(rng()); }, false},
-      {"older layout with garbage", [](std::vector<uint8_t>& r) {
+         for (auto& b : r) b = uint8_t(rng());
+       },
+       false},
+      {"older layout with garbage",
+       [](std::vector<uint8_t>& r) {
          std::mt19937 rng(99);
          r.resize(18816);
          for (auto& b : r) b = uint8_t(rng());
-         putLE<float>(r, 18804, 0.5f); }, false},
+         putLE<float>(r, 18804, 0.5f);
+       },
+       false},
       {"older layout all 0x7F", [](std::vector<uint8_t>& r) { r.assign(18816, 0x7F); }, false},
-      {"pre-window record with garbage", [](std::vector<uint8_t>& r) {
+      {"pre-window record with garbage",
+       [](std::vector<uint8_t>& r) {
          std::mt19937 rng(3);
          r.resize(18816);
          for (auto& b : r) b = uint8_t(rng());
          putLE<float>(r, 18804, 0.0f);
-         putLE<float>(r, 18772, 1.2f); }, false},
+         putLE<float>(r, 18772, 1.2f);
+       },
+       false},
   };
 }
 

@@ -14,11 +14,9 @@ namespace {
 // Values for every host parameter that a round trip must bring back (42-65 are set after the
 // first block, when they write graph 0).
 void setDistinctParameters(LfoDSP* e) {
-  const float v[42] = {0.3f, 0.7f, 0.25f, 0.6f, 0.1f, 0.2f, 0.35f, 0.8f, 0.9f, 0.0f,
-                       0.0f, 1.0f, 0.4f, 0.3f, 1.0f, 0.2f, 0.3f, 0.5f, 1.0f, 1.0f,
-                       1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                       0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.8f, 0.3f, 0.7f,
-                       0.6f, 0.6f};
+  const float v[42] = {0.3f, 0.7f, 0.25f, 0.6f, 0.1f, 0.2f, 0.35f, 0.8f, 0.9f, 0.0f, 0.0f, 1.0f, 0.4f, 0.3f,
+                       1.0f, 0.2f, 0.3f,  0.5f, 1.0f, 1.0f, 1.0f,  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                       0.0f, 0.0f, 0.0f,  0.0f, 0.0f, 0.0f, 0.0f,  0.0f, 0.0f, 0.8f, 0.3f, 0.7f, 0.6f, 0.6f};
   for (int i = 0; i < 42; i++) e->setParameter(i, v[i]);
   for (int lane = 0; lane < 5; lane++) e->setParameter(21 + lane, float(lane * 2 + 1) * 0.09090909f);
   for (int g = 0; g < 12; g++) e->setParameter(26 + g, float(g + 3) / 17.0f);
@@ -133,8 +131,7 @@ TEST(ChunkRecord, RoundTripRestoresEveryParameterAndGivesBackTheSameBytes) {
 
   // The same bytes, except that every point value has passed through single precision.
   std::vector<uint8_t> expected = ra;
-  for (size_t at = 0; at < 18432; at += 8)
-    putLE<double>(expected, at, double(float(getLE<double>(ra, at))));
+  for (size_t at = 0; at < 18432; at += 8) putLE<double>(expected, at, double(float(getLE<double>(ra, at))));
   std::vector<uint8_t> rb = chunkOf(b.get());
   EXPECT_EQ(rb, expected);
 }
@@ -188,15 +185,15 @@ TEST(ChunkRecord, Version0_9RecordReadsTheOldFilterSelectorAndPixels) {
   Engine a = makeEngine();
   std::vector<uint8_t> r = chunkOf(a.get());
   putLE<float>(r, 18772, 0.9f);
-  putLE<float>(r, 18760, 0.5f);   // F.On Off as the old selector: k = 2
-  putLE<float>(r, 18776, 0.9f);   // grid, not read below 0.91
-  r[18808] = 0;                   // anchor, not read below 0.93
-  r[18802] = 5;                   // var lane, not read below 0.99
-  putLE<float>(r, 18576, 0.2f);   // >var
+  putLE<float>(r, 18760, 0.5f);  // F.On Off as the old selector: k = 2
+  putLE<float>(r, 18776, 0.9f);  // grid, not read below 0.91
+  r[18808] = 0;                  // anchor, not read below 0.93
+  r[18802] = 5;                  // var lane, not read below 0.99
+  putLE<float>(r, 18576, 0.2f);  // >var
   for (int g = 0; g < 12; g++) putLE<float>(r, 18484 + 4 * g, 0.9f);
-  putLE<float>(r, 18572, 0.3f);   // depth
-  putLE<float>(r, 18764, 0.4f);   // Smooth
-  r[18810] = 1;                   // gate mode
+  putLE<float>(r, 18572, 0.3f);  // depth
+  putLE<float>(r, 18764, 0.4f);  // Smooth
+  r[18810] = 1;                  // gate mode
   // Graph 2 drawn in pixels of the 388 x 240 graph.
   r[18784 + 2] = 3;
   const double px[3] = {0, 194, 300}, py[3] = {0, 240, 120};
@@ -326,9 +323,9 @@ TEST(ChunkRecord, OlderLayoutOf18816BytesLoads) {
   putLE<float>(r, 18792, 0.6f);        // VF Mix
   const uint8_t lanes[4] = {1, 2, 3, 4};
   for (int i = 0; i < 4; i++) r[18800 + i] = lanes[i];
-  putLE<float>(r, 18804, 0.95f);       // version
-  putLE<float>(r, 18808, 0.6f);        // grid
-  r[18812] = 0;                        // anchor
+  putLE<float>(r, 18804, 0.95f);  // version
+  putLE<float>(r, 18808, 0.6f);   // grid
+  r[18812] = 0;                   // anchor
 
   Engine b = makeEngine();
   b->gui()->windowWidth = 800;

@@ -30,12 +30,9 @@ inline VstTimeInfo& hostTime() {
 
 inline VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
   switch (opcode) {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterGetSampleRate:
-      return 44100;
-    case audioMasterGetBlockSize:
-      return 512;
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return 44100;
+    case audioMasterGetBlockSize: return 512;
     case audioMasterGetTime: {
       VstTimeInfo& t = hostTime();
       t.sampleRate = 44100;
@@ -43,8 +40,7 @@ inline VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr
       t.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
       return reinterpret_cast<VstIntPtr>(&t);
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -68,9 +64,7 @@ struct EngineDeleter {
 };
 using Engine = std::unique_ptr<LfoDSP, EngineDeleter>;
 
-inline Engine makeEngine() {
-  return Engine(static_cast<LfoDSP*>(createEffectInstance(host)));
-}
+inline Engine makeEngine() { return Engine(static_cast<LfoDSP*>(createEffectInstance(host))); }
 
 // Swaps in a recording editor object (the engine deletes it).
 inline RecordingGui* recordEditor(LfoDSP* e) {
@@ -130,12 +124,10 @@ inline bool producesAudio(LfoDSP* e, int blocks = 3) {
     float* ins[2] = {inL.data(), inR.data()};
     float* outs[2] = {outL.data(), outR.data()};
     e->processReplacing(ins, outs, n);
-    if (b == 0)
-      continue;  // the first block after a change may still be the paused one
+    if (b == 0) continue;  // the first block after a change may still be the paused one
     double eL = 0, eR = 0;
     for (int i = 0; i < n; i++) {
-      if (!std::isfinite(outL[i]) || !std::isfinite(outR[i]))
-        return false;
+      if (!std::isfinite(outL[i]) || !std::isfinite(outR[i])) return false;
       eL += std::fabs(outL[i]);
       eR += std::fabs(outR[i]);
     }
@@ -154,8 +146,7 @@ inline bool producesFiniteOutput(LfoDSP* e, int blocks = 3) {
     float* outs[2] = {outL.data(), outR.data()};
     e->processReplacing(ins, outs, n);
     for (int i = 0; i < n; i++)
-      if (!std::isfinite(outL[i]) || !std::isfinite(outR[i]))
-        return false;
+      if (!std::isfinite(outL[i]) || !std::isfinite(outR[i])) return false;
   }
   return true;
 }

@@ -17,8 +17,8 @@ using namespace chunktest;
 
 namespace {
 
-const double kShapePos[4] = {0, 97, 194, 291};    // pixels of the 388-wide graph
-const double kShapeLev[4] = {0, 60, 240, 180};    // pixels of the 240-high graph
+const double kShapePos[4] = {0, 97, 194, 291};  // pixels of the 388-wide graph
+const double kShapeLev[4] = {0, 60, 240, 180};  // pixels of the 240-high graph
 const double kShapeCurve[4] = {0.5, 0.25, 0.75, 0.5};
 
 std::vector<uint8_t> makeShape2056() {
@@ -47,8 +47,8 @@ std::vector<uint8_t> makeShape1544() {
 std::vector<uint8_t> makeOldLayoutRecord() {
   std::vector<uint8_t> r(18816, 0);
   for (int g = 0; g < 12; g++) r[g] = 2;
-  r[1] = 3;    // graph 1 has three points
-  r[12] = 44;  // controller number
+  r[1] = 3;                     // graph 1 has three points
+  r[12] = 44;                   // controller number
   putLE<float>(r, 16, 0.625f);  // F.Cutoff
   putLE<float>(r, 20, 0.25f);   // F.Reso
   putLE<float>(r, 24, 1.0f);    // F.On Off

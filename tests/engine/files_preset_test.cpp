@@ -104,6 +104,7 @@ TEST(FilesPreset, BadFilesAreRefusedWithTheStateUntouchedAndTheAudioRunning) {
   struct Case {
     const char* name;
     std::function<void(std::vector<uint8_t>&)> edit;
+    // clang-format off
   } cases[] = {
       {"chunk size 4048577", [](auto& f) { putBE32(f, 56, 4048577); }},
       {"chunk size 0", [](auto& f) { putBE32(f, 56, 0); }},
@@ -115,6 +116,7 @@ TEST(FilesPreset, BadFilesAreRefusedWithTheStateUntouchedAndTheAudioRunning) {
       {"empty", [](auto& f) { f.clear(); }},
       {"header only", [](auto& f) { f.resize(60); }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> f = good;

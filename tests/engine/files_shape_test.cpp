@@ -28,7 +28,8 @@ void drawGraph(LfoDSP* e, int g, const std::vector<double>& pos, const std::vect
 }
 
 // A 2056-byte shape: 64 curves, positions, levels, then count and units.
-std::vector<uint8_t> shapeV2(int8_t count, int8_t units, const std::vector<double>& pos, const std::vector<double>& lev) {
+std::vector<uint8_t> shapeV2(int8_t count, int8_t units, const std::vector<double>& pos,
+                             const std::vector<double>& lev) {
   std::vector<uint8_t> f(2056, 0);
   for (int i = 0; i < 64; i++) putLE<double>(f, size_t(i) * 8, 0.5);
   for (size_t i = 0; i < pos.size(); i++) {
@@ -71,7 +72,8 @@ struct GraphCopy {
 };
 GraphCopy graphOf(LfoDSP* e, int g) {
   return {e->envCount[g], std::vector<double>(e->envCurve[g], e->envCurve[g] + 480),
-          std::vector<double>(e->envPos[g], e->envPos[g] + 480), std::vector<double>(e->envLevel[g], e->envLevel[g] + 480)};
+          std::vector<double>(e->envPos[g], e->envPos[g] + 480),
+          std::vector<double>(e->envLevel[g], e->envLevel[g] + 480)};
 }
 bool operator==(const GraphCopy& a, const GraphCopy& b) {
   return a.count == b.count && a.curve == b.curve && a.pos == b.pos && a.level == b.level;
@@ -155,6 +157,7 @@ TEST(FilesShape, OlderLayoutsLoadWithTheirScalings) {
     const char* name;
     std::vector<uint8_t> file;
     double pos1, lev1, pos2, lev2;
+    // clang-format off
   } cases[] = {
       // A position of 388 pixels is 65535.99609375, a level of 240 pixels 1.0.
       {"2056 bytes in pixels", shapeV2(3, 0, {0, 194, 388}, {0, 240, 120}), double(194.0f * 168.90721130371094f),
@@ -165,6 +168,7 @@ TEST(FilesShape, OlderLayoutsLoadWithTheirScalings) {
       {"oldest layout", shapeV1(3, {0, 194, 388}, {0, 240, 120}), double(194.0f * 168.90721130371094f), 1.0,
        65535.99609375, double(120.0f * 0.004166666883975267f)},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(dir.file("old.shp"), c.file);
@@ -189,6 +193,7 @@ TEST(FilesShape, CountsAndPositionsFollowThePointRules) {
     const char* name;
     std::vector<uint8_t> file;
     int count;
+    // clang-format off
   } cases[] = {
       {"2056 bytes, count 65", shapeV2(65, 8, {0, 1000}, {0, 0.5}), 2},
       {"2056 bytes, count 64", shapeV2(64, 8, {0, 1000}, {0, 0.5}), 63},
@@ -200,6 +205,7 @@ TEST(FilesShape, CountsAndPositionsFollowThePointRules) {
       {"current, count INT_MIN", shapeCurrent(std::numeric_limits<int32_t>::min(), {0, 1000}, {0, 0.5}), 2},
       {"oldest, count 127", shapeV1(127, {0, 10}, {0, 100}), 2},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(dir.file("c.shp"), c.file);
@@ -233,6 +239,7 @@ TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
     const char* name;
     std::vector<uint8_t> file;
     bool refused;
+    // clang-format off
   } cases[] = {
       {"empty", {}, true},
       {"magic only", std::vector<uint8_t>{'T', 'A', 'L', 'V', 'O', 'S', 'H', 'P'}, true},
@@ -248,6 +255,7 @@ TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
       {"a megabyte of noise", random, false},
       {"oldest layout of NaN", std::vector<uint8_t>(1544, 0xFF), false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     writeFile(dir.file("h.shp"), c.file);

@@ -108,16 +108,18 @@ TEST(GraphStore, CurveValuesBendTowardEitherEnd) {
   LfoDSP* d = e.dsp;
   struct Case {
     double curve;
-    double levelAtTenth;   // output level 1/10 into a 0 -> 1 rise
-    double levelAtNine;    // and 9/10 into it
+    double levelAtTenth;  // output level 1/10 into a 0 -> 1 rise
+    double levelAtNine;   // and 9/10 into it
     double tolerance;
   };
+  // clang-format off
   const Case cases[] = {
       {0.0, 1.0, 1.0, 2e-3},                 // reaches the end level almost at once
       {1.0, 0.0, 0.0, 2e-3},                 // holds the start level almost to the end
       {0.5, 0.1, 0.9, 5e-4},                 // straight, up to the drift of the running product
       {0.4999999701976776, 0.1, 0.9, 1e-5},  // the default: straight
   };
+  // clang-format on
   for (const Case& c : cases) {
     // Output falls from 1 to 0 over the first half: stored levels 0 -> 1.
     setGraph(d, 2, {0, 32768}, {0.0, 1.0}, {c.curve, 0.5});
@@ -187,6 +189,7 @@ TEST(GraphStore, HostileGraphsRenderFiniteTablesAndTerminate) {
     int count;
     std::vector<double> pos, level, curve;
   };
+  // clang-format off
   const Case cases[] = {
       {3, {0, 50000, 10000}, {0.1, 0.9, 0.4}, {0.5, 0.5, 0.5}},  // decreasing positions
       {3, {0, nan, 30000}, {0.1, 0.9, 0.4}, {nan, 2.0, -1.0}},    // NaN position and curves
@@ -194,6 +197,7 @@ TEST(GraphStore, HostileGraphsRenderFiniteTablesAndTerminate) {
       {0, {0}, {0.5}, {0.5}},                                      // no points at all
       {100000, {0, 1000}, {0.2, 0.8}, {0.5, 0.5}},                 // count beyond the arrays
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (size_t i = 0; i < c.pos.size(); i++) {
       d->envPos[8][i] = c.pos[i];
@@ -216,12 +220,14 @@ TEST(GraphStore, EnsurePointRangeClampsEachField) {
     double prevPos, pos, level, curve;
     double wantPos, wantLevel, wantCurve;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 500, 0.3, 0.2, 0, 0.3, 0.2},                  // point 0 sits at 0
       {1, 1000, 500, 1.5, 1.2, 1000, 1.0, 0.49999998},     // below its predecessor, out of range
       {1, 1000, 70000, -0.5, -0.1, 65536, 0.0, 0.49999998},
       {1, 0, 30000, 0.5, 0.75, 30000, 0.5, 0.75},          // already in range: unchanged
   };
+  // clang-format on
   for (const Case& c : cases) {
     if (c.i > 0) d->envPos[9][c.i - 1] = c.prevPos;
     d->envPos[9][c.i] = c.pos;
@@ -272,11 +278,11 @@ TEST(GraphStore, CopyAndPasteCarryPointsWarpAndSpeed) {
   d->lfo.warp[3] = 13 / 16.9999f;  // "2x "
   d->speedMult[3] = 2.0;
   d->setParameter(78, 3 / 11.0f);
-  d->setParameter(75, 1.0f);       // copy the shown graph
+  d->setParameter(75, 1.0f);  // copy the shown graph
   EXPECT_EQ(d->clipCount, 3);
 
   notes->graphDataChanged = 0;
-  d->setParameter(76, 1000.0f);    // paste into all twelve
+  d->setParameter(76, 1000.0f);  // paste into all twelve
   EXPECT_EQ(notes->graphDataChanged, 12);
   for (int g = 0; g < kNumEnvs; g++) {
     EXPECT_EQ(d->envCount[g], 3) << g;

@@ -50,6 +50,7 @@ TEST_F(LfoPhase, RateMultiplierRows) {
     bool triplet, dotted;
     float m;
   };
+  // clang-format off
   const Case cases[] = {
       {0.0f, false, false, 1.0f},       // 16 bars per cycle
       {0.5f, true, true, 128.0f},       // plain row of octave 7
@@ -59,6 +60,7 @@ TEST_F(LfoPhase, RateMultiplierRows) {
       {0.488f, false, false, 64.0f},
       {0.465f, true, true, 64.0f * 1.33333f},  // dotted row of octave 6
   };
+  // clang-format on
   for (const Case& c : cases) {
     e.dsp->lfo.rate = c.rate;
     e.dsp->lfo.triplet = c.triplet;
@@ -75,6 +77,7 @@ TEST_F(LfoPhase, RateMultiplierOfRatesOutsideZeroToOne) {
   struct Case {
     float rate, m;
   };
+  // clang-format off
   const Case cases[] = {
       {1e30f, 268435456.0f},  // counts as 2: octave 28
       {inf, 268435456.0f},
@@ -85,6 +88,7 @@ TEST_F(LfoPhase, RateMultiplierOfRatesOutsideZeroToOne) {
       {nan, 1.0f},
       {-0.5f, 1.0f},
   };
+  // clang-format on
   for (const Case& c : cases) {
     e.dsp->lfo.rate = c.rate;
     e.dsp->lfo.triplet = true;

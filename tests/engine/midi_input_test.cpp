@@ -15,7 +15,7 @@ using miditest::midi;
 namespace {
 
 class MidiEngine : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     miditest::resetHost();
     effect.reset(createEffectInstance(miditest::hostCallback));
@@ -105,7 +105,8 @@ TEST_F(MidiEngine, SameFrameNotesKeepTheHostsOrder) {
 }
 
 TEST_F(MidiEngine, LateNoteOffsArePlayedAtTheLastFrame) {
-  send({midi(100, 0x80, 60, 0), midi(63, 0x90, 62, 80), midi(64, 0x90, 61, 0), midi(70, 0x90, 63, 90), midi(63, 0x80, 64, 0)});
+  send({midi(100, 0x80, 60, 0), midi(63, 0x90, 62, 80), midi(64, 0x90, 61, 0), midi(70, 0x90, 63, 90),
+        midi(63, 0x80, 64, 0)});
   dsp->prepareWaitingNotes(64);
   const auto& w = dsp->waitingNotes;
   ASSERT_EQ(w.size(), 5u);
@@ -133,7 +134,9 @@ TEST_F(MidiEngine, NoteChoosesALaneGraphWithRetriggerOff) {
   EXPECT_EQ(dsp->lfo.gateOpen, 1);
   EXPECT_EQ(dsp->heldNotes, 1);
 
-  struct Case { int note, lane, graph; };
+  struct Case {
+    int note, lane, graph;
+  };
   for (const Case c : {Case{0, kLaneCut, 0}, Case{11, kLaneCut, 11}, Case{12, kLaneRes, 0}, Case{47, kLanePan, 11},
                        Case{59, kLaneVar, 11}}) {
     noteOn(c.note);
@@ -265,7 +268,9 @@ TEST_F(MidiEngine, ControllersActOnTypeCutoffRateAndHeldNotes) {
   EXPECT_EQ(dsp->getParameter(12), 0.5f);  // nothing else changed
   EXPECT_TRUE(dsp->waitingNotes.empty());
 
-  struct Step { int cc, value, expectedType; };
+  struct Step {
+    int cc, value, expectedType;
+  };
   dsp->setParameter(66, 1.0f);
   for (const Step s : {Step{57, 1, 92}, Step{57, 0, 92}, Step{58, 0, 92}, Step{58, 127, 91}, Step{57, 5, 92}}) {
     send({midi(0, 0xB0, s.cc, s.value)});
@@ -321,11 +326,11 @@ TEST_F(MidiEngine, SpacingAndSameFrameRules) {
 
 TEST_F(MidiEngine, ControllerNumbersAndBytes) {
   dsp->cfgMidiSpacing = 0;
-  dsp->sendMidiOutEvent(0xB0, 0, 10, 0);    // number 0: nothing
+  dsp->sendMidiOutEvent(0xB0, 0, 10, 0);  // number 0: nothing
   dsp->sendMidiOutEvent(0xB0, 74, 64, 1);
-  dsp->sendMidiOutEvent(0xB0, 128, 7, 2);   // next channel, controller 0
+  dsp->sendMidiOutEvent(0xB0, 128, 7, 2);  // next channel, controller 0
   dsp->sendMidiOutEvent(0xB0, 200, 9, 3);
-  dsp->sendMidiOutEvent(0xB0, 256, 9, 4);   // above 255: nothing
+  dsp->sendMidiOutEvent(0xB0, 256, 9, 4);  // above 255: nothing
   ASSERT_EQ(dsp->outQueue->size(), 3u);
   const VstMidiEvent& a = (*dsp->outQueue)[0];
   EXPECT_EQ(uint8_t(a.midiData[0]), 0xB0);
@@ -393,7 +398,8 @@ TEST_F(MidiEngine, BlockEndFillsTheEventBlockAndEmptiesTheQueue) {
 namespace {
 
 void runBlock(LfoDSP* d, int frames) {
-  std::vector<float> l(size_t(frames), 0.0f), r(size_t(frames), 0.0f), ol(size_t(frames), 0.0f), orr(size_t(frames), 0.0f);
+  std::vector<float> l(size_t(frames), 0.0f), r(size_t(frames), 0.0f), ol(size_t(frames), 0.0f),
+      orr(size_t(frames), 0.0f);
   float* in[2] = {l.data(), r.data()};
   float* out[2] = {ol.data(), orr.data()};
   d->processReplacing(in, out, frames);
@@ -403,7 +409,10 @@ void runBlock(LfoDSP* d, int frames) {
 
 TEST_F(MidiEngine, SameFrameOnAndOffPlayInTheHostsOrder) {
   dsp->setParameter(18, 1.0f);
-  struct Case { bool offFirst; uint8_t gateAfter; };
+  struct Case {
+    bool offFirst;
+    uint8_t gateAfter;
+  };
   for (const Case c : {Case{false, 0}, Case{true, 1}}) {
     dsp->setParameter(18, 0.0f);
     dsp->setParameter(18, 1.0f);  // gate shut, nothing held

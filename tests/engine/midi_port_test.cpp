@@ -27,6 +27,7 @@ TEST(MidiPort, DestinationIsLastNameWithIacAndBlank) {
     std::vector<const char*> names;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, -1},
       {{"Midi Through Port-0"}, -1},
@@ -39,6 +40,7 @@ TEST(MidiPort, DestinationIsLastNameWithIacAndBlank) {
       {{" IAC Bus"}, -1},
       {{"IAC Driver", ""}, 0},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(MidiOutPort::chooseDestination(c.names.data(), int(c.names.size()), "IAC "), c.expected)
         << "first name: " << (c.names.empty() ? "(none)" : c.names[0]);
@@ -66,7 +68,10 @@ TEST(MidiPort, EncodesChannelMessagesOnly) {
   ASSERT_TRUE(MidiOutPort::encode(0x80, 60, 0, &ev));
   EXPECT_EQ(ev.type, SND_SEQ_EVENT_NOTEOFF);
 
-  struct Bend { uint8_t lsb, msb; int value; };
+  struct Bend {
+    uint8_t lsb, msb;
+    int value;
+  };
   for (const Bend b : {Bend{0x00, 0x40, 0}, Bend{0x00, 0x00, -8192}, Bend{0x7F, 0x7F, 8191}}) {
     ASSERT_TRUE(MidiOutPort::encode(0xE2, b.lsb, b.msb, &ev));
     EXPECT_EQ(ev.type, SND_SEQ_EVENT_PITCHBEND);
@@ -236,12 +241,12 @@ TEST(MidiPort, WhatAFullSequencerDidNotTakeIsDroppedNotSentLate) {
   if (port.destinationClient() != rx.client) GTEST_SKIP() << "another IAC port outranks the test's";
   // One block of more events than the sequencer's pool holds for us, nobody reading.
   port.begin();
-  for (int i = 0; i < MidiOutPort::kMaxEvents; ++i) ASSERT_TRUE(port.add(port.blockTime(), 0xB0, 74, uint8_t(i & 0x7F)));
+  for (int i = 0; i < MidiOutPort::kMaxEvents; ++i)
+    ASSERT_TRUE(port.add(port.blockTime(), 0xB0, 74, uint8_t(i & 0x7F)));
   port.send();
   // Let the sequencer deliver, then read everything that arrived.
   snd_seq_event_t ev;
-  while (rx.next(ev, 200)) {
-  }
+  while (rx.next(ev, 200)) {}
   // The next block's event is the next to arrive: nothing of the flood follows it.
   port.begin();
   ASSERT_TRUE(port.add(port.blockTime(), 0xB0, 75, 1));

@@ -24,14 +24,10 @@ inline HostLog& hostLog() {
 inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
   HostLog& log = hostLog();
   switch (opcode) {
-    case audioMasterVersion:
-      return 2400;
-    case audioMasterGetSampleRate:
-      return 44100;
-    case audioMasterGetBlockSize:
-      return 512;
-    case audioMasterGetTime:
-      return log.giveTime ? reinterpret_cast<VstIntPtr>(&log.time) : 0;
+    case audioMasterVersion: return 2400;
+    case audioMasterGetSampleRate: return 44100;
+    case audioMasterGetBlockSize: return 512;
+    case audioMasterGetTime: return log.giveTime ? reinterpret_cast<VstIntPtr>(&log.time) : 0;
     case audioMasterProcessEvents: {
       ++log.processEventsCalls;
       const VstEvents* ev = static_cast<const VstEvents*>(ptr);
@@ -39,8 +35,7 @@ inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, V
         log.received.push_back(*reinterpret_cast<const VstMidiEvent*>(ev->events[i]));
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -67,7 +62,7 @@ inline VstMidiEvent midi(int frame, int b0, int b1, int b2) {
 
 // A VstEvents block over its own copies of the events.
 class EventList {
-public:
+ public:
   EventList() = default;
   EventList(std::initializer_list<VstMidiEvent> events) : events_(events) {}
   void add(const VstMidiEvent& e) { events_.push_back(e); }
@@ -81,7 +76,7 @@ public:
     return list;
   }
 
-private:
+ private:
   std::vector<VstMidiEvent> events_;
   std::vector<unsigned char> block_;
 };

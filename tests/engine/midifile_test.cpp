@@ -123,7 +123,8 @@ TEST_F(MidiFileExport, FullRangeAt120BpmIsOneEventPerTickOnTheController) {
 
 TEST_F(MidiFileExport, IndependentReaderAgrees) {
   // Debian's python3, where python3-mido is installed.
-  if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3-mido not installed";
+  if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-mido not installed";
   playOneBlock();
   ASSERT_TRUE(e_.dsp->saveMIDIFile(1));
   const std::string out = dir_ + "/mido.txt";
@@ -144,8 +145,8 @@ TEST_F(MidiFileExport, IndependentReaderAgrees) {
   std::getline(f, line);
   int type, tpb, tracks, count, controls, control, channel, lo, hi, ticks;
   char name[32] = {};
-  ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d '%7[^']' %d %d %d %d %d %d %d", &type, &tpb, &tracks, name,
-                        &count, &controls, &control, &channel, &lo, &hi, &ticks),
+  ASSERT_EQ(std::sscanf(line.c_str(), "%d %d %d '%7[^']' %d %d %d %d %d %d %d", &type, &tpb, &tracks, name, &count,
+                        &controls, &control, &channel, &lo, &hi, &ticks),
             11)
       << line;
   EXPECT_EQ(type, 0);
@@ -214,6 +215,7 @@ TEST(StandardMidiFile, VariableLengthQuantities) {
   const struct {
     uint32_t value;
     std::vector<uint8_t> bytes;
+    // clang-format off
   } cases[] = {
       {0, {0x00}},
       {127, {0x7F}},
@@ -224,6 +226,7 @@ TEST(StandardMidiFile, VariableLengthQuantities) {
       {2097152, {0x81, 0x80, 0x80, 0x00}},
       {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::vector<uint8_t> out;
     vortrel::appendVariableLength(out, c.value);
@@ -233,9 +236,9 @@ TEST(StandardMidiFile, VariableLengthQuantities) {
 
 TEST(StandardMidiFile, NoEventsGivesTheEmptyTrack) {
   const std::vector<uint8_t> b = vortrel::buildControllerMidiFile(nullptr, 0, 1.0, 74);
-  const uint8_t expected[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 19,
-                              0x00, 0xFF, 0x03, 0x07, 'e', 'm', 'p', 't', 'y', '!', ' ', 0x00, 0xB0, 0x00, 0x00,
-                              0x00, 0xFF, 0x2F, 0x00};
+  const uint8_t expected[] = {'M', 'T', 'h', 'd', 0,   0,    0,    6,    0,    0,    0,    1,    0x01, 0xE0,
+                              'M', 'T', 'r', 'k', 0,   0,    0,    19,   0x00, 0xFF, 0x03, 0x07, 'e',  'm',
+                              'p', 't', 'y', '!', ' ', 0x00, 0xB0, 0x00, 0x00, 0x00, 0xFF, 0x2F, 0x00};
   ASSERT_EQ(b.size(), sizeof expected);
   EXPECT_EQ(0, std::memcmp(b.data(), expected, sizeof expected));
 }

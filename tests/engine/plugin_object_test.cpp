@@ -200,12 +200,14 @@ TEST(PluginObject, CommandsWithValueTexts) {
     int index;
     float value;
     const char* text;
+    // clang-format off
   } cases[] = {
       {73, 1.0f, "ON "}, {73, 0.0f, "OFF"},  {78, 1.0f, "12"},   {79, 0.0f, " 2"},    {79, 1.0f, "16"},
       {79, 0.45f, " 8"}, {80, 0.0f, " off "}, {80, 0.578125f, "   74"}, {80, 1.0f, " off "},
       // The controller number is the byte int(v * 128 + 0.5): 320 keeps 64, -63 keeps 193.
       {80, 2.5f, "   64"}, {80, -0.5f, " off "},
   };
+  // clang-format on
   for (auto c : cases) {
     o.fx->setParameter(c.index, c.value);
     std::strcpy(text, "unchanged");
@@ -283,8 +285,8 @@ TEST(PluginObject, GraphZeroPointsBeforeAndAfterTheFirstBlock) {
 // The object's own setParameter sees every index the editor may send, not only 0-69.
 TEST(PluginObject, HostileIndicesAndValuesOnTheObjectItself) {
   Object o;
-  o.fx->suspend();           // writers that pause the audio thread do not wait
-  o.fx->lastTempo = 120.0;   // a MIDI-file render of 64 beats at a real tempo
+  o.fx->suspend();          // writers that pause the audio thread do not wait
+  o.fx->lastTempo = 120.0;  // a MIDI-file render of 64 beats at a real tempo
   std::strcpy(o.fx->gui()->pathBuffer, "/nonexistent/vortrel/none");
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -375,7 +377,7 @@ TEST(PluginObject, ConstructedState) {
 #if VORTREL_MIDI_EFFECT
   EXPECT_EQ(d->midiOut, nullptr);
 #else
-  EXPECT_NE(d->midiOut, nullptr);  // opened even when no sequencer answers
+  EXPECT_NE(d->midiOut, nullptr);      // opened even when no sequencer answers
 #endif
 }
 

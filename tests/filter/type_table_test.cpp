@@ -12,11 +12,12 @@
 namespace {
 
 struct TypeRow {
-    const char* name;
-    const char* label;
-    const char* group;
+  const char* name;
+  const char* label;
+  const char* group;
 };
 
+// clang-format off
 const TypeRow kRows[93] = {
     {"SVF LP", "-", "Normal"},        {"SVF BP", "-", "Normal"},         {"SVF HP", "-", "Normal"},
     {"MG Low 6", "Fat", "Normal"},    {"MG Low 12", "Fat", "Normal"},    {"MG Low 18", "Fat", "Normal"},
@@ -50,48 +51,50 @@ const TypeRow kRows[93] = {
     {"German LP", "-", "Misc"},       {"Add Bass", "Thru", "Misc"},      {"Formant-I", "Formnt", "Misc"},
     {"Formant-II", "Formnt", "Misc"}, {"Formant-III", "Formnt", "Misc"}, {"Bandreject", "Width", "Misc"},
 };
+// clang-format on
 
-} // namespace
+}  // namespace
 
-TEST(TypeTable, EveryRowsNameLabelAndGroup)
-{
-    auto table = ftest::makeTable(44100.0f);
-    auto filter = ftest::makeFilter(table.get(), 88200.0f);
-    for (int t = 0; t < 93; ++t) {
-        // The value the engine stores for type t, and values just inside its rounding band.
-        for (float v : {(float)t / 92.0f, ((float)t - 0.49f) / 92.0f, ((float)t + 0.49f) / 92.0f}) {
-            char text[32] = "";
-            filter->getParamInInfo(2, v, text);
-            EXPECT_STREQ(text, kRows[t].name) << "type " << t << " value " << v;
-            std::strcpy(text, "");
-            filter->getParamInInfo(5, v, text);
-            EXPECT_STREQ(text, kRows[t].label) << "type " << t << " value " << v;
-        }
-        EXPECT_STREQ(VFilter::kTypeNames[t], kRows[t].name) << t;
-        EXPECT_STREQ(VFilter::kTypeLabels[t], kRows[t].label) << t;
-        EXPECT_STREQ(VFilter::kTypeGroups[t], kRows[t].group) << t;
+TEST(TypeTable, EveryRowsNameLabelAndGroup) {
+  auto table = ftest::makeTable(44100.0f);
+  auto filter = ftest::makeFilter(table.get(), 88200.0f);
+  for (int t = 0; t < 93; ++t) {
+    // The value the engine stores for type t, and values just inside its rounding band.
+    for (float v : {(float)t / 92.0f, ((float)t - 0.49f) / 92.0f, ((float)t + 0.49f) / 92.0f}) {
+      char text[32] = "";
+      filter->getParamInInfo(2, v, text);
+      EXPECT_STREQ(text, kRows[t].name) << "type " << t << " value " << v;
+      std::strcpy(text, "");
+      filter->getParamInInfo(5, v, text);
+      EXPECT_STREQ(text, kRows[t].label) << "type " << t << " value " << v;
     }
+    EXPECT_STREQ(VFilter::kTypeNames[t], kRows[t].name) << t;
+    EXPECT_STREQ(VFilter::kTypeLabels[t], kRows[t].label) << t;
+    EXPECT_STREQ(VFilter::kTypeGroups[t], kRows[t].group) << t;
+  }
 }
 
 // The fraction digits are cut, not rounded: a float just below a round decimal
 // keeps its 9s.
-TEST(TypeTable, NumberTextsTruncate)
-{
-    struct { float v; const char* text; } cases[] = {
-        {99.99f, "99.98999"},   {0.7f, "0.699999"},     {1000.1f, "1000.099"}, {-99999.99f, "-99999.9"},
-        {123456.7f, "123456.7"}, {329.6276f, "329.6275"}, {0.1f, "0.100000"},   {-0.001f, "-0.00100"},
-        {5e-7f, "0.000000"},
-    };
-    for (auto c : cases) {
-        char text[9];
-        float2string(c.v, text);
-        EXPECT_STREQ(text, c.text) << c.v;
-        strings::float2string(c.v, text);
-        EXPECT_STREQ(text, c.text) << c.v;
-    }
-    auto table = ftest::makeTable(44100.0f);
-    auto filter = ftest::makeFilter(table.get(), 88200.0f);
-    char text[16] = "";
-    filter->getParamInInfo(0, -0.5f, text);   // 20 log10(1/16)
-    EXPECT_STREQ(text, "-24.0823");
+TEST(TypeTable, NumberTextsTruncate) {
+  struct {
+    float v;
+    const char* text;
+  } cases[] = {
+      {99.99f, "99.98999"},     {0.7f, "0.699999"},      {1000.1f, "1000.099"},
+      {-99999.99f, "-99999.9"}, {123456.7f, "123456.7"}, {329.6276f, "329.6275"},
+      {0.1f, "0.100000"},       {-0.001f, "-0.00100"},   {5e-7f, "0.000000"},
+  };
+  for (auto c : cases) {
+    char text[9];
+    float2string(c.v, text);
+    EXPECT_STREQ(text, c.text) << c.v;
+    strings::float2string(c.v, text);
+    EXPECT_STREQ(text, c.text) << c.v;
+  }
+  auto table = ftest::makeTable(44100.0f);
+  auto filter = ftest::makeFilter(table.get(), 88200.0f);
+  char text[16] = "";
+  filter->getParamInInfo(0, -0.5f, text);  // 20 log10(1/16)
+  EXPECT_STREQ(text, "-24.0823");
 }

@@ -29,8 +29,8 @@ class XvfbServer {
     std::string fdArg = std::to_string(fds[1]);
     // -noreset: the server must not restart when a test's last client goes, or the next
     // test's connection races the restart.
-    const char* argv[] = {"Xvfb", "-displayfd", fdArg.c_str(), "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset",
-                          nullptr};
+    const char* argv[] = {"Xvfb",        "-displayfd", fdArg.c_str(), "-screen",  "0",
+                          "1280x800x24", "-nolisten",  "tcp",         "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);

@@ -77,9 +77,9 @@ TEST(DrawContext, StrokedRectangleInIntegralModeLiesOnItsOuterPixels) {
   EXPECT_EQ(c.px(9, 7), kWhiteCColor);
   EXPECT_EQ(c.px(5, 2), kWhiteCColor);
   EXPECT_EQ(c.px(2, 5), kWhiteCColor);
-  EXPECT_EQ(c.px(5, 5), kNone);    // inside stays empty
-  EXPECT_EQ(c.px(10, 5), kNone);   // right edge is exclusive
-  EXPECT_EQ(c.px(5, 8), kNone);    // bottom edge too
+  EXPECT_EQ(c.px(5, 5), kNone);   // inside stays empty
+  EXPECT_EQ(c.px(10, 5), kNone);  // right edge is exclusive
+  EXPECT_EQ(c.px(5, 8), kNone);   // bottom edge too
   EXPECT_EQ(c.px(1, 1), kNone);
 }
 

@@ -167,6 +167,7 @@ TEST(Control, DefaultValueClickTable) {
   struct Case {
     int32 buttons;
     bool passes;
+    // clang-format off
   } cases[] = {
       {kLButton | kControl, true},             // Command-click
       {kLButton | kControl | kDoubleClick, true},
@@ -177,6 +178,7 @@ TEST(Control, DefaultValueClickTable) {
       {kLButton | kRButton | kControl, false},
       {kLButton | kApple, false},
   };
+  // clang-format on
   for (const Case& k : cases) {
     Recorder r;
     CControl* c = new CControl(CRect(0, 0, 10, 10), &r, 3);
@@ -265,7 +267,7 @@ TEST(Frame, MouseRoutingCaptureAndResults) {
   EXPECT_EQ(b->buttons, CButtonState(kLButton | kShift));
   frame->platformOnMouseMoved(CPoint(66, 66), kLButton);
   frame->platformOnMouseUp(CPoint(66, 66), kLButton);
-  EXPECT_EQ(b->log, "d>");  // the release re-evaluates what is under the mouse
+  EXPECT_EQ(b->log, "d>");                         // the release re-evaluates what is under the mouse
   frame->platformOnMouseMoved(CPoint(67, 67), 0);  // a plain move is a hover move again
   EXPECT_EQ(b->log, "d>h");
   frame->forget();

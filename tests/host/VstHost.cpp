@@ -348,8 +348,7 @@ void Plugin::asAudioThread(Call&& call) {
 
 VstIntPtr Plugin::processEvents(const std::vector<VstMidiEvent>& events) {
   std::vector<VstMidiEvent> storage(events);
-  std::vector<uint8_t> block(offsetof(VstEvents, events) + std::max<size_t>(2, storage.size()) * sizeof(VstEvent*),
-                             0);
+  std::vector<uint8_t> block(offsetof(VstEvents, events) + std::max<size_t>(2, storage.size()) * sizeof(VstEvent*), 0);
   VstEvents* list = reinterpret_cast<VstEvents*>(block.data());
   list->numEvents = (VstInt32)storage.size();
   list->reserved = 0;
@@ -434,7 +433,8 @@ void Plugin::fillTimeInfo() {
   timeInfo_.sampleRate = config_.sampleRate;
   timeInfo_.ppqPos = config_.ppqPos;
   timeInfo_.tempo = config_.tempo;
-  double beatsPerBar = config_.timeSigDenominator > 0 ? 4.0 * config_.timeSigNumerator / config_.timeSigDenominator : 4.0;
+  double beatsPerBar =
+      config_.timeSigDenominator > 0 ? 4.0 * config_.timeSigNumerator / config_.timeSigDenominator : 4.0;
   timeInfo_.barStartPos = beatsPerBar > 0 ? std::floor(config_.ppqPos / beatsPerBar) * beatsPerBar : 0.0;
   timeInfo_.timeSigNumerator = config_.timeSigNumerator;
   timeInfo_.timeSigDenominator = config_.timeSigDenominator;
@@ -442,8 +442,7 @@ void Plugin::fillTimeInfo() {
   if (config_.playing) timeInfo_.flags |= kVstTransportPlaying;
 }
 
-VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                             float opt) {
+VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   unsigned fpMode = 0;
 #ifdef VHOST_HAVE_MXCSR
   fpMode = _mm_getcsr();
@@ -453,17 +452,11 @@ VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
   std::lock_guard<std::mutex> lock(recordsMutex_);
   calls_.push_back(HostCall{opcode, index, value, opt, inBlock, fpMode});
   switch (opcode) {
-    case audioMasterAutomate:
-      automation_.push_back(Automation{index, opt});
-      return 0;
-    case audioMasterVersion:
-      return config_.vstVersion;
-    case audioMasterCurrentId:
-      return 0;
-    case audioMasterIdle:
-      return 0;
-    case audioMasterWantMidi:
-      return 1;
+    case audioMasterAutomate: automation_.push_back(Automation{index, opt}); return 0;
+    case audioMasterVersion: return config_.vstVersion;
+    case audioMasterCurrentId: return 0;
+    case audioMasterIdle: return 0;
+    case audioMasterWantMidi: return 1;
     case audioMasterGetTime:
       timeRequests_.push_back((VstInt32)value);
       if (!config_.timeInfoAvailable) return 0;
@@ -480,53 +473,32 @@ VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, V
       }
       return config_.processEventsAnswer;
     }
-    case audioMasterIOChanged:
-      return config_.ioChangedAnswer;
-    case audioMasterSizeWindow:
-      sizeRequests_.emplace_back(index, (VstInt32)value);
-      return config_.sizeWindowAnswer;
-    case audioMasterGetSampleRate:
-      return (VstIntPtr)config_.sampleRate;
-    case audioMasterGetBlockSize:
-      return config_.blockSize;
-    case audioMasterGetInputLatency:
-      return config_.inputLatency;
-    case audioMasterGetOutputLatency:
-      return config_.outputLatency;
-    case audioMasterGetCurrentProcessLevel:
-      return inBlock ? kVstProcessLevelRealtime : kVstProcessLevelUser;
-    case audioMasterGetAutomationState:
-      return 1;  // off
-    case audioMasterGetVendorString:
-      copyBounded(config_.vendorString, ptr, kVstMaxVendorStrLen);
-      return 1;
-    case audioMasterGetProductString:
-      copyBounded(config_.productString, ptr, kVstMaxProductStrLen);
-      return 1;
-    case audioMasterGetVendorVersion:
-      return config_.vendorVersion;
-    case audioMasterVendorSpecific:
-      return config_.vendorSpecificAnswer;
+    case audioMasterIOChanged: return config_.ioChangedAnswer;
+    case audioMasterSizeWindow: sizeRequests_.emplace_back(index, (VstInt32)value); return config_.sizeWindowAnswer;
+    case audioMasterGetSampleRate: return (VstIntPtr)config_.sampleRate;
+    case audioMasterGetBlockSize: return config_.blockSize;
+    case audioMasterGetInputLatency: return config_.inputLatency;
+    case audioMasterGetOutputLatency: return config_.outputLatency;
+    case audioMasterGetCurrentProcessLevel: return inBlock ? kVstProcessLevelRealtime : kVstProcessLevelUser;
+    case audioMasterGetAutomationState: return 1;  // off
+    case audioMasterGetVendorString: copyBounded(config_.vendorString, ptr, kVstMaxVendorStrLen); return 1;
+    case audioMasterGetProductString: copyBounded(config_.productString, ptr, kVstMaxProductStrLen); return 1;
+    case audioMasterGetVendorVersion: return config_.vendorVersion;
+    case audioMasterVendorSpecific: return config_.vendorSpecificAnswer;
     case audioMasterCanDo: {
-      static const char* const kCanDo[] = {"sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents",
-                                           "receiveVstMidiEvent", "sizeWindow", "supplyIdle"};
+      static const char* const kCanDo[] = {"sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
+                                           "receiveVstEvents", "receiveVstMidiEvent", "sizeWindow",
+                                           "supplyIdle"};
       if (!ptr) return 0;
       for (const char* s : kCanDo)
         if (std::strcmp(s, static_cast<const char*>(ptr)) == 0) return 1;
       return 0;
     }
-    case audioMasterGetLanguage:
-      return 1;  // English
-    case audioMasterUpdateDisplay:
-      return 1;
-    case audioMasterBeginEdit:
-      edits_.push_back(EditGesture{index, true});
-      return 1;
-    case audioMasterEndEdit:
-      edits_.push_back(EditGesture{index, false});
-      return 1;
-    default:
-      return 0;
+    case audioMasterGetLanguage: return 1;  // English
+    case audioMasterUpdateDisplay: return 1;
+    case audioMasterBeginEdit: edits_.push_back(EditGesture{index, true}); return 1;
+    case audioMasterEndEdit: edits_.push_back(EditGesture{index, false}); return 1;
+    default: return 0;
   }
 }
 

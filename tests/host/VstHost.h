@@ -95,8 +95,7 @@ class Plugin {
   void* library() { return library_; }
 
   // ---- raw access ----
-  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                     float opt = 0.0f);
+  VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f);
 
   // ---- life cycle ----
   void setSampleRate(float rate);  // also the host's own answer to audioMasterGetSampleRate

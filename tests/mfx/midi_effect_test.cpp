@@ -17,13 +17,13 @@ namespace {
 
 // Lets a test take the host callback away.
 class Probe : public VortrelDSPEdit {
-public:
+ public:
   using VortrelDSPEdit::VortrelDSPEdit;
   void dropHost() { audioMaster = nullptr; }
 };
 
 class MidiEffect : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     miditest::resetHost();
     dsp = std::make_unique<Probe>(miditest::hostCallback);
@@ -72,7 +72,10 @@ TEST_F(MidiEffect, NotesPassWithEverySwitchOffAndAreAlsoHandled) {
 }
 
 TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
-  struct Switch { int index; float value; };
+  struct Switch {
+    int index;
+    float value;
+  };
   for (const Switch s : {Switch{17, 0.3f}, Switch{19, 1.0f}, Switch{73, 1.0f}}) {
     miditest::resetHost();
     dsp = std::make_unique<Probe>(miditest::hostCallback);

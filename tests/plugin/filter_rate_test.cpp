@@ -78,7 +78,8 @@ TEST(FilterRate, BandPassPeakStaysPutAcrossHostRates) {
   for (float rate : {48000.0f, 88200.0f, 96000.0f}) {
     const Measured m = bandPassPeak("Vortrel", rate);
     EXPECT_EQ(m.display, "  330") << rate;
-    EXPECT_NEAR(std::log2(m.peakHz / ref.peakHz), 0.0, 0.05) << rate << " Hz: peak " << m.peakHz << " vs " << ref.peakHz;
+    EXPECT_NEAR(std::log2(m.peakHz / ref.peakHz), 0.0, 0.05)
+        << rate << " Hz: peak " << m.peakHz << " vs " << ref.peakHz;
   }
 }
 

@@ -77,12 +77,35 @@ float inputSample(int channel, int i) {
 // Everything in the base setting modulates: all five lanes on different graphs, graph 0
 // drawn anew through its host parameters after the first block.
 std::vector<std::pair<int, float>> baseParams(int type) {
-  return {{0, 0.55f},         {1, 0.6f},         {2, 0.1f},         {3, 0.62f},        {4, 0.8f},
-          {5, 0.7f},          {6, 0.65f},        {7, 0.3f},         {8, 0.75f},        {12, 0.55f},
-          {13, 0.6f},         {14, 1.0f},        {15, 0.3f},        {16, 0.4f},        {21, 0.0f},
-          {22, 1.0f / 11.0f}, {23, 2.0f / 11.0f}, {24, 3.0f / 11.0f}, {25, 4.0f / 11.0f}, {26, 0.45f},
-          {27, 0.6f},         {28, 0.3f},        {29, 0.8f},        {30, 0.95f},       {38, 0.9f},
-          {39, 0.35f},        {40, 0.85f},       {41, 0.5f},        {66, (float)type / 92.0f}};
+  return {{0, 0.55f},
+          {1, 0.6f},
+          {2, 0.1f},
+          {3, 0.62f},
+          {4, 0.8f},
+          {5, 0.7f},
+          {6, 0.65f},
+          {7, 0.3f},
+          {8, 0.75f},
+          {12, 0.55f},
+          {13, 0.6f},
+          {14, 1.0f},
+          {15, 0.3f},
+          {16, 0.4f},
+          {21, 0.0f},
+          {22, 1.0f / 11.0f},
+          {23, 2.0f / 11.0f},
+          {24, 3.0f / 11.0f},
+          {25, 4.0f / 11.0f},
+          {26, 0.45f},
+          {27, 0.6f},
+          {28, 0.3f},
+          {29, 0.8f},
+          {30, 0.95f},
+          {38, 0.9f},
+          {39, 0.35f},
+          {40, 0.85f},
+          {41, 0.5f},
+          {66, (float)type / 92.0f}};
 }
 
 std::vector<Step> graphZeroEdits() {
@@ -157,7 +180,8 @@ std::vector<Case> cases() {
   variant("cc_out_notes", 10, {{17, 0.5f}},
           {midi(2, 100, 0x90, 64, 100), midi(3, 0, 0xE0, 0, 64), midi(5, 3, 0x80, 64, 0)})
       ->chunkBytes = {{kChunkCcNumber, 1}};
-  variant("warps", 10, {{31, 0.1f}, {32, 0.5f}, {33, 0.9f}, {21, 5.0f / 11.0f}, {22, 6.0f / 11.0f}, {23, 7.0f / 11.0f}});
+  variant("warps", 10,
+          {{31, 0.1f}, {32, 0.5f}, {33, 0.9f}, {21, 5.0f / 11.0f}, {22, 6.0f / 11.0f}, {23, 7.0f / 11.0f}});
   for (int b : {1, 7, 12, 13, 32, 100, 4096, 40000}) {
     Case* c = variant("block" + std::to_string(b), 10, {{67, 1.0f}});
     c->block = b;
@@ -241,8 +265,8 @@ std::string runCase(const std::string& bundle, const Case& c) {
   }
   char line[160];
   std::snprintf(line, sizeof line, "audio %016llx midi %016llx/%zu chunk %016llx texts %016llx",
-                (unsigned long long)audio, (unsigned long long)events, p->midiOut().size(),
-                (unsigned long long)state, (unsigned long long)texts);
+                (unsigned long long)audio, (unsigned long long)events, p->midiOut().size(), (unsigned long long)state,
+                (unsigned long long)texts);
   return line;
 }
 

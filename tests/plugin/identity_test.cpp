@@ -84,12 +84,13 @@ TEST_P(Bundle, ResumeAsksForEventsAndReportsIo) {
 TEST_P(Bundle, CanDoTable) {
   auto p = load();
   ASSERT_TRUE(p);
-  const char* yes[] = {"receiveVstEvents", "receiveVstMidiEvent", "plugAsChannelInsert", "supportsViewDpiScaling",
-                       "2in2out",          "1in2out",             "sendVstMidiEvent",    "sendVstEvents",
-                       "FileSelector",     "receiveVstTimeInfo",  "wantsUTF8Paths"};
+  const char* yes[] = {
+      "receiveVstEvents", "receiveVstMidiEvent", "plugAsChannelInsert", "supportsViewDpiScaling", "2in2out",
+      "1in2out",          "sendVstMidiEvent",    "sendVstEvents",       "FileSelector",           "receiveVstTimeInfo",
+      "wantsUTF8Paths"};
   for (const char* t : yes) EXPECT_EQ(p->canDo(t), 1) << t;
-  const char* no[] = {"receiveVstSysexEvent", "offline", "bypass", "1in1out", "midiProgramNames", "",
-                      "ReceiveVstEvents", "receiveVstEvents "};
+  const char* no[] = {"receiveVstSysexEvent", "offline", "bypass",           "1in1out",
+                      "midiProgramNames",     "",        "ReceiveVstEvents", "receiveVstEvents "};
   for (const char* t : no) EXPECT_EQ(p->canDo(t), -1) << t;
 }
 
@@ -182,6 +183,7 @@ TEST_P(Bundle, WrapperValueTexts) {
     VstIntPtr index;
     float value;
     const char* text;
+    // clang-format off
   } cases[] = {
       {0, 0.5f, "1/8"},       {0, 0.0f, "16 bar"},  {0, 1.0f, "fast"},     {0, -3.0f, "16 bar"},
       {1, 0.25f, "  -50"},    {2, 0.25f, "   90"},  {9, 0.0f, "Free"},     {9, 0.3f, "Beat"},
@@ -194,6 +196,7 @@ TEST_P(Bundle, WrapperValueTexts) {
       {69, 0.5f, "632"},      {69, 0.0f, "20"},     {69, 1.0f, "20000"},   {78, 1.0f, "12"},
       {80, 0.9f, " off "},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(valueText(*p, c.index, c.value), c.text) << c.index << " " << c.value;
 }
 

@@ -105,7 +105,7 @@ TEST(MidiPluginMfx, ControllerOutputIsSpacedBy64FramesAfterTheFirstTwo) {
   auto p = loadBundle("Vortrel_MFX");
   ASSERT_TRUE(p);
   setControllerNumber(*p, 74);
-  p->setParameter(0, 0.7f);  // a fast synced rate
+  p->setParameter(0, 0.7f);   // a fast synced rate
   p->setParameter(4, 0.85f);  // deep enough to move every sub-block, not so deep that it clips
   p->clearRecords();
   vhost::AudioBuffers buf(2, 2, 1024);
@@ -186,9 +186,9 @@ TEST(MidiPluginMfx, RetriggerHoldsNotesBackButPassesControllersAndPitchBend) {
   p->setParameter(17, 0.3f);
   p->clearRecords();
   vhost::AudioBuffers buf(2, 2, 256);
-  p->process(buf, {vhost::midiEvent(0, 0x90, 60, 100), vhost::midiEvent(1, 0xB0, 7, 100),
-                   vhost::midiEvent(2, 0xE3, 0x00, 0x60), vhost::midiEvent(3, 0x80, 60, 0),
-                   vhost::midiEvent(4, 0xB0, 59, 0)});
+  p->process(
+      buf, {vhost::midiEvent(0, 0x90, 60, 100), vhost::midiEvent(1, 0xB0, 7, 100),
+            vhost::midiEvent(2, 0xE3, 0x00, 0x60), vhost::midiEvent(3, 0x80, 60, 0), vhost::midiEvent(4, 0xB0, 59, 0)});
   std::vector<int> statuses;
   for (const VstMidiEvent& e : p->midiOut()) statuses.push_back(uint8_t(e.midiData[0]));
   EXPECT_EQ(statuses, (std::vector<int>{0xB0, 0xE3, 0xB0}));

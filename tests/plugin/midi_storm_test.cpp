@@ -18,8 +18,10 @@ namespace {
 std::vector<VstMidiEvent> storm() {
   std::vector<VstMidiEvent> ev;
   for (int ch = 0; ch < 16; ++ch)
-    for (int key = 0; key < 128; ++key) ev.push_back(vhost::midiEvent(0, uint8_t(0x90 | ch), uint8_t(key), uint8_t(1 + key % 127)));
-  for (int cc = 0; cc < 128; ++cc) ev.push_back(vhost::midiEvent(0, uint8_t(0xB0 | (cc % 16)), uint8_t(cc), uint8_t((cc * 37) % 128)));
+    for (int key = 0; key < 128; ++key)
+      ev.push_back(vhost::midiEvent(0, uint8_t(0x90 | ch), uint8_t(key), uint8_t(1 + key % 127)));
+  for (int cc = 0; cc < 128; ++cc)
+    ev.push_back(vhost::midiEvent(0, uint8_t(0xB0 | (cc % 16)), uint8_t(cc), uint8_t((cc * 37) % 128)));
   for (int ch = 0; ch < 16; ++ch)
     for (int key = 0; key < 128; ++key)
       ev.push_back(vhost::midiEvent(0, uint8_t((key % 2 ? 0x80 : 0x90) | ch), uint8_t(key), 0));

@@ -10,6 +10,7 @@
 
 namespace {
 
+// clang-format off
 const char* const kNames[70] = {
     "Rate",     "Swing",    "Phase",    "PWM",      ">cut",     ">res",     ">vol",     ">pan",     ">var",
     "BPMSync",  "Dotted",   "Triplet",  "F.Cutoff", "F.Reso",   "F.On Off", "F.Drive",  "Smooth",   "In>Rerig",
@@ -50,6 +51,7 @@ class Params : public ::testing::TestWithParam<const char*> {
   }
   std::unique_ptr<vhost::Plugin> p;
 };
+// clang-format on
 
 TEST_P(Params, NamesAndLabels) {
   for (int i = 0; i < 70; i++) {
@@ -74,6 +76,7 @@ TEST_P(Params, DisplayTextsAfterChanges) {
     int index;
     float value;
     const char* text;
+    // clang-format off
   } cases[] = {
       {0, 0.0f, "16 bar"},  {0, 1.0f, "fast"},     {0, 0.488f, "1/8 t"},   {0, 0.375f, "1/2"},
       {1, 0.25f, "  -50"},  {1, 1.0f, "  100"},    {2, 0.25f, "   90"},   {3, 1.0f, "  100"},
@@ -90,6 +93,7 @@ TEST_P(Params, DisplayTextsAfterChanges) {
       // The switch is the byte int(v + 0.5): -2 gives -1, kept as 255, which is on.
       {14, -2.0f, "FILT ON"}, {14, -0.9f, "FILT OFF"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " = " << c.value);
     auto q = vhost::Plugin::load(vhost::bundlePath(GetParam()));
@@ -113,6 +117,7 @@ TEST_P(Params, SyncedRateNameFollowsTripletAndDotted) {
 
 // Every row of the synced rate table, and every speed name, through the display texts.
 TEST_P(Params, EveryRateRowAndSpeedHasItsName) {
+  // clang-format off
   const char* const rows[39] = {
       "16 bar", "12 bar", "8 bar t", "8 bar",  "6 bar",  "4bar t",  "4 bar",  "3 bar",  "2bar t",  "2 bar",
       "1.5 bar", "bar t", "bar",     "1/2.",   "1/2 t",  "1/2",     "1/4.",   "1/4 t",  "1/4",     "1/8.",
@@ -122,6 +127,7 @@ TEST_P(Params, EveryRateRowAndSpeedHasItsName) {
     p->setParameter(0, (g + 0.5f) / 42.0f);
     EXPECT_EQ(p->parameterDisplay(0), rows[g]) << g;
   }
+  // clang-format on
   // Triplet and Dotted off: a triplet row falls to the plain row below its dotted one.
   p->setParameter(11, 0.0f);
   p->setParameter(10, 0.0f);

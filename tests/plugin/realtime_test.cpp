@@ -62,7 +62,8 @@ TEST_P(Realtime, MidiInputAndOutput) {
   block({vhost::midiEvent(0, 0x90, 5, 100), vhost::midiEvent(10, 0x90, 30, 64), vhost::midiEvent(11, 0x90, 61, 90),
          vhost::midiEvent(200, 0x80, 5, 0), vhost::midiEvent(300, 0xE0, 0, 64), vhost::midiEvent(301, 0xB0, 56, 12),
          vhost::midiEvent(302, 0xB0, 57, 90), vhost::midiEvent(303, 0xB0, 58, 70), vhost::midiEvent(304, 0xB0, 59, 3),
-         vhost::midiEvent(305, 0xB0, 60, 100), vhost::midiEvent(306, 0xB0, 7, 100), vhost::midiEvent(511, 0xB0, 123, 0)});
+         vhost::midiEvent(305, 0xB0, 60, 100), vhost::midiEvent(306, 0xB0, 7, 100),
+         vhost::midiEvent(511, 0xB0, 123, 0)});
   std::vector<VstMidiEvent> many;
   for (int i = 0; i < 300; ++i) many.push_back(vhost::midiEvent(i, (i & 1) ? 0x80 : 0x90, 60 + (i % 12), 100));
   block(many);
@@ -95,8 +96,7 @@ TEST_P(Realtime, TempoChangesStopsAndMissingTimeInfo) {
 }
 
 TEST_P(Realtime, OddBlockSizes) {
-  for (int frames : {1, 11, 12, 13, 4096, 16384})
-    block({}, frames);
+  for (int frames : {1, 11, 12, 13, 4096, 16384}) block({}, frames);
   EXPECT_TRUE(plugin->audioThreadCounts().clean()) << describe();
 }
 

@@ -63,7 +63,8 @@ TEST_P(TwoThreads, AudioRunsWhileTheInterfaceWorks) {
   }
   const long before = blocks.load();
   // The audio thread still runs after the last restore released its pause.
-  for (int i = 0; i < 2000 && blocks.load() < before + 8; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 2000 && blocks.load() < before + 8; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   stop.store(true);
   audio.join();
 

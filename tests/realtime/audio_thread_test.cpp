@@ -171,7 +171,7 @@ class AudioThread : public ::testing::TestWithParam<const char*> {
     plugin->setChunk(chunk);
     // Every lane modulating, each on its own graph; filter and crossover on.
     const float params[][2] = {{14, 1.0f}, {66, 10 / 92.0f}, {67, 1.0f}, {16, 0.3f}, {0, 0.6f}, {4, 0.9f},
-                               {5, 0.8f},  {6, 0.7f},        {7, 0.2f}, {8, 0.8f},  {17, 0.5f}};
+                               {5, 0.8f},  {6, 0.7f},        {7, 0.2f},  {8, 0.8f},  {17, 0.5f}};
     for (const auto& p : params) plugin->setParameter((int)p[0], p[1]);
     for (int lane = 0; lane < 5; lane++) plugin->setParameter(21 + lane, (float)(lane + 1) / 11.0f);
     plugin->resetAudioThreadCounts();
@@ -216,9 +216,9 @@ TEST_P(AudioThread, ManyBlocksWithNotesControllersAndAutomation) {
       switch (rnd(6)) {
         case 0: ev.push_back(vhost::midiEvent(at, 0x90, (uint8_t)rnd(128), (uint8_t)(1 + rnd(127)))); break;
         case 1: ev.push_back(vhost::midiEvent(at, 0x80, (uint8_t)rnd(128), 0)); break;
-        case 2: ev.push_back(vhost::midiEvent(at, 0xB0, 56, (uint8_t)rnd(128))); break;   // filter type
-        case 3: ev.push_back(vhost::midiEvent(at, 0xB0, 59, (uint8_t)rnd(128))); break;   // cutoff
-        case 4: ev.push_back(vhost::midiEvent(at, 0xB0, 60, (uint8_t)rnd(128))); break;   // rate
+        case 2: ev.push_back(vhost::midiEvent(at, 0xB0, 56, (uint8_t)rnd(128))); break;  // filter type
+        case 3: ev.push_back(vhost::midiEvent(at, 0xB0, 59, (uint8_t)rnd(128))); break;  // cutoff
+        case 4: ev.push_back(vhost::midiEvent(at, 0xB0, 60, (uint8_t)rnd(128))); break;  // rate
         default: ev.push_back(vhost::midiEvent(at, 0xB0, 57 + rnd(2), 1)); break;        // type step
       }
     }

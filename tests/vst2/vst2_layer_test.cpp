@@ -263,8 +263,7 @@ TEST(Vst2Abi, ConstantsAndFourCharacterCodes) {
   EXPECT_EQ(effGetNumMidiOutputChannels, 79);
   EXPECT_EQ(audioMasterVendorSpecific, 35);
   EXPECT_EQ(audioMasterProcessEvents, 8);
-  EXPECT_EQ(kVstTempoValid | kVstPpqPosValid | kVstTransportRecording | kVstTransportCycleActive |
-                kVstTransportChanged,
+  EXPECT_EQ(kVstTempoValid | kVstPpqPosValid | kVstTransportRecording | kVstTransportCycleActive | kVstTransportChanged,
             0x60D);
 }
 
@@ -401,7 +400,8 @@ TEST_F(Vst2Layer, HostParameterAccessIsLimitedToThePublishedIndices) {
   p->setParameter(2, 0.75f);
   EXPECT_FLOAT_EQ(p->getParameter(2), 0.75f);
   gLog.calls.clear();
-  for (VstInt32 index : {-5, -1, 4, 70, 200, std::numeric_limits<VstInt32>::max(), std::numeric_limits<VstInt32>::min()}) {
+  for (VstInt32 index :
+       {-5, -1, 4, 70, 200, std::numeric_limits<VstInt32>::max(), std::numeric_limits<VstInt32>::min()}) {
     p->setParameter(index, 1.0f);
     EXPECT_EQ(p->getParameter(index), 0.0f) << index;
     EXPECT_EQ(p->parameterName(index), "") << index;
