@@ -1,12 +1,12 @@
 # vortrel_add_plugin(NAME MIDI_EFFECT)
-#   NAME_core : static library with the engine, views and editor compiled for this deliverable
+#   NAME_core : static library with the engine and editor compiled for this deliverable (the views
+#               are a library of their own)
 #               (tests link it directly to reach the engine without a host)
 #   NAME      : the loadable bundle NAME/NAME.so with NAME/Resources beside it
 function(vortrel_add_plugin NAME MIDI_EFFECT)
   file(GLOB _engine  CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*.cpp)
-  file(GLOB _views   CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/views/*.cpp)
   file(GLOB _editor  CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
-  set(_sources ${_engine} ${_views} ${_editor})
+  set(_sources ${_engine} ${_editor})
   if(MIDI_EFFECT)
     file(GLOB _mfx CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/midi_effect/*.cpp)
     list(APPEND _sources ${_mfx})
@@ -21,7 +21,7 @@ function(vortrel_add_plugin NAME MIDI_EFFECT)
     target_compile_definitions(${NAME}_core PUBLIC VORTREL_MIDI_EFFECT=0)
     target_link_libraries(${NAME}_core PUBLIC vortrel_midi)
   endif()
-  target_link_libraries(${NAME}_core PUBLIC vortrel_filter vortrel_vst2 vortrel_gui vortrel_juce Threads::Threads ${CMAKE_DL_LIBS})
+  target_link_libraries(${NAME}_core PUBLIC vortrel_filter vortrel_vst2 vortrel_views vortrel_gui vortrel_juce Threads::Threads ${CMAKE_DL_LIBS})
 
   add_library(${NAME} MODULE ${CMAKE_SOURCE_DIR}/engine/PluginEntry.cpp)
   target_link_libraries(${NAME} PRIVATE ${NAME}_core)

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/CurveLaw.h"
+#include "filter/CurveLaw.h"
 #include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "audio_test_support.h"
-#include "engine/CurveLaw.h"
+#include "filter/CurveLaw.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "audio_test_support.h"
 #include "editor/LFOGUI.h"
-#include "engine/CurveLaw.h"
+#include "filter/CurveLaw.h"
 
 namespace {
 

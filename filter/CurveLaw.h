@@ -1,4 +1,5 @@
-// The segment law shared by the engine's graph renderer and the graph view.
+// The segment law shared by the engine's graph renderer and the graph view; it lives beside
+// the filter so that both sides include it without including each other.
 //
 // A segment with curve value c (0..1, 0.5 straight) spanning n samples rises
 // from its start level to its end level along
