@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/ParamIndex.h"
 #include "engine/VortrelDSP.h"
 #include "views/Palette.h"
 
@@ -62,5 +63,5 @@ void LFOGUI::setParameter(int index, float value) {
   // Without a window there is nothing to refresh. Graph-0 automation only marks the graph for
   // the next idle; the window-size notification needs nothing while the size lives in
   // windowWidth and windowHeight.
-  if (index == 86) graphRefreshPending = true;
+  if (index == kNotifyGraph0Automated) graphRefreshPending = true;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ParamIndex.h"
 #include "engine/VortrelDSP.h"
 
 namespace {
@@ -205,5 +206,5 @@ void LfoDSP::ConvertBufferToFlex(int g) {
   envCount[g] = count;
 
   RenderEnvsInCaseGUIClosed(false);
-  setParameter(78, float(g) * 0.09090909f);
+  setParameter(kCmdShownGraph, float(g) * kGraphValueStep);
 }

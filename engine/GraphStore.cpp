@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "filter/CurveLaw.h"
+#include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 
@@ -132,7 +133,7 @@ void LfoDSP::pasteEnv(int g) {
   lfo.warp[g] = clipWarp;
   // The pasted warp brings its speed with it.
   speedMult[g] = multtimes[vortrel::warpIndex(clipWarp)];
-  setParameter(85, 0.0f);
+  setParameter(kNotifyGraphDataChanged, 0.0f);
   renderEnv(g);
 }
 

@@ -2,6 +2,7 @@
 // queued notes at their frames through ProcessWaitingNote.
 #include <algorithm>
 
+#include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/VortrelDSP.h"
 #if VORTREL_MIDI_EFFECT
@@ -52,17 +53,17 @@ VstInt32 LfoDSP::processEvents(VstEvents* events) {
     } else if (status >= 0xB0 && status <= 0xBF) {
       const float v = float(data2) / 127.0f;
       switch (data1) {
-        case 56: setParameter(66, v); break;
+        case 56: setParameter(kParamFilterType, v); break;
         case 57:
         case 58:
           if (data2 >= 1) {
             int t = int(vortrel::truncL(filType * 92.0f + 0.5f)) + (data1 == 57 ? 1 : -1);
             t = std::clamp(t, 0, 92);
-            setParameter(66, float(t) / 92.0f);
+            setParameter(kParamFilterType, float(t) / 92.0f);
           }
           break;
-        case 59: setParameter(12, v); break;
-        case 60: setParameter(0, v); break;
+        case 59: setParameter(kParamCutoff, v); break;
+        case 60: setParameter(kParamRate, v); break;
         case 123:
           if (data2 == 0) {
             heldNotes = 0;
@@ -127,12 +128,12 @@ void LfoDSP::ProcessWaitingNote(int note, int /*second*/, int velocity, int fram
       x = std::clamp(float(note) * 0.008928572f - 0.155f, 0.0f, 1.0f);
     else
       x = float(note) * 0.0078125f;
-    setParameter(12, x);
+    setParameter(kParamCutoff, x);
   }
-  if (velToPW) setParameter(3, float(velocity) * 0.007874016f);
+  if (velToPW) setParameter(kParamPwm, float(velocity) * 0.007874016f);
 
   if (!velToPW && !noteToCutoff && (!noteRetrig || cfgNoteHandling) && note <= 59) {
-    setParameter(21 + note / 12, float(note % 12) * 0.09090909f);
+    setParameter(laneGraphParam(note / 12), float(note % 12) * kGraphValueStep);
     if (cfgNoteHandling) return;
   }
 
@@ -147,7 +148,7 @@ void LfoDSP::ProcessWaitingNote(int note, int /*second*/, int velocity, int fram
     if (!anchor || lfo.freeRunning) freePhase = 0.0;
   }
 
-  if (noteToRate && note >= 48) setParameter(0, float(note - 48) * 0.012658228f);
+  if (noteToRate && note >= 48) setParameter(kParamRate, float(note - 48) * 0.012658228f);
 
   lfo.gateOpen = 1;
   // Saturates instead of wrapping into negative counts past 127 held notes.

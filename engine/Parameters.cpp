@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "editor/LFOGUI.h"
+#include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/VortrelDSP.h"
 #include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
-
-const char* const LFOParamNames[12] = {"Rate", "Swing", "Phase", "PWM",     ">cut",   ">res",
-                                       ">vol", ">pan",  ">var",  "BPMSync", "Dotted", "Triplet"};
 
 // clang-format off
 const char* const LFOTimes[39] = {
@@ -45,6 +43,12 @@ void int5(long n, char* text) { LfoDSP::Int2string(n, text); }
 void bipolar(float v, char* text) { int5(truncL(v * 200.0f + 0.5f) - 100, text); }
 
 const char* onOff(bool on) { return on ? "ON " : "OFF"; }
+
+// The grid size's text: the number of grid lines, at least 2.
+void gridText(float v, char* text) {
+  const long n = truncL(v * 15.0f + 0.5f) + 1;
+  std::snprintf(text, 32, "%2i", static_cast<int>(n < 2 ? 2 : n));
+}
 
 float xovFrequency(float v) {
   float f = std::exp(std::log(20.0f) + 6.9077549f * v);
@@ -82,48 +86,48 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;
   const float v = value;
 
-  if (index >= 0 && index <= 8) {
+  if (index >= kParamRate && index <= kParamDepthVar) {
     switch (index) {
-      case 0:
+      case kParamRate:
         lfo.rate = v;
         setFreeLFOTime();
         break;
-      case 1: lfo.swing = v; break;
-      case 2: lfo.phaseOffset = v; break;
-      case 3: lfo.pwm = v; break;
-      case 4: lfo.amtCut = v; break;
-      case 5: lfo.amtRes = v; break;
-      case 6: lfo.amtVol = v; break;
-      case 7: lfo.amtPan = v; break;
-      case 8: lfo.amtVar = v; break;
+      case kParamSwing: lfo.swing = v; break;
+      case kParamPhase: lfo.phaseOffset = v; break;
+      case kParamPwm: lfo.pwm = v; break;
+      case kParamDepthCut: lfo.amtCut = v; break;
+      case kParamDepthRes: lfo.amtRes = v; break;
+      case kParamDepthVol: lfo.amtVol = v; break;
+      case kParamDepthPan: lfo.amtPan = v; break;
+      case kParamDepthVar: lfo.amtVar = v; break;
     }
-    setParameter(84, 11.0f);
+    setParameter(kNotifyLfoChanged, 11.0f);
     return;
   }
-  if (index >= 9 && index <= 11) {
-    if (index == 9) lfo.freeRunning = (v != 1.0f);
-    if (index == 10) lfo.dotted = (v != 0.0f);
-    if (index == 11) lfo.triplet = (v != 0.0f);
-    setParameter(0, getParameter(0));
-    setParameter(84, 11.0f);
+  if (index >= kParamBpmSync && index <= kParamTriplet) {
+    if (index == kParamBpmSync) lfo.freeRunning = (v != 1.0f);
+    if (index == kParamDotted) lfo.dotted = (v != 0.0f);
+    if (index == kParamTriplet) lfo.triplet = (v != 0.0f);
+    setParameter(kParamRate, getParameter(kParamRate));
+    setParameter(kNotifyLfoChanged, 11.0f);
     return;
   }
-  if (index >= 21 && index <= 25) {
-    laneGraph[index - 21] = static_cast<int8_t>(graphOf(v));
+  if (isLaneGraphParam(index)) {
+    laneGraph[index - kParamLaneGraphCut] = static_cast<int8_t>(graphOf(v));
     return;
   }
-  if (index >= 26 && index <= 37) {
-    const int g = index - 26;
+  if (isWarpParam(index)) {
+    const int g = index - kParamWarpFirst;
     if (g == shownGraph) {
-      setParameter(92, v);
+      setParameter(kCmdShownGraphWarp, v);
       return;
     }
     lfo.warp[g] = v;
     speedMult[g] = multtimes[vortrel::warpIndex(v)];
     return;
   }
-  if (index >= 42 && index <= 65) {
-    const int i = index - 42;
+  if (isPointParam(index)) {
+    const int i = index - kParamPointFirst;
     if (!firstBlockDone) {
       keptPointParams[i] = v;
       return;
@@ -147,25 +151,33 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       envCurve[0][k] = vortrel::clamp01(v, 0.0f);
     }
     renderRequest0 = 1;
-    if (gui()) gui()->setParameter(86, 1.0f);
+    if (gui()) gui()->setParameter(kNotifyGraph0Automated, 1.0f);
+    return;
+  }
+  if (isLaneStepCommand(index)) {
+    const int lane = index - kCmdStepLaneGraphCut;
+    // Byte arithmetic, then held to the twelve graphs.
+    const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(laneGraph[lane] + truncL(v)));
+    laneGraph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
+    setParameter(laneGraphParam(lane), laneGraph[lane] * kGraphValueStep);
     return;
   }
 
   switch (index) {
-    case 12: fCutoff = v; break;
-    case 13: fReso = v; break;
-    case 14:
+    case kParamCutoff: fCutoff = v; break;
+    case kParamResonance: fReso = v; break;
+    case kParamFilterOn:
       fOnOff = v;
       // The switch is a byte: int(v + 0.5) kept modulo 256, as a byte assignment keeps it.
       filterOn = static_cast<uint8_t>(truncL(v + 0.5f));
       break;
-    case 15: fDrive = v; break;
-    case 16:
+    case kParamDrive: fDrive = v; break;
+    case kParamSmooth:
       // Held to 0..1 as a loaded chunk holds it: outside it the pan and volume smoothing
       // coefficient turns negative or above 2 and the smoothed values run away.
       smooth = vortrel::clamp01(v, 0.0f);
       break;
-    case 17: {
+    case kParamNoteRetrig: {
       const bool wasEnv = envMode;
       noteRetrig = (v >= 0.25f);
       envMode = (v >= 0.75f);
@@ -178,109 +190,96 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       }
       break;
     }
-    case 18:
+    case kParamNoteGate:
       gateMode = (v != 0.0f);
       lfo.gateOpen = (v == 0.0f);
       break;
-    case 19: velToPW = (v != 0.0f); break;
-    case 20: noteToRate = (v != 0.0f); break;
-    case 38: lfo.lfoDepth = v; break;
-    case 39: vfVar = v; break;
-    case 40: vfMix = v; break;
-    case 41:
+    case kParamVelocityPwm: velToPW = (v != 0.0f); break;
+    case kParamNoteRate: noteToRate = (v != 0.0f); break;
+    case kParamLfoDepth: lfo.lfoDepth = v; break;
+    case kParamFilterVar: vfVar = v; break;
+    case kParamFilterMix: vfMix = v; break;
+    case kParamTiming:
       timing = v;
       timingOffset = v * 8192.0f - 4096.0f;
       trigPosLessOffset = trigPos - timingOffset * beatsPerSample;
       break;
-    case 66:
+    case kParamFilterType:
       filType = v;
-      setParameter(72, 1.0f);
+      setParameter(kNotifyFilterTypeChanged, 1.0f);
       break;
-    case 67: xovOn = (v != 0.0f); break;
-    case 68: xovInv = (v != 0.0f); break;
-    case 69:
+    case kParamXovOn: xovOn = (v != 0.0f); break;
+    case kParamXovInvert: xovInv = (v != 0.0f); break;
+    case kParamXovFreq:
       xovFreq = vortrel::clamp01(v, 0.0f);
       designCrossover(engineRate, false);
       break;
-    case 71: scratchFilType = v; break;
-    case 73: noteToCutoff = (v != 0.0f); break;
-    case 74:
+    case kCmdFilterTypeToName: scratchFilType = v; break;
+    case kCmdNoteToCutoff: noteToCutoff = (v != 0.0f); break;
+    case kCmdAnchor:
       anchor = (v != 0.0f);
       if (!anchor) setFreeLFOTime();
       break;
-    case 75: copyEnv(shownGraph); break;
-    case 76:
-      if (v > 999.0f) {
+    case kCmdCopyGraph: copyEnv(shownGraph); break;
+    case kCmdPasteGraph:
+      if (v > kPasteIntoEveryGraph) {
         for (int g = 0; g < kNumEnvs; g++) pasteEnv(g);
       } else {
         pasteEnv(shownGraph);
       }
       break;
-    case 77:
+    case kCmdLoadShape:
       if (v >= 0.5f && gui()) {
         std::strncpy(handoverPath, gui()->pathBuffer, kPathBufferSize - 1);
         handoverPath[kPathBufferSize - 1] = 0;
         LoadShape();
-        setParameter(85, 0.0f);
+        setParameter(kNotifyGraphDataChanged, 0.0f);
         RenderEnvsInCaseGUIClosed(false);
       }
       break;
-    case 78: {
+    case kCmdShownGraph: {
       const int g = graphOf(v);
       if (g != shownGraph) {
         shownGraph = static_cast<int8_t>(g);
-        setParameter(85, 0.0f);
+        setParameter(kNotifyGraphDataChanged, 0.0f);
         RenderEnvsInCaseGUIClosed(false);
       }
       break;
     }
-    case 79: gridSize = v; break;
-    case 80:
+    case kCmdGridSize: gridSize = v; break;
+    case kCmdCcNumber:
       // Stored as a byte (modulo 256); only 1-127 send, 0 and 128-255 read " off ".
       ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
       break;
-    case 83:
+    case kCmdLoadPreset:
       if (v >= 0.5f && gui()) {
         std::strncpy(handoverPath, gui()->pathBuffer, kPathBufferSize - 1);
         handoverPath[kPathBufferSize - 1] = 0;
         LoadPreset();
       }
       break;
-    case 92: {
+    case kCmdShownGraphWarp: {
       const int g = vortrel::graphIndex(shownGraph);
       lfo.warp[g] = vortrel::clamp01(v, 0.0f);
       speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
       break;
     }
-    case 93:
-    case 94:
-    case 95:
-    case 96:
-    case 97: {
-      const int lane = index - 93;
-      // Byte arithmetic, then held to the twelve graphs.
-      const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(laneGraph[lane] + truncL(v)));
-      laneGraph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
-      setParameter(21 + lane, laneGraph[lane] * kGraphStep);
-      break;
-    }
-    case 100: ccLock = (v != 0.0f); break;
-    case 103: latchMode = v > 0.5f ? 1 : 0; break;
-    case 104: latchMode = v > 0.5f ? 2 : 0; break;
-    case 108: saveMIDIFile(static_cast<int>(truncL(v + 0.5f))); break;
-    case 110: ConvertBufferToFlex(vortrel::graphIndex(shownGraph)); break;
+    case kCmdCcLock: ccLock = (v != 0.0f); break;
+    case kCmdPlotLatch: latchMode = v > 0.5f ? 1 : 0; break;
+    case kCmdGraphLatch: latchMode = v > 0.5f ? 2 : 0; break;
+    case kCmdWriteMidiFile: saveMIDIFile(static_cast<int>(truncL(v + 0.5f))); break;
+    case kCmdAudioToGraph: ConvertBufferToFlex(vortrel::graphIndex(shownGraph)); break;
     default:
-      // 70, 72, 81, 82, 84-91, 98, 99, 101, 102, 105-107, 109, 111 and up: notifications and
-      // indices the engine does not act on.
+      // Notifications, editor tags and indices outside the set: nothing for the engine.
       break;
   }
 }
 
 float LfoDSP::getParameter(VstInt32 index) {
-  if (index >= 26 && index <= 37) return lfo.warp[index - 26];
-  if (index >= 21 && index <= 25) return laneGraph[index - 21] * kGraphStep;
-  if (index >= 42 && index <= 65) {
-    const int i = index - 42;
+  if (isWarpParam(index)) return lfo.warp[index - kParamWarpFirst];
+  if (isLaneGraphParam(index)) return laneGraph[index - kParamLaneGraphCut] * kGraphValueStep;
+  if (isPointParam(index)) {
+    const int i = index - kParamPointFirst;
     if (!firstBlockDone) return keptPointParams[i];
     const int k = i / 3;
     switch (i % 3) {
@@ -290,107 +289,57 @@ float LfoDSP::getParameter(VstInt32 index) {
     }
   }
   switch (index) {
-    case 0: return lfo.rate;
-    case 1: return lfo.swing;
-    case 2: return lfo.phaseOffset;
-    case 3: return lfo.pwm;
-    case 4: return lfo.amtCut;
-    case 5: return lfo.amtRes;
-    case 6: return lfo.amtVol;
-    case 7: return lfo.amtPan;
-    case 8: return lfo.amtVar;
-    case 9: return lfo.freeRunning ? 0.0f : 1.0f;
-    case 10: return lfo.dotted ? 1.0f : 0.0f;
-    case 11: return lfo.triplet ? 1.0f : 0.0f;
-    case 12: return fCutoff;
-    case 13: return fReso;
-    case 14: return fOnOff;
-    case 15: return fDrive;
-    case 16: return smooth;
-    case 17: return envMode ? 1.0f : (noteRetrig ? 0.5f : 0.0f);
-    case 18: return gateMode ? 1.0f : 0.0f;
-    case 19: return velToPW ? 1.0f : 0.0f;
-    case 20: return noteToRate ? 1.0f : 0.0f;
-    case 38: return lfo.lfoDepth;
-    case 39: return vfVar;
-    case 40: return vfMix;
-    case 41: return timing;
-    case 66: return filType;
-    case 67: return xovOn ? 1.0f : 0.0f;
-    case 68: return xovInv ? 1.0f : 0.0f;
-    case 69: return xovFreq;
-    case 73: return noteToCutoff ? 1.0f : 0.0f;
-    case 74: return anchor ? 1.0f : 0.0f;
-    case 78: return shownGraph * kGraphStep;
-    case 79: return gridSize;
-    case 80: return ccNumber * 0.0078125f;
-    case 92: return lfo.warp[vortrel::graphIndex(shownGraph)];
-    case 100: return ccLock ? 1.0f : 0.0f;
-    case 103: return latchMode == 1 ? 1.0f : 0.0f;
-    case 104: return latchMode == 2 ? 1.0f : 0.0f;
+    case kParamRate: return lfo.rate;
+    case kParamSwing: return lfo.swing;
+    case kParamPhase: return lfo.phaseOffset;
+    case kParamPwm: return lfo.pwm;
+    case kParamDepthCut: return lfo.amtCut;
+    case kParamDepthRes: return lfo.amtRes;
+    case kParamDepthVol: return lfo.amtVol;
+    case kParamDepthPan: return lfo.amtPan;
+    case kParamDepthVar: return lfo.amtVar;
+    case kParamBpmSync: return lfo.freeRunning ? 0.0f : 1.0f;
+    case kParamDotted: return lfo.dotted ? 1.0f : 0.0f;
+    case kParamTriplet: return lfo.triplet ? 1.0f : 0.0f;
+    case kParamCutoff: return fCutoff;
+    case kParamResonance: return fReso;
+    case kParamFilterOn: return fOnOff;
+    case kParamDrive: return fDrive;
+    case kParamSmooth: return smooth;
+    case kParamNoteRetrig: return envMode ? 1.0f : (noteRetrig ? 0.5f : 0.0f);
+    case kParamNoteGate: return gateMode ? 1.0f : 0.0f;
+    case kParamVelocityPwm: return velToPW ? 1.0f : 0.0f;
+    case kParamNoteRate: return noteToRate ? 1.0f : 0.0f;
+    case kParamLfoDepth: return lfo.lfoDepth;
+    case kParamFilterVar: return vfVar;
+    case kParamFilterMix: return vfMix;
+    case kParamTiming: return timing;
+    case kParamFilterType: return filType;
+    case kParamXovOn: return xovOn ? 1.0f : 0.0f;
+    case kParamXovInvert: return xovInv ? 1.0f : 0.0f;
+    case kParamXovFreq: return xovFreq;
+    case kCmdNoteToCutoff: return noteToCutoff ? 1.0f : 0.0f;
+    case kCmdAnchor: return anchor ? 1.0f : 0.0f;
+    case kCmdShownGraph: return shownGraph * kGraphValueStep;
+    case kCmdGridSize: return gridSize;
+    case kCmdCcNumber: return ccNumber * kCcValueStep;
+    case kCmdShownGraphWarp: return lfo.warp[vortrel::graphIndex(shownGraph)];
+    case kCmdCcLock: return ccLock ? 1.0f : 0.0f;
+    case kCmdPlotLatch: return latchMode == 1 ? 1.0f : 0.0f;
+    case kCmdGraphLatch: return latchMode == 2 ? 1.0f : 0.0f;
     default: return 0.0f;
   }
 }
 
 void LfoDSP::getParameterLabel(VstInt32 index, char* label) {
   if (!label) return;
-  std::strcpy(label, (index >= 42 && index <= 65) ? "%" : "  ");
+  std::strcpy(label, paramLabel(index));
 }
 
 void LfoDSP::getParameterName(VstInt32 index, char* text) {
   if (!text) return;
-  char name[32];
-  if (index >= 0 && index <= 11) {
-    copyText(text, LFOParamNames[index]);
-    return;
-  }
-  if (index >= 26 && index <= 37) {
-    std::snprintf(name, sizeof(name), "Warp %02d", static_cast<int>(index - 25));
-    copyText(text, name);
-    return;
-  }
-  if (index >= 42 && index <= 65) {
-    const int k = (index - 42) / 3;
-    const int r = (index - 42) % 3;
-    if (r == 0)
-      std::snprintf(name, sizeof(name), "Point Y%d", k);
-    else if (r == 1)
-      std::snprintf(name, sizeof(name), "Point X%d", k);
-    else
-      std::snprintf(name, sizeof(name), "Curve  %d", k + 1);
-    copyText(text, name);
-    return;
-  }
-  const char* n = nullptr;
-  switch (index) {
-    case 12: n = "F.Cutoff"; break;
-    case 13: n = "F.Reso"; break;
-    case 14: n = "F.On Off"; break;
-    case 15: n = "F.Drive"; break;
-    case 16: n = "Smooth"; break;
-    case 17: n = "In>Rerig"; break;
-    case 18: n = "In>Gate"; break;
-    case 19: n = "InVel>PW"; break;
-    case 20: n = "In>Rate"; break;
-    case 21: n = "LFOn>Fil"; break;
-    case 22: n = "LFOn>Res"; break;
-    case 23: n = "LFOn>Vol"; break;
-    case 24: n = "LFOn>Pan"; break;
-    case 25: n = "LFOn>Var"; break;
-    case 38: n = "LFO Depth"; break;
-    case 39: n = "VF Var"; break;
-    case 40: n = "VF Mix"; break;
-    case 41: n = "Timing"; break;
-    case 66: n = "FilType"; break;
-    case 67: n = "Xov On"; break;
-    case 68: n = "Xov Inv"; break;
-    case 69: n = "Xov Freq"; break;
-    case 73: n = "In>Cutoff"; break;
-    case 78: n = "Which Env"; break;
-    case 80: n = "CC Out"; break;
-    default: return;
-  }
-  copyText(text, n);
+  const ParamDescriptor* d = paramDescriptor(index);
+  if (d && d->name) copyText(text, d->name);
 }
 
 // Display text of the cutoff: table-driven types show the pitch row's frequency at the second
@@ -416,16 +365,16 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
   char s[256];
   s[0] = 0;
 
-  if (index >= 4 && index <= 8) {
+  if (index >= kParamDepthCut && index <= kParamDepthVar) {
     bipolar(getParameter(index), s);
-  } else if (index >= 21 && index <= 25) {
-    int5(laneGraph[index - 21] + 1, s);
-  } else if (index >= 26 && index <= 37) {
-    const long w = warpIndex(lfo.warp[index - 26]);
+  } else if (isLaneGraphParam(index)) {
+    int5(laneGraph[index - kParamLaneGraphCut] + 1, s);
+  } else if (isWarpParam(index)) {
+    const long w = warpIndex(lfo.warp[index - kParamWarpFirst]);
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
-  } else if (index >= 42 && index <= 65) {
-    const int k = (index - 42) / 3;
-    const int r = (index - 42) % 3;
+  } else if (isPointParam(index)) {
+    const int k = (index - kParamPointFirst) / 3;
+    const int r = (index - kParamPointFirst) % 3;
     if (r == 0)
       int5(100 - truncL(envLevel[0][k] * 100.0 + 0.5), s);
     else if (r == 1)
@@ -434,7 +383,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
       int5(truncL(envCurve[0][k] * 100.0 + 0.5), s);
   } else {
     switch (index) {
-      case 0:
+      case kParamRate:
         if (lfo.freeRunning) {
           const float r2 = lfo.rate * lfo.rate;
           std::snprintf(s, sizeof(s), "%.03f Hz", static_cast<double>(r2 * r2 * 440.0f));
@@ -442,58 +391,56 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
           getRateName(lfo.rate, s);
         }
         break;
-      case 1: bipolar(lfo.swing, s); break;
-      case 2: int5(truncL(lfo.phaseOffset * 360.0f + 0.5f), s); break;
-      case 3: int5(truncL(std::floor(lfo.pwm * 200.0f) - 100.0f), s); break;
-      case 9: std::strcpy(s, lfo.freeRunning ? "Free" : "Beat"); break;
-      case 10: std::strcpy(s, lfo.dotted ? "Yes " : "No  "); break;
-      case 11: std::strcpy(s, lfo.triplet ? "Yes " : "No  "); break;
-      case 12: cutoffDisplay(*this, fCutoff, s); break;
-      case 13: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(fReso * 100.0f))); break;
-      case 14: std::strcpy(s, filterOn ? "FILT ON" : "FILT OFF"); break;
-      case 15: int5(truncL(fDrive * 100.0f), s); break;
-      case 16: int5(truncL(smooth * 100.0f), s); break;
-      case 17: std::strcpy(s, envMode ? "Env" : (noteRetrig ? "Trig" : "OFF")); break;
-      case 18: std::strcpy(s, onOff(gateMode)); break;
-      case 19: std::strcpy(s, onOff(velToPW)); break;
-      case 20: std::strcpy(s, onOff(noteToRate)); break;
-      case 38: int5(truncL(lfo.lfoDepth * 100.0f + 0.5f), s); break;
-      case 39: int5(truncL(vfVar * 100.0f), s); break;
-      case 40: int5(truncL(vfMix * 100.0f), s); break;
-      case 41: std::snprintf(s, sizeof(s), "%4i", static_cast<int>(truncL(std::floor(timingOffset)))); break;
-      case 66:
-      case 71:
+      case kParamSwing: bipolar(lfo.swing, s); break;
+      case kParamPhase: int5(truncL(lfo.phaseOffset * 360.0f + 0.5f), s); break;
+      case kParamPwm: int5(truncL(std::floor(lfo.pwm * 200.0f) - 100.0f), s); break;
+      case kParamBpmSync: std::strcpy(s, lfo.freeRunning ? "Free" : "Beat"); break;
+      case kParamDotted: std::strcpy(s, lfo.dotted ? "Yes " : "No  "); break;
+      case kParamTriplet: std::strcpy(s, lfo.triplet ? "Yes " : "No  "); break;
+      case kParamCutoff: cutoffDisplay(*this, fCutoff, s); break;
+      case kParamResonance: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(fReso * 100.0f))); break;
+      case kParamFilterOn: std::strcpy(s, filterOn ? "FILT ON" : "FILT OFF"); break;
+      case kParamDrive: int5(truncL(fDrive * 100.0f), s); break;
+      case kParamSmooth: int5(truncL(smooth * 100.0f), s); break;
+      case kParamNoteRetrig: std::strcpy(s, envMode ? "Env" : (noteRetrig ? "Trig" : "OFF")); break;
+      case kParamNoteGate: std::strcpy(s, onOff(gateMode)); break;
+      case kParamVelocityPwm: std::strcpy(s, onOff(velToPW)); break;
+      case kParamNoteRate: std::strcpy(s, onOff(noteToRate)); break;
+      case kParamLfoDepth: int5(truncL(lfo.lfoDepth * 100.0f + 0.5f), s); break;
+      case kParamFilterVar: int5(truncL(vfVar * 100.0f), s); break;
+      case kParamFilterMix: int5(truncL(vfMix * 100.0f), s); break;
+      case kParamTiming: std::snprintf(s, sizeof(s), "%4i", static_cast<int>(truncL(std::floor(timingOffset)))); break;
+      case kParamFilterType:
+      case kCmdFilterTypeToName:
         if (!typeNamer) return;
         typeNamer->getParamInInfo(2, filType, s);
         break;
-      case 67: std::strcpy(s, onOff(xovOn)); break;
-      case 68: std::strcpy(s, xovInv ? "HF_PROC" : "LF_PROC"); break;
-      case 69: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(xovFreq) + 0.5f))); break;
-      case 72:
+      case kParamXovOn: std::strcpy(s, onOff(xovOn)); break;
+      case kParamXovInvert: std::strcpy(s, xovInv ? "HF_PROC" : "LF_PROC"); break;
+      case kParamXovFreq:
+        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(xovFreq) + 0.5f)));
+        break;
+      case kNotifyFilterTypeChanged:
         if (typeNamer)
           typeNamer->getParamInInfo(5, filType, s);
         else
           std::strcpy(s, "init");
         break;
-      case 73: std::strcpy(s, onOff(noteToCutoff)); break;
-      case 78: std::snprintf(s, sizeof(s), "%i", shownGraph + 1); break;
-      case 79: {
-        long n = truncL(gridSize * 15.0f + 0.5f) + 1;
-        std::snprintf(s, sizeof(s), "%2i", static_cast<int>(n < 2 ? 2 : n));
-        break;
-      }
-      case 80:
+      case kCmdNoteToCutoff: std::strcpy(s, onOff(noteToCutoff)); break;
+      case kCmdShownGraph: std::snprintf(s, sizeof(s), "%i", shownGraph + 1); break;
+      case kCmdGridSize: gridText(gridSize, s); break;
+      case kCmdCcNumber:
         if (ccNumber == 0 || ccNumber > 127)
           std::strcpy(s, " off ");
         else
           int5(ccNumber, s);
         break;
-      case 92: {
+      case kCmdShownGraphWarp: {
         const long w = warpIndex(lfo.warp[vortrel::graphIndex(shownGraph)]);
         std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
         break;
       }
-      case 109:
+      case kTextFilterTypeName:
         if (!typeNamer) return;
         typeNamer->getParamInInfo(2, scratchFilType, s);
         break;
@@ -509,45 +456,24 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
   char s[256];
   s[0] = 0;
 
-  if ((index >= 1 && index <= 8) || index == 13 || index == 15 || index == 16 || (index >= 38 && index <= 40) ||
-      index == 79 || index == 80 || index == 109) {
-    // The display formula applied to v (80 and 109 show the stored values).
-    if (index == 80 || index == 109) {
-      getParameterDisplay(index, text);
-      return;
-    }
-    switch (index) {
-      case 2: int5(truncL(v * 360.0f + 0.5f), s); break;
-      case 3: int5(truncL(std::floor(v * 200.0f) - 100.0f), s); break;
-      case 13: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(v * 100.0f))); break;
-      case 15:
-      case 16:
-      case 39:
-      case 40: int5(truncL(v * 100.0f), s); break;
-      case 38: int5(truncL(v * 100.0f + 0.5f), s); break;
-      case 79: {
-        long n = truncL(v * 15.0f + 0.5f) + 1;
-        std::snprintf(s, sizeof(s), "%2i", static_cast<int>(n < 2 ? 2 : n));
-        break;
-      }
-      default: bipolar(v, s); break;  // 1, 4-8
-    }
-    copyText(text, s);
+  if (index == kCmdCcNumber || index == kTextFilterTypeName) {
+    // These show the stored values, not v.
+    getParameterDisplay(index, text);
     return;
   }
-  if (index >= 21 && index <= 25) {
+  if (isLaneGraphParam(index)) {
     int5(truncL(std::round(v * 11.0f)) + 1, s);
-  } else if (index >= 26 && index <= 37) {
+  } else if (isWarpParam(index)) {
     const long w = truncL(std::round(v * 16.9999f));
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
-  } else if (index >= 42 && index <= 65) {
-    if ((index - 42) % 3 == 0)
+  } else if (isPointParam(index)) {
+    if ((index - kParamPointFirst) % 3 == 0)
       int5(100 - truncL(v * 100.0f + 0.5f), s);
     else
       int5(truncL(v * 100.0f + 0.5f), s);
   } else {
     switch (index) {
-      case 0:
+      case kParamRate:
         if (lfo.freeRunning) {
           const float r2 = v * v;
           std::snprintf(s, sizeof(s), "%.01f", static_cast<double>(r2 * r2 * 440.0f));
@@ -555,36 +481,53 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
           getRateName(v, s);
         }
         break;
-      case 9: std::strcpy(s, v == 0.0f ? "Free" : "Beat"); break;
-      case 10:
-      case 11: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
-      case 12: {
+      case kParamSwing:
+      case kParamDepthCut:
+      case kParamDepthRes:
+      case kParamDepthVol:
+      case kParamDepthPan:
+      case kParamDepthVar: bipolar(v, s); break;
+      case kParamPhase: int5(truncL(v * 360.0f + 0.5f), s); break;
+      case kParamPwm: int5(truncL(std::floor(v * 200.0f) - 100.0f), s); break;
+      case kParamBpmSync: std::strcpy(s, v == 0.0f ? "Free" : "Beat"); break;
+      case kParamDotted:
+      case kParamTriplet: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
+      case kParamCutoff: {
         const float hz = cutoffTextMapper->setAndGetValue(v);
         std::snprintf(s, sizeof(s), "%5i", static_cast<int>(truncL(hz)));
         break;
       }
-      case 14: std::strcpy(s, truncL(v + 0.5f) != 0 ? "FILT ON" : "FILT OFF"); break;
-      case 17: std::strcpy(s, v >= 0.75f ? "ENV" : (v >= 0.25f ? "Trig" : "OFF")); break;
-      case 18:
-      case 19:
-      case 20:
-      case 67:
-      case 68:
-      case 73: std::strcpy(s, v == 0.0f ? "OFF" : "ON "); break;
-      case 41: int5(truncL(v * 8192.0f - 4095.5f), s); break;
-      case 66:
-      case 71:
+      case kParamResonance: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(v * 100.0f))); break;
+      case kParamFilterOn: std::strcpy(s, truncL(v + 0.5f) != 0 ? "FILT ON" : "FILT OFF"); break;
+      case kParamDrive:
+      case kParamSmooth:
+      case kParamFilterVar:
+      case kParamFilterMix: int5(truncL(v * 100.0f), s); break;
+      case kParamNoteRetrig: std::strcpy(s, v >= 0.75f ? "ENV" : (v >= 0.25f ? "Trig" : "OFF")); break;
+      case kParamNoteGate:
+      case kParamVelocityPwm:
+      case kParamNoteRate:
+      case kParamXovOn:
+      case kParamXovInvert:
+      case kCmdNoteToCutoff: std::strcpy(s, v == 0.0f ? "OFF" : "ON "); break;
+      case kParamLfoDepth: int5(truncL(v * 100.0f + 0.5f), s); break;
+      case kParamTiming: int5(truncL(v * 8192.0f - 4095.5f), s); break;
+      case kParamFilterType:
+      case kCmdFilterTypeToName:
         if (!typeNamer) return;
         typeNamer->getParamInInfo(2, v / 92.0f, s);
         break;
-      case 69: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
-      case 72:
+      case kParamXovFreq: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
+      case kNotifyFilterTypeChanged:
         if (typeNamer)
           typeNamer->getParamInInfo(5, v / 96.0f, s);
         else
           std::strcpy(s, "init");
         break;
-      case 78: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(std::round(v * 11.0f)) + 1)); break;
+      case kCmdShownGraph:
+        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(std::round(v * 11.0f)) + 1));
+        break;
+      case kCmdGridSize: gridText(v, s); break;
       default: return;  // 92 and indices without a text write nothing
     }
   }

@@ -14,6 +14,7 @@
 
 #include "editor/LFOGUI.h"
 #include "engine/ByteOrder.h"
+#include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 
@@ -526,38 +527,38 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
     // The old four-way filter selector: off, or one of the first three types.
     int k = int(e.fOnOff * 3.0f + 0.5f);
     if (k >= 1) {
-      e.setParameter(66, float(k - 1) * 0.010869565f);
-      e.setParameter(40, 1.0f);
-      e.setParameter(39, 0.5f);
+      e.setParameter(kParamFilterType, float(k - 1) * kFilterTypeValueStep);
+      e.setParameter(kParamFilterMix, 1.0f);
+      e.setParameter(kParamFilterVar, 0.5f);
     } else {
-      e.setParameter(66, 0.0f);
+      e.setParameter(kParamFilterType, 0.0f);
     }
     e.filterOn = k >= 1 ? 1 : 0;
     e.fOnOff = e.filterOn ? 1.0f : 0.0f;
   }
 
   e.waveformDisplay = s.waveform;
-  e.setParameter(102, e.waveformDisplay ? 1.0f : 0.0f);
-  e.setParameter(14, e.fOnOff);
+  e.setParameter(kTagWaveformDisplay, e.waveformDisplay ? 1.0f : 0.0f);
+  e.setParameter(kParamFilterOn, e.fOnOff);
 
   e.xovOn = s.xovOn;
   e.xovInv = s.xovInv;
   e.xovFreq = s.xovFreq;
-  e.setParameter(69, e.xovFreq);
-  e.setParameter(68, e.xovInv ? 1.0f : 0.0f);
-  e.setParameter(67, e.xovOn ? 1.0f : 0.0f);
+  e.setParameter(kParamXovFreq, e.xovFreq);
+  e.setParameter(kParamXovInvert, e.xovInv ? 1.0f : 0.0f);
+  e.setParameter(kParamXovOn, e.xovOn ? 1.0f : 0.0f);
 
   e.smooth = s.smooth;
   e.fDrive = s.drive;
 
   e.latchMode = s.latch;
   if (LFOGUI* ed = e.gui()) {
-    ed->setParameter(103, e.latchMode == 1 ? 1.0f : 0.0f);
-    ed->setParameter(104, e.latchMode == 2 ? 1.0f : 0.0f);
+    ed->setParameter(kCmdPlotLatch, e.latchMode == 1 ? 1.0f : 0.0f);
+    ed->setParameter(kCmdGraphLatch, e.latchMode == 2 ? 1.0f : 0.0f);
   }
 
   e.noteToCutoff = s.noteCut;
-  e.setParameter(73, e.noteToCutoff ? 1.0f : 0.0f);
+  e.setParameter(kCmdNoteToCutoff, e.noteToCutoff ? 1.0f : 0.0f);
 
   e.gateMode = s.gate;
   e.velToPW = s.velPw;
@@ -565,19 +566,19 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
 
   if (!(isPreset && e.ccLock)) {
     e.ccNumber = (uint8_t)s.cc;
-    e.setParameter(80, float(s.cc) * 0.0078125f);
+    e.setParameter(kCmdCcNumber, float(s.cc) * kCcValueStep);
   }
 
   for (int lane = 0; lane < kNumLanes; lane++) {
     e.laneGraph[lane] = s.lanes[lane];
-    e.setParameter(21 + lane, float(e.laneGraph[lane]) * 0.09090909f);
+    e.setParameter(laneGraphParam(lane), float(e.laneGraph[lane]) * kGraphValueStep);
   }
 
   e.gridSize = s.grid;
-  e.setParameter(79, e.gridSize);
+  e.setParameter(kCmdGridSize, e.gridSize);
 
   e.anchor = s.anchor;
-  e.setParameter(74, e.anchor ? 1.0f : 0.0f);
+  e.setParameter(kCmdAnchor, e.anchor ? 1.0f : 0.0f);
 
   for (int g = 0; g < kNumEnvs; g++) {
     for (int i = 0; i < kChunkEnvPoints; i++) {
@@ -589,34 +590,34 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
   }
 
   if (s.newFilter) {
-    e.setParameter(66, s.filType);
-    e.setParameter(72, 1.0f);
+    e.setParameter(kParamFilterType, s.filType);
+    e.setParameter(kNotifyFilterTypeChanged, 1.0f);
     e.vfMix = s.vfMix;
     e.vfVar = s.vfVar;
-    e.setParameter(40, e.vfMix);
-    e.setParameter(39, e.vfVar);
+    e.setParameter(kParamFilterMix, e.vfMix);
+    e.setParameter(kParamFilterVar, e.vfVar);
   }
 
   e.shownGraph = s.shown;
 
   if (s.timingStored && !e.ccLock) e.timing = s.timing;
 
-  for (int index = 0; index <= 41; index++) e.setParameter(index, e.getParameter(index));
+  for (int index = kParamRate; index <= kParamTiming; index++) e.setParameter(index, e.getParameter(index));
 
-  e.setParameter(85, 0.0f);
+  e.setParameter(kNotifyGraphDataChanged, 0.0f);
   e.RenderEnvsInCaseGUIClosed(false);
-  e.setParameter(78, 0.0f);
-  e.setParameter(17, s.retrigValue);
+  e.setParameter(kCmdShownGraph, 0.0f);
+  e.setParameter(kParamNoteRetrig, s.retrigValue);
   e.lfo.gateOpen = e.gateMode ^ 1;
 
   if (s.hasWindow) {
     if (LFOGUI* ed = e.gui()) {
       ed->windowWidth = s.windowWidth;
       ed->windowHeight = s.windowHeight;
-      ed->setParameter(105, 100.0f);
+      ed->setParameter(kNotifyWindowSize, 100.0f);
     }
   }
-  e.setParameter(113, 1.0f);
+  e.setParameter(kNotifyPresetNameChanged, 1.0f);
 }
 
 }  // namespace vortrel

@@ -130,7 +130,6 @@ struct XovSection {
 static_assert(sizeof(XovSection) == 24 * sizeof(float));
 
 // Name tables (defined in Parameters.cpp).
-extern const char* const LFOParamNames[12];
 extern const char* const LFOTimes[39];
 extern const char* const WarpNames[18];
 extern const double multtimes[18];
@@ -274,7 +273,7 @@ class LfoDSP : public AudioEffectX {
   // ---- MIDI-file export (MidiFileExport.cpp)
   // Writes the file named by the hand-over path. False when nothing could be written (the
   // audio thread could not be paused safely, or the file could not be opened or written);
-  // the result is also left in midiFileWritten for callers that go through setParameter(108).
+  // the result is also left in midiFileWritten for callers that go through kCmdWriteMidiFile.
   bool saveMIDIFile(int fullRange);
   static bool MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b);
 
