@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
 #include "platform/vst2/AEffect.h"
 
 namespace {

@@ -17,10 +17,12 @@ LFOGUI::LFOGUI(void* effect)
       resizePending(false) {
   std::memset(pathBuffer, 0, sizeof(pathBuffer));
   std::memset(basePath, 0, sizeof(basePath));
-  // The base class has registered this object as the plug-in's editor.
+  // The base class has registered this object as the plug-in's editor; the engine gets it
+  // as its link.
+  dsp->attachEditor(this);
   // The configured window size, kept within what the layout can show.
-  const int w = dsp->cfgWindowWidth;
-  const int h = dsp->cfgWindowHeight;
+  const int w = dsp->config.windowWidth;
+  const int h = dsp->config.windowHeight;
   windowWidth = (w <= 575 || w > 8000) ? 708.0 : w;
   windowHeight = (h <= 283 || h > 8000) ? 343.0 : h;
   updateWindowRect();
@@ -41,6 +43,11 @@ bool LFOGUI::getRect(ERect** rect) {
 }
 
 LFOGUI::~LFOGUI() {}
+
+void LFOGUI::setWindowSize(WindowSize size) {
+  windowWidth = size.width;
+  windowHeight = size.height;
+}
 
 bool LFOGUI::open(void* ptr) {
   if (frame) close();

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/LFOGUI.h"
 #include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/VortrelDSP.h"
@@ -44,6 +43,15 @@ void bipolar(float v, char* text) { int5(truncL(v * 200.0f + 0.5f) - 100, text);
 
 const char* onOff(bool on) { return on ? "ON " : "OFF"; }
 
+// Copies the editor's path into the hand-over path; false without an editor.
+bool takeHandOverPath(LfoDSP& d) {
+  EditorLink* ed = d.editorLink();
+  if (!ed) return false;
+  std::strncpy(d.exchange.handoverPath, ed->handOverPath(), kPathBufferSize - 1);
+  d.exchange.handoverPath[kPathBufferSize - 1] = 0;
+  return true;
+}
+
 // The grid size's text: the number of grid lines, at least 2.
 void gridText(float v, char* text) {
   const long n = truncL(v * 15.0f + 0.5f) + 1;
@@ -59,6 +67,20 @@ float xovFrequency(float v) {
 // clang-format on
 
 }  // namespace
+
+ParamTexts::ParamTexts() = default;
+
+ParamTexts::~ParamTexts() {
+  delete cutoffTable.load();
+  delete retiredTable_;
+}
+
+void ParamTexts::rebuildCutoffTable(float rate) {
+  VGlobalCoeffs* fresh = VGlobalCoeffs::create(440.0f, rate).release();
+  VGlobalCoeffs* old = cutoffTable.exchange(fresh);
+  delete retiredTable_;
+  retiredTable_ = old;
+}
 
 void LfoDSP::copyText(char* dst, const char* src) {
   if (!dst) return;
@@ -113,125 +135,123 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     return;
   }
   if (isLaneGraphParam(index)) {
-    laneGraph[index - kParamLaneGraphCut] = static_cast<int8_t>(graphOf(v));
+    lanes.graph[index - kParamLaneGraphCut] = static_cast<int8_t>(graphOf(v));
     return;
   }
   if (isWarpParam(index)) {
     const int g = index - kParamWarpFirst;
-    if (g == shownGraph) {
+    if (g == graphs.shown) {
       setParameter(kCmdShownGraphWarp, v);
       return;
     }
     lfo.warp[g] = v;
-    speedMult[g] = multtimes[vortrel::warpIndex(v)];
+    clock.speedMult[g] = multtimes[vortrel::warpIndex(v)];
     return;
   }
   if (isPointParam(index)) {
     const int i = index - kParamPointFirst;
-    if (!firstBlockDone) {
-      keptPointParams[i] = v;
+    if (!audio.firstBlockDone) {
+      graphs.keptPointParams[i] = v;
       return;
     }
     const int k = i / 3;
     const int r = i % 3;
-    const int count = envCount[0];
+    const int count = graphs.count[0];
     const bool countInStore = count >= 0 && count < kMaxEnvPoints;
     if (r == 0) {
-      envLevel[0][k] = 1.0 - v;
-      if (k == 0 && countInStore) envLevel[0][count] = 1.0 - v;
-      if (k == count) envLevel[0][0] = 1.0 - v;
+      graphs.level[0][k] = 1.0 - v;
+      if (k == 0 && countInStore) graphs.level[0][count] = 1.0 - v;
+      if (k == count) graphs.level[0][0] = 1.0 - v;
     } else if (r == 1) {
       if (k == 0 || k >= count) return;
       double p = v * 65536.0;
-      if (p > envPos[0][k + 1]) p = envPos[0][k + 1];
-      if (p < envPos[0][k - 1]) p = envPos[0][k - 1];
-      envPos[0][k] = p;
+      if (p > graphs.pos[0][k + 1]) p = graphs.pos[0][k + 1];
+      if (p < graphs.pos[0][k - 1]) p = graphs.pos[0][k - 1];
+      graphs.pos[0][k] = p;
     } else {
       if (k >= count) return;
-      envCurve[0][k] = vortrel::clamp01(v, 0.0f);
+      graphs.curve[0][k] = vortrel::clamp01(v, 0.0f);
     }
-    renderRequest0 = 1;
-    if (gui()) gui()->setParameter(kNotifyGraph0Automated, 1.0f);
+    graphs.renderRequest0 = 1;
+    if (EditorLink* ed = editorLink()) ed->setParameter(kNotifyGraph0Automated, 1.0f);
     return;
   }
   if (isLaneStepCommand(index)) {
     const int lane = index - kCmdStepLaneGraphCut;
     // Byte arithmetic, then held to the twelve graphs.
-    const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(laneGraph[lane] + truncL(v)));
-    laneGraph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
-    setParameter(laneGraphParam(lane), laneGraph[lane] * kGraphValueStep);
+    const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(lanes.graph[lane] + truncL(v)));
+    lanes.graph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
+    setParameter(laneGraphParam(lane), lanes.graph[lane] * kGraphValueStep);
     return;
   }
 
   switch (index) {
-    case kParamCutoff: fCutoff = v; break;
-    case kParamResonance: fReso = v; break;
+    case kParamCutoff: audio.cutoff = v; break;
+    case kParamResonance: audio.resonance = v; break;
     case kParamFilterOn:
-      fOnOff = v;
+      audio.filterOnOff = v;
       // The switch is a byte: int(v + 0.5) kept modulo 256, as a byte assignment keeps it.
-      filterOn = static_cast<uint8_t>(truncL(v + 0.5f));
+      audio.filterOn = static_cast<uint8_t>(truncL(v + 0.5f));
       break;
-    case kParamDrive: fDrive = v; break;
+    case kParamDrive: audio.drive = v; break;
     case kParamSmooth:
       // Held to 0..1 as a loaded chunk holds it: outside it the pan and volume smoothing
       // coefficient turns negative or above 2 and the smoothed values run away.
-      smooth = vortrel::clamp01(v, 0.0f);
+      audio.smooth = vortrel::clamp01(v, 0.0f);
       break;
     case kParamNoteRetrig: {
-      const bool wasEnv = envMode;
-      noteRetrig = (v >= 0.25f);
-      envMode = (v >= 0.75f);
-      envFinished = 0;
-      if (!wasEnv && envMode) {
+      const bool wasEnv = midiIn.envMode;
+      midiIn.noteRetrig = (v >= 0.25f);
+      midiIn.envMode = (v >= 0.75f);
+      midiIn.envFinished = 0;
+      if (!wasEnv && midiIn.envMode) {
         for (int l = 0; l < kNumLanes; l++) {
-          const int g = vortrel::graphIndex(laneGraph[l]);
-          lfo.graphValue[g] = envTable[g][kEnvTableSize - 1];
+          const int g = lanes.graphOf(l);
+          lfo.graphValue[g] = graphs.table[g][kEnvTableSize - 1];
         }
       }
       break;
     }
     case kParamNoteGate:
-      gateMode = (v != 0.0f);
+      midiIn.gateMode = (v != 0.0f);
       lfo.gateOpen = (v == 0.0f);
       break;
-    case kParamVelocityPwm: velToPW = (v != 0.0f); break;
-    case kParamNoteRate: noteToRate = (v != 0.0f); break;
+    case kParamVelocityPwm: midiIn.velToPW = (v != 0.0f); break;
+    case kParamNoteRate: midiIn.noteToRate = (v != 0.0f); break;
     case kParamLfoDepth: lfo.lfoDepth = v; break;
-    case kParamFilterVar: vfVar = v; break;
-    case kParamFilterMix: vfMix = v; break;
+    case kParamFilterVar: audio.filterVar = v; break;
+    case kParamFilterMix: audio.filterMix = v; break;
     case kParamTiming:
-      timing = v;
-      timingOffset = v * 8192.0f - 4096.0f;
-      trigPosLessOffset = trigPos - timingOffset * beatsPerSample;
+      clock.timing = v;
+      clock.timingOffset = v * 8192.0f - 4096.0f;
+      clock.trigPosLessOffset = clock.trigPos - clock.timingOffset * clock.beatsPerSample;
       break;
     case kParamFilterType:
-      filType = v;
+      audio.filterType = v;
       setParameter(kNotifyFilterTypeChanged, 1.0f);
       break;
-    case kParamXovOn: xovOn = (v != 0.0f); break;
-    case kParamXovInvert: xovInv = (v != 0.0f); break;
+    case kParamXovOn: audio.xov.on = (v != 0.0f); break;
+    case kParamXovInvert: audio.xov.invert = (v != 0.0f); break;
     case kParamXovFreq:
-      xovFreq = vortrel::clamp01(v, 0.0f);
-      designCrossover(engineRate, false);
+      audio.xov.freq = vortrel::clamp01(v, 0.0f);
+      audio.xov.design(audio.engineRate, false);
       break;
-    case kCmdFilterTypeToName: scratchFilType = v; break;
-    case kCmdNoteToCutoff: noteToCutoff = (v != 0.0f); break;
+    case kCmdFilterTypeToName: texts.typeToName = v; break;
+    case kCmdNoteToCutoff: midiIn.noteToCutoff = (v != 0.0f); break;
     case kCmdAnchor:
-      anchor = (v != 0.0f);
-      if (!anchor) setFreeLFOTime();
+      clock.anchor = (v != 0.0f);
+      if (!clock.anchor) setFreeLFOTime();
       break;
-    case kCmdCopyGraph: copyEnv(shownGraph); break;
+    case kCmdCopyGraph: copyEnv(graphs.shown); break;
     case kCmdPasteGraph:
       if (v > kPasteIntoEveryGraph) {
         for (int g = 0; g < kNumEnvs; g++) pasteEnv(g);
       } else {
-        pasteEnv(shownGraph);
+        pasteEnv(graphs.shown);
       }
       break;
     case kCmdLoadShape:
-      if (v >= 0.5f && gui()) {
-        std::strncpy(handoverPath, gui()->pathBuffer, kPathBufferSize - 1);
-        handoverPath[kPathBufferSize - 1] = 0;
+      if (v >= 0.5f && takeHandOverPath(*this)) {
         LoadShape();
         setParameter(kNotifyGraphDataChanged, 0.0f);
         RenderEnvsInCaseGUIClosed(false);
@@ -239,36 +259,34 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       break;
     case kCmdShownGraph: {
       const int g = graphOf(v);
-      if (g != shownGraph) {
-        shownGraph = static_cast<int8_t>(g);
+      if (g != graphs.shown) {
+        graphs.shown = static_cast<int8_t>(g);
         setParameter(kNotifyGraphDataChanged, 0.0f);
         RenderEnvsInCaseGUIClosed(false);
       }
       break;
     }
-    case kCmdGridSize: gridSize = v; break;
+    case kCmdGridSize: exchange.gridSize = v; break;
     case kCmdCcNumber:
       // Stored as a byte (modulo 256); only 1-127 send, 0 and 128-255 read " off ".
-      ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
+      midiOut.ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
       break;
     case kCmdLoadPreset:
-      if (v >= 0.5f && gui()) {
-        std::strncpy(handoverPath, gui()->pathBuffer, kPathBufferSize - 1);
-        handoverPath[kPathBufferSize - 1] = 0;
+      if (v >= 0.5f && takeHandOverPath(*this)) {
         LoadPreset();
       }
       break;
     case kCmdShownGraphWarp: {
-      const int g = vortrel::graphIndex(shownGraph);
+      const int g = vortrel::graphIndex(graphs.shown);
       lfo.warp[g] = vortrel::clamp01(v, 0.0f);
-      speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
+      clock.speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
       break;
     }
-    case kCmdCcLock: ccLock = (v != 0.0f); break;
-    case kCmdPlotLatch: latchMode = v > 0.5f ? 1 : 0; break;
-    case kCmdGraphLatch: latchMode = v > 0.5f ? 2 : 0; break;
+    case kCmdCcLock: midiIn.ccLock = (v != 0.0f); break;
+    case kCmdPlotLatch: exchange.latchMode = v > 0.5f ? 1 : 0; break;
+    case kCmdGraphLatch: exchange.latchMode = v > 0.5f ? 2 : 0; break;
     case kCmdWriteMidiFile: saveMIDIFile(static_cast<int>(truncL(v + 0.5f))); break;
-    case kCmdAudioToGraph: ConvertBufferToFlex(vortrel::graphIndex(shownGraph)); break;
+    case kCmdAudioToGraph: ConvertBufferToFlex(vortrel::graphIndex(graphs.shown)); break;
     default:
       // Notifications, editor tags and indices outside the set: nothing for the engine.
       break;
@@ -277,15 +295,15 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
 
 float LfoDSP::getParameter(VstInt32 index) {
   if (isWarpParam(index)) return lfo.warp[index - kParamWarpFirst];
-  if (isLaneGraphParam(index)) return laneGraph[index - kParamLaneGraphCut] * kGraphValueStep;
+  if (isLaneGraphParam(index)) return lanes.graph[index - kParamLaneGraphCut] * kGraphValueStep;
   if (isPointParam(index)) {
     const int i = index - kParamPointFirst;
-    if (!firstBlockDone) return keptPointParams[i];
+    if (!audio.firstBlockDone) return graphs.keptPointParams[i];
     const int k = i / 3;
     switch (i % 3) {
-      case 0: return static_cast<float>(1.0 - envLevel[0][k]);
-      case 1: return static_cast<float>(envPos[0][k] / 65536.0);
-      default: return static_cast<float>(envCurve[0][k]);
+      case 0: return static_cast<float>(1.0 - graphs.level[0][k]);
+      case 1: return static_cast<float>(graphs.pos[0][k] / 65536.0);
+      default: return static_cast<float>(graphs.curve[0][k]);
     }
   }
   switch (index) {
@@ -301,32 +319,32 @@ float LfoDSP::getParameter(VstInt32 index) {
     case kParamBpmSync: return lfo.freeRunning ? 0.0f : 1.0f;
     case kParamDotted: return lfo.dotted ? 1.0f : 0.0f;
     case kParamTriplet: return lfo.triplet ? 1.0f : 0.0f;
-    case kParamCutoff: return fCutoff;
-    case kParamResonance: return fReso;
-    case kParamFilterOn: return fOnOff;
-    case kParamDrive: return fDrive;
-    case kParamSmooth: return smooth;
-    case kParamNoteRetrig: return envMode ? 1.0f : (noteRetrig ? 0.5f : 0.0f);
-    case kParamNoteGate: return gateMode ? 1.0f : 0.0f;
-    case kParamVelocityPwm: return velToPW ? 1.0f : 0.0f;
-    case kParamNoteRate: return noteToRate ? 1.0f : 0.0f;
+    case kParamCutoff: return audio.cutoff;
+    case kParamResonance: return audio.resonance;
+    case kParamFilterOn: return audio.filterOnOff;
+    case kParamDrive: return audio.drive;
+    case kParamSmooth: return audio.smooth;
+    case kParamNoteRetrig: return midiIn.envMode ? 1.0f : (midiIn.noteRetrig ? 0.5f : 0.0f);
+    case kParamNoteGate: return midiIn.gateMode ? 1.0f : 0.0f;
+    case kParamVelocityPwm: return midiIn.velToPW ? 1.0f : 0.0f;
+    case kParamNoteRate: return midiIn.noteToRate ? 1.0f : 0.0f;
     case kParamLfoDepth: return lfo.lfoDepth;
-    case kParamFilterVar: return vfVar;
-    case kParamFilterMix: return vfMix;
-    case kParamTiming: return timing;
-    case kParamFilterType: return filType;
-    case kParamXovOn: return xovOn ? 1.0f : 0.0f;
-    case kParamXovInvert: return xovInv ? 1.0f : 0.0f;
-    case kParamXovFreq: return xovFreq;
-    case kCmdNoteToCutoff: return noteToCutoff ? 1.0f : 0.0f;
-    case kCmdAnchor: return anchor ? 1.0f : 0.0f;
-    case kCmdShownGraph: return shownGraph * kGraphValueStep;
-    case kCmdGridSize: return gridSize;
-    case kCmdCcNumber: return ccNumber * kCcValueStep;
-    case kCmdShownGraphWarp: return lfo.warp[vortrel::graphIndex(shownGraph)];
-    case kCmdCcLock: return ccLock ? 1.0f : 0.0f;
-    case kCmdPlotLatch: return latchMode == 1 ? 1.0f : 0.0f;
-    case kCmdGraphLatch: return latchMode == 2 ? 1.0f : 0.0f;
+    case kParamFilterVar: return audio.filterVar;
+    case kParamFilterMix: return audio.filterMix;
+    case kParamTiming: return clock.timing;
+    case kParamFilterType: return audio.filterType;
+    case kParamXovOn: return audio.xov.on ? 1.0f : 0.0f;
+    case kParamXovInvert: return audio.xov.invert ? 1.0f : 0.0f;
+    case kParamXovFreq: return audio.xov.freq;
+    case kCmdNoteToCutoff: return midiIn.noteToCutoff ? 1.0f : 0.0f;
+    case kCmdAnchor: return clock.anchor ? 1.0f : 0.0f;
+    case kCmdShownGraph: return graphs.shown * kGraphValueStep;
+    case kCmdGridSize: return exchange.gridSize;
+    case kCmdCcNumber: return midiOut.ccNumber * kCcValueStep;
+    case kCmdShownGraphWarp: return lfo.warp[vortrel::graphIndex(graphs.shown)];
+    case kCmdCcLock: return midiIn.ccLock ? 1.0f : 0.0f;
+    case kCmdPlotLatch: return exchange.latchMode == 1 ? 1.0f : 0.0f;
+    case kCmdGraphLatch: return exchange.latchMode == 2 ? 1.0f : 0.0f;
     default: return 0.0f;
   }
 }
@@ -345,17 +363,17 @@ void LfoDSP::getParameterName(VstInt32 index, char* text) {
 // Display text of the cutoff: table-driven types show the pitch row's frequency at the second
 // table's rate, the state-variable types the mapper's frequency.
 static void cutoffDisplay(LfoDSP& d, float c, char* text) {
-  const long t = truncL(d.filType * 92.0f + 0.5f);
+  const long t = truncL(d.audio.filterType * 92.0f + 0.5f);
   if (t > 2) {
     float x = 8192.0f * c + 8192.0f;
     if (!(x >= 0.0f)) x = 0.0f;
     if (x > 24575.0f) x = 24575.0f;
     const int p = static_cast<int>(x + 0.5f);
-    const VGlobalCoeffs* table = d.coeffs2.load();
+    const VGlobalCoeffs* table = d.texts.cutoffTable.load();
     const float hz = table->sampleRate * table->halfW[p];
     std::snprintf(text, 32, "%5i", static_cast<int>(truncL(std::floor(hz + 0.5f))));
   } else {
-    const float hz = d.cutoffTextMapper->setAndGetValue(c);
+    const float hz = d.texts.cutoffMapper.setAndGetValue(c);
     std::snprintf(text, 32, "%5i", static_cast<int>(truncL(hz)));
   }
 }
@@ -368,7 +386,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
   if (index >= kParamDepthCut && index <= kParamDepthVar) {
     bipolar(getParameter(index), s);
   } else if (isLaneGraphParam(index)) {
-    int5(laneGraph[index - kParamLaneGraphCut] + 1, s);
+    int5(lanes.graph[index - kParamLaneGraphCut] + 1, s);
   } else if (isWarpParam(index)) {
     const long w = warpIndex(lfo.warp[index - kParamWarpFirst]);
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
@@ -376,11 +394,11 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
     const int k = (index - kParamPointFirst) / 3;
     const int r = (index - kParamPointFirst) % 3;
     if (r == 0)
-      int5(100 - truncL(envLevel[0][k] * 100.0 + 0.5), s);
+      int5(100 - truncL(graphs.level[0][k] * 100.0 + 0.5), s);
     else if (r == 1)
-      int5(truncL(envPos[0][k] * 100.0 / 65536.0 + 0.5), s);
+      int5(truncL(graphs.pos[0][k] * 100.0 / 65536.0 + 0.5), s);
     else
-      int5(truncL(envCurve[0][k] * 100.0 + 0.5), s);
+      int5(truncL(graphs.curve[0][k] * 100.0 + 0.5), s);
   } else {
     switch (index) {
       case kParamRate:
@@ -397,52 +415,56 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
       case kParamBpmSync: std::strcpy(s, lfo.freeRunning ? "Free" : "Beat"); break;
       case kParamDotted: std::strcpy(s, lfo.dotted ? "Yes " : "No  "); break;
       case kParamTriplet: std::strcpy(s, lfo.triplet ? "Yes " : "No  "); break;
-      case kParamCutoff: cutoffDisplay(*this, fCutoff, s); break;
-      case kParamResonance: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(fReso * 100.0f))); break;
-      case kParamFilterOn: std::strcpy(s, filterOn ? "FILT ON" : "FILT OFF"); break;
-      case kParamDrive: int5(truncL(fDrive * 100.0f), s); break;
-      case kParamSmooth: int5(truncL(smooth * 100.0f), s); break;
-      case kParamNoteRetrig: std::strcpy(s, envMode ? "Env" : (noteRetrig ? "Trig" : "OFF")); break;
-      case kParamNoteGate: std::strcpy(s, onOff(gateMode)); break;
-      case kParamVelocityPwm: std::strcpy(s, onOff(velToPW)); break;
-      case kParamNoteRate: std::strcpy(s, onOff(noteToRate)); break;
+      case kParamCutoff: cutoffDisplay(*this, audio.cutoff, s); break;
+      case kParamResonance:
+        std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(audio.resonance * 100.0f)));
+        break;
+      case kParamFilterOn: std::strcpy(s, audio.filterOn ? "FILT ON" : "FILT OFF"); break;
+      case kParamDrive: int5(truncL(audio.drive * 100.0f), s); break;
+      case kParamSmooth: int5(truncL(audio.smooth * 100.0f), s); break;
+      case kParamNoteRetrig: std::strcpy(s, midiIn.envMode ? "Env" : (midiIn.noteRetrig ? "Trig" : "OFF")); break;
+      case kParamNoteGate: std::strcpy(s, onOff(midiIn.gateMode)); break;
+      case kParamVelocityPwm: std::strcpy(s, onOff(midiIn.velToPW)); break;
+      case kParamNoteRate: std::strcpy(s, onOff(midiIn.noteToRate)); break;
       case kParamLfoDepth: int5(truncL(lfo.lfoDepth * 100.0f + 0.5f), s); break;
-      case kParamFilterVar: int5(truncL(vfVar * 100.0f), s); break;
-      case kParamFilterMix: int5(truncL(vfMix * 100.0f), s); break;
-      case kParamTiming: std::snprintf(s, sizeof(s), "%4i", static_cast<int>(truncL(std::floor(timingOffset)))); break;
+      case kParamFilterVar: int5(truncL(audio.filterVar * 100.0f), s); break;
+      case kParamFilterMix: int5(truncL(audio.filterMix * 100.0f), s); break;
+      case kParamTiming:
+        std::snprintf(s, sizeof(s), "%4i", static_cast<int>(truncL(std::floor(clock.timingOffset))));
+        break;
       case kParamFilterType:
       case kCmdFilterTypeToName:
-        if (!typeNamer) return;
-        typeNamer->getParamInInfo(2, filType, s);
+        if (!texts.typeNamer) return;
+        texts.typeNamer->getParamInInfo(2, audio.filterType, s);
         break;
-      case kParamXovOn: std::strcpy(s, onOff(xovOn)); break;
-      case kParamXovInvert: std::strcpy(s, xovInv ? "HF_PROC" : "LF_PROC"); break;
+      case kParamXovOn: std::strcpy(s, onOff(audio.xov.on)); break;
+      case kParamXovInvert: std::strcpy(s, audio.xov.invert ? "HF_PROC" : "LF_PROC"); break;
       case kParamXovFreq:
-        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(xovFreq) + 0.5f)));
+        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(audio.xov.freq) + 0.5f)));
         break;
       case kNotifyFilterTypeChanged:
-        if (typeNamer)
-          typeNamer->getParamInInfo(5, filType, s);
+        if (texts.typeNamer)
+          texts.typeNamer->getParamInInfo(5, audio.filterType, s);
         else
           std::strcpy(s, "init");
         break;
-      case kCmdNoteToCutoff: std::strcpy(s, onOff(noteToCutoff)); break;
-      case kCmdShownGraph: std::snprintf(s, sizeof(s), "%i", shownGraph + 1); break;
-      case kCmdGridSize: gridText(gridSize, s); break;
+      case kCmdNoteToCutoff: std::strcpy(s, onOff(midiIn.noteToCutoff)); break;
+      case kCmdShownGraph: std::snprintf(s, sizeof(s), "%i", graphs.shown + 1); break;
+      case kCmdGridSize: gridText(exchange.gridSize, s); break;
       case kCmdCcNumber:
-        if (ccNumber == 0 || ccNumber > 127)
+        if (midiOut.ccNumber == 0 || midiOut.ccNumber > 127)
           std::strcpy(s, " off ");
         else
-          int5(ccNumber, s);
+          int5(midiOut.ccNumber, s);
         break;
       case kCmdShownGraphWarp: {
-        const long w = warpIndex(lfo.warp[vortrel::graphIndex(shownGraph)]);
+        const long w = warpIndex(lfo.warp[vortrel::graphIndex(graphs.shown)]);
         std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
         break;
       }
       case kTextFilterTypeName:
-        if (!typeNamer) return;
-        typeNamer->getParamInInfo(2, scratchFilType, s);
+        if (!texts.typeNamer) return;
+        texts.typeNamer->getParamInInfo(2, texts.typeToName, s);
         break;
       default: return;  // no text: leave the caller's buffer as it is
     }
@@ -493,7 +515,7 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
       case kParamDotted:
       case kParamTriplet: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
       case kParamCutoff: {
-        const float hz = cutoffTextMapper->setAndGetValue(v);
+        const float hz = texts.cutoffMapper.setAndGetValue(v);
         std::snprintf(s, sizeof(s), "%5i", static_cast<int>(truncL(hz)));
         break;
       }
@@ -514,13 +536,13 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
       case kParamTiming: int5(truncL(v * 8192.0f - 4095.5f), s); break;
       case kParamFilterType:
       case kCmdFilterTypeToName:
-        if (!typeNamer) return;
-        typeNamer->getParamInInfo(2, v / 92.0f, s);
+        if (!texts.typeNamer) return;
+        texts.typeNamer->getParamInInfo(2, v / 92.0f, s);
         break;
       case kParamXovFreq: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
       case kNotifyFilterTypeChanged:
-        if (typeNamer)
-          typeNamer->getParamInInfo(5, v / 96.0f, s);
+        if (texts.typeNamer)
+          texts.typeNamer->getParamInInfo(5, v / 96.0f, s);
         else
           std::strcpy(s, "init");
         break;

@@ -111,14 +111,14 @@ void readOldShape(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt,
 
 // An older layout replaces the shown graph: defaults first, then its 64 points and count.
 void storeOldShape(LfoDSP& e, const ShapePoints& s) {
-  const int g = vortrel::graphIndex(e.shownGraph);
+  const int g = vortrel::graphIndex(e.graphs.shown);
   e.initEnv(g);
   for (int i = 0; i < kChunkEnvPoints; i++) {
-    e.envCurve[g][i] = s.curve[i];
-    e.envPos[g][i] = s.pos[i];
-    e.envLevel[g][i] = s.level[i];
+    e.graphs.curve[g][i] = s.curve[i];
+    e.graphs.pos[g][i] = s.pos[i];
+    e.graphs.level[g][i] = s.level[i];
   }
-  e.envCount[g] = s.count;
+  e.graphs.count[g] = s.count;
 }
 
 }  // namespace
@@ -145,8 +145,8 @@ void LfoDSP::SavePreset(const char* path) {
 
 void LfoDSP::LoadPreset() {
   char path[kPathBufferSize];
-  copyPath(path, handoverPath);
-  copyPath(lastPresetPath, path);
+  copyPath(path, exchange.handoverPath);
+  copyPath(exchange.lastPresetPath, path);
 
   vortrel::pauseForStateWrite(*this);
 
@@ -184,37 +184,37 @@ void LfoDSP::LoadPreset() {
 
 void LfoDSP::SaveShape_New(const char* path) {
   if (!path) return;
-  const int g = vortrel::graphIndex(shownGraph);
+  const int g = vortrel::graphIndex(graphs.shown);
   std::vector<uint8_t> file(kShapeSize, 0);
   Writer w(file.data(), file.size());
 
   w.bytes(0, kShapeMagic, sizeof kShapeMagic);
   w.i32le(kShapeVersionAt, kShapeVersion);
   // Points up to the closing one; the slots after it are written as zero.
-  const int32_t count = envCount[g];
+  const int32_t count = graphs.count[g];
   const int last = count < 0 ? 0 : count >= kMaxEnvPoints ? kMaxEnvPoints - 1 : count;
   for (int i = 0; i <= last; i++) {
-    w.f64le(kShapeCurveAt + 8 * size_t(i), envCurve[g][i]);
-    w.f64le(kShapePosAt + 8 * size_t(i), envPos[g][i]);
-    w.f64le(kShapeLevelAt + 8 * size_t(i), envLevel[g][i]);
+    w.f64le(kShapeCurveAt + 8 * size_t(i), graphs.curve[g][i]);
+    w.f64le(kShapePosAt + 8 * size_t(i), graphs.pos[g][i]);
+    w.f64le(kShapeLevelAt + 8 * size_t(i), graphs.level[g][i]);
   }
-  w.u8(kShapeAnchorAt, anchor);
+  w.u8(kShapeAnchorAt, clock.anchor);
   w.u8(kShapeFreeAt, lfo.freeRunning);
   w.u8(kShapeDottedAt, lfo.dotted);
   w.u8(kShapeTripletAt, lfo.triplet);
-  w.u8(kShapeRetrigAt, noteRetrig);
-  w.u8(kShapeEnvModeAt, envMode);
+  w.u8(kShapeRetrigAt, midiIn.noteRetrig);
+  w.u8(kShapeEnvModeAt, midiIn.envMode);
   w.i32le(kShapeCountAt, count);
   w.fill(kShapeOnesAt, 0xFF, 8);
   w.i32le(kShapeZeroIntAt, 0);
-  w.f32le(kShapeSmoothAt, smooth);
+  w.f32le(kShapeSmoothAt, audio.smooth);
   w.f32le(kShapeSwingAt, lfo.swing);
   vortrel::writeWholeFile(path, file);
 }
 
 void LfoDSP::LoadShape() {
   char path[kPathBufferSize];
-  copyPath(path, handoverPath);
+  copyPath(path, exchange.handoverPath);
 
   FILE* f = std::fopen(path, "rb");
   if (!f) return;
@@ -242,16 +242,16 @@ void LfoDSP::LoadShape() {
 
   // The graph is live: the audio thread may read it while it is replaced (every value
   // written is already in range).
-  const int g = vortrel::graphIndex(shownGraph);
+  const int g = vortrel::graphIndex(graphs.shown);
   for (int i = 0; i < kMaxEnvPoints; i++) {
-    envCurve[g][i] = s->curve[i];
-    envPos[g][i] = s->pos[i];
-    envLevel[g][i] = s->level[i];
+    graphs.curve[g][i] = s->curve[i];
+    graphs.pos[g][i] = s->pos[i];
+    graphs.level[g][i] = s->level[i];
   }
-  envCount[g] = s->count;
+  graphs.count[g] = s->count;
   delete s;
 
-  copyPath(lastShapePath, path);
+  copyPath(exchange.lastShapePath, path);
 }
 
 void LfoDSP::LoadShape_v2(char* data, unsigned long size) {

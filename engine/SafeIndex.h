@@ -2,7 +2,7 @@
 // Indices and integers from values that may come from outside (a host's parameter, a chunk,
 // a file): graph and warp-table indices always inside their arrays, and no float that no int
 // can hold (or NaN) ever reaches a conversion.
-#include "engine/VortrelDSP.h"
+#include "engine/EngineSizes.h"
 
 namespace vortrel {
 

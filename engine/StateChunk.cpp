@@ -11,8 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "editor/LFOGUI.h"
 #include "engine/ByteOrder.h"
 #include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
@@ -400,46 +400,47 @@ void writeStateRecord(LfoDSP& e, uint8_t* out) {
   Writer w(out, kStateChunkSize);
 
   writeBlock(w, kBlockAt, e.lfo);
-  w.f32le(kFilTypeAt, e.filType);
-  w.f32le(kVfVarAt, e.vfVar);
-  w.f32le(kVfMixAt, e.vfMix);
-  w.f32le(kXovFreqAt, e.xovFreq);
-  w.f32le(kCutoffAt, e.fCutoff);
-  w.f32le(kResoAt, e.fReso);
-  w.f32le(kOnOffAt, e.fOnOff);
-  w.f32le(kSmoothAt, e.smooth);
-  w.f32le(kDriveAt, e.fDrive);
-  w.f32le(kGridAt, e.gridSize);
-  w.f32le(kTimingAt, e.timing);
-  for (int g = 0; g < kNumEnvs; g++) w.u8(kCountsAt + size_t(g), (uint8_t)(e.envCount[g] & 0xFF));
-  w.u8(kRetrigAt, e.noteRetrig);
-  w.u8(kGateAt, e.gateMode);
-  w.u8(kVelPwAt, e.velToPW);
-  w.u8(kNoteRateAt, e.noteToRate);
-  w.u8(kNoteCutAt, e.noteToCutoff);
-  w.u8(kEnvModeAt, e.envMode);
-  w.u8(kCcAt, e.ccNumber);
-  w.i8(kShownAt, e.shownGraph);
-  for (int lane = 0; lane < kNumLanes; lane++) w.i8(kLanesAt + size_t(lane), e.laneGraph[lane]);
-  w.u8(kXovOnAt, e.xovOn);
-  w.u8(kXovInvAt, e.xovInv);
-  w.u8(kLatchAt, e.latchMode);
-  w.u8(kAnchorAt, e.anchor);
-  w.u8(kWaveformAt, e.waveformDisplay);
+  w.f32le(kFilTypeAt, e.audio.filterType);
+  w.f32le(kVfVarAt, e.audio.filterVar);
+  w.f32le(kVfMixAt, e.audio.filterMix);
+  w.f32le(kXovFreqAt, e.audio.xov.freq);
+  w.f32le(kCutoffAt, e.audio.cutoff);
+  w.f32le(kResoAt, e.audio.resonance);
+  w.f32le(kOnOffAt, e.audio.filterOnOff);
+  w.f32le(kSmoothAt, e.audio.smooth);
+  w.f32le(kDriveAt, e.audio.drive);
+  w.f32le(kGridAt, e.exchange.gridSize);
+  w.f32le(kTimingAt, e.clock.timing);
+  for (int g = 0; g < kNumEnvs; g++) w.u8(kCountsAt + size_t(g), (uint8_t)(e.graphs.count[g] & 0xFF));
+  w.u8(kRetrigAt, e.midiIn.noteRetrig);
+  w.u8(kGateAt, e.midiIn.gateMode);
+  w.u8(kVelPwAt, e.midiIn.velToPW);
+  w.u8(kNoteRateAt, e.midiIn.noteToRate);
+  w.u8(kNoteCutAt, e.midiIn.noteToCutoff);
+  w.u8(kEnvModeAt, e.midiIn.envMode);
+  w.u8(kCcAt, e.midiOut.ccNumber);
+  w.i8(kShownAt, e.graphs.shown);
+  for (int lane = 0; lane < kNumLanes; lane++) w.i8(kLanesAt + size_t(lane), e.lanes.graph[lane]);
+  w.u8(kXovOnAt, e.audio.xov.on);
+  w.u8(kXovInvAt, e.audio.xov.invert);
+  w.u8(kLatchAt, e.exchange.latchMode);
+  w.u8(kAnchorAt, e.clock.anchor);
+  w.u8(kWaveformAt, e.scope.waveformDisplay);
 
   for (int g = 0; g < kNumEnvs; g++)
     for (int i = 0; i < kChunkEnvPoints; i++) {
-      w.f64le(pointAt(kCurveAt, g, i), e.envCurve[g][i]);
-      w.f64le(pointAt(kPosAt, g, i), e.envPos[g][i]);
-      w.f64le(pointAt(kLevelAt, g, i), e.envLevel[g][i]);
+      w.f64le(pointAt(kCurveAt, g, i), e.graphs.curve[g][i]);
+      w.f64le(pointAt(kPosAt, g, i), e.graphs.pos[g][i]);
+      w.f64le(pointAt(kLevelAt, g, i), e.graphs.level[g][i]);
     }
 
   w.f32le(kVersionAt, kChunkVersion);
 
   int16_t width = 708, height = 343;
-  if (LFOGUI* ed = e.gui()) {
-    width = windowToInt16(ed->windowWidth, 708);
-    height = windowToInt16(ed->windowHeight, 343);
+  if (EditorLink* ed = e.editorLink()) {
+    const EditorLink::WindowSize size = ed->windowSize();
+    width = windowToInt16(size.width, 708);
+    height = windowToInt16(size.height, 343);
   }
   w.i16le(kWidthAt, width);
   w.i16le(kHeightAt, height);
@@ -450,13 +451,13 @@ void writeStateRecord(LfoDSP& e, uint8_t* out) {
 VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {
   // One record for the engine's lifetime: a host that still holds the record of an
   // earlier call reads a complete (newer) record, never freed memory.
-  if (!chunkRecord) chunkRecord = static_cast<uint8_t*>(std::malloc(kStateChunkSize));
-  if (!chunkRecord) {
+  if (!chunkRecord_) chunkRecord_.reset(new (std::nothrow) uint8_t[kStateChunkSize]);
+  if (!chunkRecord_) {
     if (data) *data = nullptr;
     return 0;
   }
-  vortrel::writeStateRecord(*this, chunkRecord);
-  if (data) *data = chunkRecord;
+  vortrel::writeStateRecord(*this, chunkRecord_.get());
+  if (data) *data = chunkRecord_.get();
   return kStateChunkSize;
 }
 
@@ -469,8 +470,8 @@ namespace vortrel {
 void pauseForStateWrite(LfoDSP& e) {
   bool safe = e.setAndWaitForSafety();
   for (int i = 0; !safe && i < 2000; i++) {
-    e.pauseSleepFor(1000);
-    safe = e.audioInBlock.load() == 0;
+    e.pause.sleepFor(1000);
+    safe = e.pause.audioInBlock.load() == 0;
   }
 }
 
@@ -498,7 +499,7 @@ VstInt32 LfoDSP::setChunk_Old(void* data, VstInt32 byteSize, bool isPreset) {
   vortrel::LoadedState s;
   if (!vortrel::decodeOldRecord(data, size_t(byteSize), s)) return -1;
   // Called by setChunk, which holds the pause; a direct caller gets one of its own.
-  const bool raise = !pauseHeldByThisThread();
+  const bool raise = !pause.heldByThisThread();
   if (raise) vortrel::pauseForStateWrite(*this);
   vortrel::applyLoadedState(*this, s, isPreset);
   if (raise) resume_DSP();
@@ -512,20 +513,20 @@ namespace vortrel {
 void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
   for (int g = 0; g < kNumEnvs; g++) e.initEnv(g);
   e.initPadLFO();
-  e.envMode = 0;
+  e.midiIn.envMode = 0;
 
   e.lfo = s.block;
-  e.ByteSwapLFO();
-  for (int g = 0; g < kNumEnvs; g++) e.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
+  e.clampLfoSettings();
+  for (int g = 0; g < kNumEnvs; g++) e.clock.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
 
-  e.fCutoff = s.cutoff;
-  e.fReso = s.reso;
-  e.fOnOff = s.onOff;
-  e.filterOn = e.fOnOff > 0.001f ? 1 : 0;
+  e.audio.cutoff = s.cutoff;
+  e.audio.resonance = s.reso;
+  e.audio.filterOnOff = s.onOff;
+  e.audio.filterOn = e.audio.filterOnOff > 0.001f ? 1 : 0;
 
   if (s.oldSelector) {
     // The old four-way filter selector: off, or one of the first three types.
-    int k = int(e.fOnOff * 3.0f + 0.5f);
+    int k = int(e.audio.filterOnOff * 3.0f + 0.5f);
     if (k >= 1) {
       e.setParameter(kParamFilterType, float(k - 1) * kFilterTypeValueStep);
       e.setParameter(kParamFilterMix, 1.0f);
@@ -533,74 +534,74 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
     } else {
       e.setParameter(kParamFilterType, 0.0f);
     }
-    e.filterOn = k >= 1 ? 1 : 0;
-    e.fOnOff = e.filterOn ? 1.0f : 0.0f;
+    e.audio.filterOn = k >= 1 ? 1 : 0;
+    e.audio.filterOnOff = e.audio.filterOn ? 1.0f : 0.0f;
   }
 
-  e.waveformDisplay = s.waveform;
-  e.setParameter(kTagWaveformDisplay, e.waveformDisplay ? 1.0f : 0.0f);
-  e.setParameter(kParamFilterOn, e.fOnOff);
+  e.scope.waveformDisplay = s.waveform;
+  e.setParameter(kTagWaveformDisplay, e.scope.waveformDisplay ? 1.0f : 0.0f);
+  e.setParameter(kParamFilterOn, e.audio.filterOnOff);
 
-  e.xovOn = s.xovOn;
-  e.xovInv = s.xovInv;
-  e.xovFreq = s.xovFreq;
-  e.setParameter(kParamXovFreq, e.xovFreq);
-  e.setParameter(kParamXovInvert, e.xovInv ? 1.0f : 0.0f);
-  e.setParameter(kParamXovOn, e.xovOn ? 1.0f : 0.0f);
+  e.audio.xov.on = s.xovOn;
+  e.audio.xov.invert = s.xovInv;
+  e.audio.xov.freq = s.xovFreq;
+  e.setParameter(kParamXovFreq, e.audio.xov.freq);
+  e.setParameter(kParamXovInvert, e.audio.xov.invert ? 1.0f : 0.0f);
+  e.setParameter(kParamXovOn, e.audio.xov.on ? 1.0f : 0.0f);
 
-  e.smooth = s.smooth;
-  e.fDrive = s.drive;
+  e.audio.smooth = s.smooth;
+  e.audio.drive = s.drive;
 
-  e.latchMode = s.latch;
-  if (LFOGUI* ed = e.gui()) {
-    ed->setParameter(kCmdPlotLatch, e.latchMode == 1 ? 1.0f : 0.0f);
-    ed->setParameter(kCmdGraphLatch, e.latchMode == 2 ? 1.0f : 0.0f);
+  e.exchange.latchMode = s.latch;
+  if (EditorLink* ed = e.editorLink()) {
+    ed->setParameter(kCmdPlotLatch, e.exchange.latchMode == 1 ? 1.0f : 0.0f);
+    ed->setParameter(kCmdGraphLatch, e.exchange.latchMode == 2 ? 1.0f : 0.0f);
   }
 
-  e.noteToCutoff = s.noteCut;
-  e.setParameter(kCmdNoteToCutoff, e.noteToCutoff ? 1.0f : 0.0f);
+  e.midiIn.noteToCutoff = s.noteCut;
+  e.setParameter(kCmdNoteToCutoff, e.midiIn.noteToCutoff ? 1.0f : 0.0f);
 
-  e.gateMode = s.gate;
-  e.velToPW = s.velPw;
-  e.noteToRate = s.noteRate;
+  e.midiIn.gateMode = s.gate;
+  e.midiIn.velToPW = s.velPw;
+  e.midiIn.noteToRate = s.noteRate;
 
-  if (!(isPreset && e.ccLock)) {
-    e.ccNumber = (uint8_t)s.cc;
+  if (!(isPreset && e.midiIn.ccLock)) {
+    e.midiOut.ccNumber = (uint8_t)s.cc;
     e.setParameter(kCmdCcNumber, float(s.cc) * kCcValueStep);
   }
 
   for (int lane = 0; lane < kNumLanes; lane++) {
-    e.laneGraph[lane] = s.lanes[lane];
-    e.setParameter(laneGraphParam(lane), float(e.laneGraph[lane]) * kGraphValueStep);
+    e.lanes.graph[lane] = s.lanes[lane];
+    e.setParameter(laneGraphParam(lane), float(e.lanes.graph[lane]) * kGraphValueStep);
   }
 
-  e.gridSize = s.grid;
-  e.setParameter(kCmdGridSize, e.gridSize);
+  e.exchange.gridSize = s.grid;
+  e.setParameter(kCmdGridSize, e.exchange.gridSize);
 
-  e.anchor = s.anchor;
-  e.setParameter(kCmdAnchor, e.anchor ? 1.0f : 0.0f);
+  e.clock.anchor = s.anchor;
+  e.setParameter(kCmdAnchor, e.clock.anchor ? 1.0f : 0.0f);
 
   for (int g = 0; g < kNumEnvs; g++) {
     for (int i = 0; i < kChunkEnvPoints; i++) {
-      e.envCurve[g][i] = s.curve[g][i];
-      e.envPos[g][i] = s.pos[g][i];
-      e.envLevel[g][i] = s.level[g][i];
+      e.graphs.curve[g][i] = s.curve[g][i];
+      e.graphs.pos[g][i] = s.pos[g][i];
+      e.graphs.level[g][i] = s.level[g][i];
     }
-    e.envCount[g] = s.count[g];
+    e.graphs.count[g] = s.count[g];
   }
 
   if (s.newFilter) {
     e.setParameter(kParamFilterType, s.filType);
     e.setParameter(kNotifyFilterTypeChanged, 1.0f);
-    e.vfMix = s.vfMix;
-    e.vfVar = s.vfVar;
-    e.setParameter(kParamFilterMix, e.vfMix);
-    e.setParameter(kParamFilterVar, e.vfVar);
+    e.audio.filterMix = s.vfMix;
+    e.audio.filterVar = s.vfVar;
+    e.setParameter(kParamFilterMix, e.audio.filterMix);
+    e.setParameter(kParamFilterVar, e.audio.filterVar);
   }
 
-  e.shownGraph = s.shown;
+  e.graphs.shown = s.shown;
 
-  if (s.timingStored && !e.ccLock) e.timing = s.timing;
+  if (s.timingStored && !e.midiIn.ccLock) e.clock.timing = s.timing;
 
   for (int index = kParamRate; index <= kParamTiming; index++) e.setParameter(index, e.getParameter(index));
 
@@ -608,12 +609,11 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
   e.RenderEnvsInCaseGUIClosed(false);
   e.setParameter(kCmdShownGraph, 0.0f);
   e.setParameter(kParamNoteRetrig, s.retrigValue);
-  e.lfo.gateOpen = e.gateMode ^ 1;
+  e.lfo.gateOpen = e.midiIn.gateMode ^ 1;
 
   if (s.hasWindow) {
-    if (LFOGUI* ed = e.gui()) {
-      ed->windowWidth = s.windowWidth;
-      ed->windowHeight = s.windowHeight;
+    if (EditorLink* ed = e.editorLink()) {
+      ed->setWindowSize({double(s.windowWidth), double(s.windowHeight)});
       ed->setParameter(kNotifyWindowSize, 100.0f);
     }
   }
@@ -622,17 +622,9 @@ void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
 
 }  // namespace vortrel
 
-// Clamps the floats of the LFO block to 0..1 after it has been copied in; NaN takes the
-// field's default. (Nothing here swaps bytes: the record is read field by field.)
-void LfoDSP::ByteSwapLFO() {
+void LfoDSP::clampLfoSettings() {
   clampBlock(lfo);
   lfo.triplet = flag(lfo.triplet);
   lfo.dotted = flag(lfo.dotted);
   lfo.freeRunning = flag(lfo.freeRunning);
 }
-
-long LfoDSP::lEndi(long v) { return v; }
-
-float LfoDSP::sEndi(unsigned short v) { return float(v); }
-
-float LfoDSP::dEndi(double v) { return float(v); }

@@ -12,7 +12,7 @@
 
 #include "editor/LFOGUI.h"
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
 #include "platform/vst2/AEffect.h"
 
 namespace fuzzsupport {
@@ -36,7 +36,7 @@ inline void noSleep(unsigned) {}
 inline LfoDSP* engine() {
   static LfoDSP* e = [] {
     auto* p = static_cast<LfoDSP*>(createEffectInstance(host));
-    p->pauseSleep = noSleep;
+    p->pause.sleep = noSleep;
     return p;
   }();
   return e;
@@ -50,22 +50,23 @@ inline LfoDSP* engine() {
 // Every graph within its arrays with its closing point, the lanes on the twelve graphs, the
 // pause released.
 inline void checkState(LfoDSP* e) {
-  if (e->safetyRequest.load() > 0 || e->safetyPaused.load()) fail("pause still held");
+  if (e->pause.request.load() > 0 || e->pause.paused.load()) fail("pause still held");
   for (int g = 0; g < kNumEnvs; g++) {
-    const int n = e->envCount[g];
+    const int n = e->graphs.count[g];
     if (n < 2 || n > 63) fail("count out of range");
-    if (e->envPos[g][n] != 65536.0) fail("closing point position");
+    if (e->graphs.pos[g][n] != 65536.0) fail("closing point position");
     for (int i = 0; i <= n; i++) {
-      if (!(e->envPos[g][i] >= 0.0 && e->envPos[g][i] <= 65536.0)) fail("position");
-      if (!(e->envLevel[g][i] >= 0.0 && e->envLevel[g][i] <= 1.0)) fail("level");
-      if (!(e->envCurve[g][i] >= 0.0 && e->envCurve[g][i] <= 1.0)) fail("curve");
+      if (!(e->graphs.pos[g][i] >= 0.0 && e->graphs.pos[g][i] <= 65536.0)) fail("position");
+      if (!(e->graphs.level[g][i] >= 0.0 && e->graphs.level[g][i] <= 1.0)) fail("level");
+      if (!(e->graphs.curve[g][i] >= 0.0 && e->graphs.curve[g][i] <= 1.0)) fail("curve");
     }
   }
   for (int lane = 0; lane < kNumLanes; lane++)
-    if (e->laneGraph[lane] < 0 || e->laneGraph[lane] >= kNumEnvs) fail("lane graph");
-  if (e->ccNumber > 127) fail("controller number");
-  if (e->shownGraph < 0 || e->shownGraph >= kNumEnvs) fail("shown graph");
-  for (float v : {e->filType, e->vfVar, e->vfMix, e->timing, e->lfo.lfoDepth, e->gridSize})
+    if (e->lanes.graph[lane] < 0 || e->lanes.graph[lane] >= kNumEnvs) fail("lane graph");
+  if (e->midiOut.ccNumber > 127) fail("controller number");
+  if (e->graphs.shown < 0 || e->graphs.shown >= kNumEnvs) fail("shown graph");
+  for (float v : {e->audio.filterType, e->audio.filterVar, e->audio.filterMix, e->clock.timing, e->lfo.lfoDepth,
+                  e->exchange.gridSize})
     if (!(v >= 0.0f && v <= 1.0f)) fail("value outside 0..1");
 }
 
@@ -89,7 +90,7 @@ inline std::string writeTemp(const char* suffix, const uint8_t* data, size_t siz
 }
 
 inline void handPath(LfoDSP* e, const std::string& path) {
-  std::snprintf(e->gui()->pathBuffer, sizeof e->gui()->pathBuffer, "%s", path.c_str());
+  std::snprintf(LFOGUI::of(e)->pathBuffer, sizeof LFOGUI::of(e)->pathBuffer, "%s", path.c_str());
 }
 
 }  // namespace fuzzsupport

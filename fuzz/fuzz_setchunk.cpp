@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* d = data + 1;
   const size_t n = size - 1;
   const bool isPreset = data[0] & 0x80;
-  e->ccLock = (data[0] & 0x40) ? 1 : 0;
+  e->midiIn.ccLock = (data[0] & 0x40) ? 1 : 0;
 
   std::vector<uint8_t> r;
   if (mode == 0) {

@@ -18,7 +18,7 @@
 
 #include "editor/LFOGUI.h"
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
 #include "platform/vst2/AEffect.h"
 
 namespace chunktest {
@@ -68,7 +68,7 @@ inline Engine makeEngine() { return Engine(static_cast<LfoDSP*>(createEffectInst
 
 // Swaps in a recording editor object (the engine deletes it).
 inline RecordingGui* recordEditor(LfoDSP* e) {
-  LFOGUI* old = e->gui();
+  LFOGUI* old = LFOGUI::of(e);
   auto* rec = new RecordingGui(e);  // registers itself as the editor
   rec->windowWidth = old->windowWidth;
   rec->windowHeight = old->windowHeight;
@@ -152,7 +152,7 @@ inline bool producesFiniteOutput(LfoDSP* e, int blocks = 3) {
 }
 
 inline bool pauseReleased(LfoDSP* e) {
-  return e->safetyRequest.load() <= 0 && e->safetyPaused.load() == 0 && e->safetyAck.load() == 0;
+  return e->pause.request.load() <= 0 && e->pause.paused.load() == 0 && e->pause.ack.load() == 0;
 }
 
 // A scratch folder of the test's own, removed at the end.
@@ -185,11 +185,11 @@ inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes
 
 // Hands a path to the engine the way the editor does, then sends the command.
 inline void loadPresetFile(LfoDSP* e, const std::string& path) {
-  std::snprintf(e->gui()->pathBuffer, sizeof e->gui()->pathBuffer, "%s", path.c_str());
+  std::snprintf(LFOGUI::of(e)->pathBuffer, sizeof LFOGUI::of(e)->pathBuffer, "%s", path.c_str());
   e->setParameter(83, 1.0f);
 }
 inline void loadShapeFile(LfoDSP* e, const std::string& path) {
-  std::snprintf(e->gui()->pathBuffer, sizeof e->gui()->pathBuffer, "%s", path.c_str());
+  std::snprintf(LFOGUI::of(e)->pathBuffer, sizeof LFOGUI::of(e)->pathBuffer, "%s", path.c_str());
   e->setParameter(77, 1.0f);
 }
 

@@ -18,14 +18,14 @@ TEST(PauseRace, ReleaseBetweenTheBlockStartTestAndItsMarksLeavesNoPause) {
   audiotest::resetTransport();
   Engine e;
   LfoDSP* d = e.dsp;
-  d->pauseSleep = yieldInsteadOfSleep;
+  d->pause.sleep = yieldInsteadOfSleep;
   std::atomic<bool> stop{false};
   std::atomic<long> starts{0};
   // The audio side: block-start tests back to back, so a release often lands between a test
   // of the request and the marks it sets.
   std::thread audio([&] {
     while (!stop.load(std::memory_order_relaxed)) {
-      d->pauseTestAtBlockStart();
+      d->pause.testAtBlockStart();
       starts.fetch_add(1);
     }
   });
@@ -39,7 +39,7 @@ TEST(PauseRace, ReleaseBetweenTheBlockStartTestAndItsMarksLeavesNoPause) {
     // leave it on.
     const long s0 = starts.load();
     while (starts.load() < s0 + 2) std::this_thread::yield();
-    if (d->safetyPaused.load() != 0 || d->safetyAck.load() != 0) stale++;
+    if (d->pause.paused.load() != 0 || d->pause.ack.load() != 0) stale++;
     cycles++;
   }
   stop = true;

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
+#include "midi_effect/MidiEffect.h"
 #include "filter/VFilter.h"
 
 namespace {
@@ -24,11 +25,9 @@ TEST(MfxObject, SameIdentityNoPortPlainDriveText) {
   EXPECT_STREQ(text, "Vortrel");
   EXPECT_EQ(fx->getVendorVersion(), 1763);
   EXPECT_EQ(fx->getNumMidiOutputChannels(), 1);
-  EXPECT_EQ(fx->midiOut, nullptr);
-  EXPECT_EQ(fx->midiClientRef, 0u);
-  EXPECT_EQ(fx->midiPortRef, 0u);
-  EXPECT_EQ(fx->midiDestRef, 0u);
-  fx->typeNamer->getParamInInfo(0, -1.0f, text);
+  // MIDI goes to the host: no sequencer route, so no sequencer client or port.
+  EXPECT_NE(dynamic_cast<vortrel::mfx::HostRoute*>(fx->midiOut.route.get()), nullptr);
+  fx->texts.typeNamer->getParamInInfo(0, -1.0f, text);
   EXPECT_STREQ(text, "-oo");
   delete fx;
 }
