@@ -19,30 +19,10 @@
 #include "editor/LFOGUI.h"
 #include "engine/VortrelDSP.h"
 #include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
 #include "platform/vst2/AEffect.h"
 
 namespace chunktest {
-
-inline VstTimeInfo& hostTime() {
-  static VstTimeInfo t{};
-  return t;
-}
-
-inline VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 44100;
-    case audioMasterGetBlockSize: return 512;
-    case audioMasterGetTime: {
-      VstTimeInfo& t = hostTime();
-      t.sampleRate = 44100;
-      t.tempo = 120;
-      t.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
-      return reinterpret_cast<VstIntPtr>(&t);
-    }
-    default: return 0;
-  }
-}
 
 // The editor object with every call of its setParameter recorded.
 class RecordingGui : public LFOGUI {
@@ -64,7 +44,11 @@ struct EngineDeleter {
 };
 using Engine = std::unique_ptr<LfoDSP, EngineDeleter>;
 
-inline Engine makeEngine() { return Engine(static_cast<LfoDSP*>(createEffectInstance(host))); }
+// An engine on the stub host at its defaults.
+inline Engine makeEngine() {
+  vhost::resetStubHost();
+  return Engine(static_cast<LfoDSP*>(createEffectInstance(vhost::stubHostCallback)));
+}
 
 // Swaps in a recording editor object (the engine deletes it).
 inline RecordingGui* recordEditor(LfoDSP* e) {

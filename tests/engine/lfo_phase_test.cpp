@@ -240,7 +240,7 @@ TEST_F(LfoPhase, TransportStopAndMissingTimeInfoCloseTheLanes) {
   d->processBlockStart();
   EXPECT_EQ(d->lanes.on[kLaneVol], 1);
 
-  transport().available = false;
+  transport().timeInfoAvailable = false;
   d->processBlockStart();
   EXPECT_EQ(d->lanes.on[kLaneVol], 0);
   EXPECT_EQ(d->clock.blockBeatPos, 0.0);

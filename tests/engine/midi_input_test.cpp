@@ -18,7 +18,7 @@ class MidiEngine : public ::testing::Test {
  protected:
   void SetUp() override {
     miditest::resetHost();
-    effect.reset(createEffectInstance(miditest::hostCallback));
+    effect.reset(createEffectInstance(vhost::stubHostCallback));
     dsp = dynamic_cast<LfoDSP*>(effect.get());
     ASSERT_NE(dsp, nullptr);
   }

@@ -16,6 +16,7 @@
 
 #include "editor/LFOGUI.h"
 #include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
 #include "filter/VFilter.h"
 #if VORTREL_MIDI_EFFECT
 #include "midi_effect/MidiEffect.h"
@@ -26,8 +27,12 @@
 
 namespace {
 
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
+// A host that gives no time information.
+audioMasterCallback quietHost() {
+  vhost::HostConfig quiet;
+  quiet.timeInfoAvailable = false;
+  vhost::resetStubHost(quiet);
+  return vhost::stubHostCallback;
 }
 
 // An editor that records what reaches it.
@@ -47,7 +52,7 @@ class RecordingGUI : public LFOGUI {
 };
 
 struct Object {
-  Object() : fx(new VortrelDSPEdit(quietHost)) {}
+  Object() : fx(new VortrelDSPEdit(quietHost())) {}
   ~Object() { delete fx; }
   // Swaps the bare editor for a recording one.
   RecordingGUI* record() {

@@ -5,18 +5,23 @@
 #include <cstring>
 
 #include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
 #include "midi_effect/MidiEffect.h"
 #include "filter/VFilter.h"
 
 namespace {
 
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
+// A host that gives no time information.
+audioMasterCallback quietHost() {
+  vhost::HostConfig quiet;
+  quiet.timeInfoAvailable = false;
+  vhost::resetStubHost(quiet);
+  return vhost::stubHostCallback;
 }
 
 TEST(MfxObject, SameIdentityNoPortPlainDriveText) {
   static_assert(VORTREL_MIDI_EFFECT == 1);
-  VortrelDSPEdit* fx = new VortrelDSPEdit(quietHost);
+  VortrelDSPEdit* fx = new VortrelDSPEdit(quietHost());
   AEffect* e = fx->getAeffect();
   EXPECT_EQ(e->uniqueID, VORTREL_UNIQUE_ID);
   EXPECT_EQ(e->numParams, 70);

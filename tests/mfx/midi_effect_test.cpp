@@ -26,7 +26,7 @@ class MidiEffect : public ::testing::Test {
  protected:
   void SetUp() override {
     miditest::resetHost();
-    dsp = std::make_unique<Probe>(miditest::hostCallback);
+    dsp = std::make_unique<Probe>(vhost::stubHostCallback);
   }
   void send(EventList list) { dsp->processEvents(list.get()); }
   std::vector<int> handedStatuses() {
@@ -62,7 +62,7 @@ TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
   };
   for (const Switch s : {Switch{17, 0.3f}, Switch{19, 1.0f}, Switch{73, 1.0f}}) {
     miditest::resetHost();
-    dsp = std::make_unique<Probe>(miditest::hostCallback);
+    dsp = std::make_unique<Probe>(vhost::stubHostCallback);
     dsp->setParameter(s.index, s.value);
     send({midi(0, 0x90, 60, 100), midi(1, 0xB0, 1, 64), midi(2, 0x80, 60, 0), midi(3, 0xE0, 0, 0x50),
           midi(4, 0xD0, 30, 0), midi(5, 0x9F, 61, 0)});
@@ -72,7 +72,7 @@ TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
   }
   // Below 0.25 parameter 17 is not retrigger: notes pass.
   miditest::resetHost();
-  dsp = std::make_unique<Probe>(miditest::hostCallback);
+  dsp = std::make_unique<Probe>(vhost::stubHostCallback);
   dsp->setParameter(17, 0.2f);
   send({midi(0, 0x90, 60, 100)});
   dsp->sendBlockMidiOut();

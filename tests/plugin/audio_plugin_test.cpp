@@ -169,8 +169,12 @@ TEST(AudioPlugin, VolumeLaneOnASquareGraphGatesAtTheBreakpoints) {
     for (int i = 0; i < 11025; i++) {
       const double phase = i / 11025.0;
       const float v = out[cycle * 11025 + i];
-      if (phase > 0.002 && phase < 0.45) ASSERT_GT(v, 0.98f) << i;
-      if (phase > 0.502 && phase < 0.95) ASSERT_LT(v, 0.02f) << i;
+      if (phase > 0.002 && phase < 0.45) {
+        ASSERT_GT(v, 0.98f) << i;
+      }
+      if (phase > 0.502 && phase < 0.95) {
+        ASSERT_LT(v, 0.02f) << i;
+      }
     }
   }
 }

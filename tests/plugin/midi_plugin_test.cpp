@@ -117,7 +117,9 @@ TEST(MidiPluginMfx, ControllerOutputIsSpacedBy64FramesAfterTheFirstTwo) {
   EXPECT_EQ(cc[1].deltaFrames, 23);  // the first two are not spaced
   for (size_t i = 2; i < cc.size(); ++i) {
     EXPECT_GE(cc[i].deltaFrames - cc[i - 1].deltaFrames, 64) << "event " << i;
-    if (cc[i].deltaFrames != 1023) EXPECT_EQ(cc[i].deltaFrames % 12, 11) << "event " << i;  // or the block's last
+    if (cc[i].deltaFrames != 1023) {  // or the block's last
+      EXPECT_EQ(cc[i].deltaFrames % 12, 11) << "event " << i;
+    }
   }
 }
 

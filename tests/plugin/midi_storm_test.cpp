@@ -89,7 +89,9 @@ TEST_P(Storm, FiveThousandEventsInOneBlock) {
     for (float v : ch) ASSERT_TRUE(std::isfinite(v));
   p->resetAudioThreadCounts();
   p->process(buf, events);
-  if (vhost::realtimeWatchAvailable()) EXPECT_TRUE(p->audioThreadCounts().clean());
+  if (vhost::realtimeWatchAvailable()) {
+    EXPECT_TRUE(p->audioThreadCounts().clean());
+  }
   p->setParameter(14, 0.0f);
   p->clearRecords();
   buf.fillInput(0.5f);

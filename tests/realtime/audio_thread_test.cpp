@@ -234,7 +234,9 @@ TEST_P(AudioThread, ManyBlocksWithNotesControllersAndAutomation) {
     if (b % 300 == 150) plugin->config().playing = !plugin->config().playing;
   }
   EXPECT_GT(framesRun, 1000000);
-  if (std::string(GetParam()) == "Vortrel_MFX") EXPECT_GT(plugin->midiOut().size(), 0u);
+  if (std::string(GetParam()) == "Vortrel_MFX") {
+    EXPECT_GT(plugin->midiOut().size(), 0u);
+  }
   if (!counted) return;
   const vhost::RealtimeCounts& c = plugin->audioThreadCounts();
   EXPECT_EQ(c.allocations, 0);
