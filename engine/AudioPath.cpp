@@ -24,14 +24,17 @@ constexpr int kSpanFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
 // this many ring entries per sample are filled, those nearest the new index.
 constexpr int kScopeFillPerSample = 256;
 
-// A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion
-// to int nor stay in a smoothed value.
-inline float clamp01(float v) { return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
+// A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion to
+// int nor stay in a smoothed value.
+inline float clamp01Or0(float v) { return vortrel::clamp01(v, 0.0f); }
 
 inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
 
-// Denormal flush of a filter state: through double, nudged by 1e-18 and back.
-inline float flushState(float v) {
+// Denormal flush of a crossover state: through double, nudged by 1e-18 and back. Unlike the
+// filter's (filter/Denormals.h) the offset is the double 1e-18, not the float nearest it, so
+// a state of exactly 0 comes back as about 4e-27 rather than 0: the crossover's output carries
+// that residue, and the filter's flush would change its last bits.
+inline float flushXovState(float v) {
   float t = (float)((double)v + 1e-18);
   return (float)((double)t - 1e-18);
 }
@@ -55,11 +58,11 @@ inline XovOut runSection(XovSection& s, float x) {
   XovOut o;
   o.lp = s.lpB0 * x + s.lpS1;
   const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
-  s.lpS1 = flushState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
+  s.lpS1 = flushXovState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
   s.lpS2 = lpS2;
   o.hp = s.hpB0 * x + s.hpS1;
   const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
-  s.hpS1 = flushState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
+  s.hpS1 = flushXovState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
   s.hpS2 = hpS2;
   s.lastLp = o.lp;
   s.lastHp = o.hp;
@@ -316,14 +319,14 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   float var = audio.filterVar;
   if (lanes.on[kLaneVar]) {
     const float v = lfo.graphValue[lanes.graphOf(kLaneVar)];
-    var = clamp01(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
+    var = clamp01Or0(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
   }
   audio.curVar = var;
 
   const float sm = audio.smooth;
   const float over = sm - 0.89f;
   const float c = sm + 0.1f - (over > 0.0f ? over : 0.0f);
-  audio.smoothCut = clamp01(target + (audio.smoothCut - target) * c);
+  audio.smoothCut = clamp01Or0(target + (audio.smoothCut - target) * c);
 
   float res = audio.resonance;
   if (lanes.on[kLaneRes]) {
@@ -331,7 +334,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     const float v = lfo.graphValue[lanes.graphOf(kLaneRes)];
     res += (v - 0.5f) * (R * R * R);
   }
-  res = clamp01(res);
+  res = clamp01Or0(res);
   audio.curRes = res;
 
   if (midiOut.ccNumber >= 1 && midiOut.ccNumber <= 127) {
@@ -396,7 +399,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     ProcessPadLFO();
 
     pan = 0.5f;
-    if (panLane) pan = clamp01((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
+    if (panLane) pan = clamp01Or0((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
     if (pan != sPan) {
       smoothToward(sPan, pan, k, smoothing);
       const double qL = 1.0 - (double)sPan;
@@ -408,7 +411,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     y1 *= gainR;
 
     if (volLane) {
-      const float vt = clamp01(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
+      const float vt = clamp01Or0(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
       if (vt != sVol) smoothToward(sVol, vt, k, smoothing);
       y0 *= sVol;
       y1 *= sVol;

@@ -80,8 +80,7 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
         const float target = (lfo.graphValue[lane] - 0.5f) * amount + audio.cutoff;
         audio.modCutoff = target;
         float s = (audio.smoothCut - target) * c + target;
-        s = s < 0.0f ? 0.0f : s > 1.0f ? 1.0f : s;
-        if (!std::isfinite(s)) s = 0.5f;
+        s = vortrel::clamp01(s, 0.5f);
         audio.smoothCut = s;
         const int v = int(s * 127.0f + 0.5f);
         ++counter;

@@ -14,10 +14,12 @@ inline long truncL(double x) {
   return static_cast<long>(x);
 }
 
-// v held to 0..1; NaN takes ifNaN.
+// v held to 0..1; NaN takes ifNaN (a zero keeps its sign). The common case, a value above
+// 0, costs one comparison more than the upper bound.
 inline float clamp01(float v, float ifNaN) {
+  if (v > 0.0f) return v > 1.0f ? 1.0f : v;
   if (v != v) return ifNaN;
-  return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+  return v < 0.0f ? 0.0f : v;
 }
 
 inline int graphIndex(int g) { return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g; }

@@ -2,6 +2,8 @@
 
 #include <emmintrin.h>
 
+#include "filter/Denormals.h"
+
 namespace rspl {
 
 // 2x half-band polyphase IIR made of two chains of first-order allpasses
@@ -91,16 +93,13 @@ struct HalfBandStateT {
   }
   void store(Downsampler2Flt& d) const { store(d, d); }
 
-  // Adds and removes the float nearest 1e-18 in double precision: tiny
-  // magnitudes become 0, and an exact 0 stays exact.
+  // An input out of denormal numbers (vortrel::flushInput, lane by lane).
   static V flush(V v) {
-    constexpr double kTiny = (double)1e-18f;
     if constexpr (sizeof(V) == sizeof(float)) {
-      v = (float)((double)v - kTiny);
-      return (float)((double)v + kTiny);
+      return vortrel::flushInput(v);
     } else {
       // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0.
-      const __m128d t = _mm_set1_pd(kTiny);
+      const __m128d t = _mm_set1_pd(vortrel::kDenormalOffset);
       const __m128d d = _mm_sub_pd(_mm_cvtps_pd((__m128)v), t);
       return (V)_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(d)), t));
     }
