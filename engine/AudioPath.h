@@ -11,7 +11,7 @@
 #include "engine/EngineSizes.h"
 #include "engine/ParamIndex.h"
 #include "filter/CExpMapper.h"
-#include "filter/Downsampler2Flt.h"
+#include "filter/HalfBandSampler.h"
 
 class VFilter;
 class VGlobalCoeffs;
@@ -78,7 +78,7 @@ struct AudioPath {
   // up left, up right, down left, down right.
   std::unique_ptr<VGlobalCoeffs> coeffs;
   std::unique_ptr<VFilter> filterL, filterR;
-  rspl::Downsampler2Flt upL, upR, downL, downR;
+  rspl::HalfBandSampler upL, upR, downL, downR;
   // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered sub-block.
   float filterParams[7] = {};
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-void resetSampler(rspl::Downsampler2Flt& s) {
+void resetSampler(rspl::HalfBandSampler& s) {
   s.set_coefs(rspl::kEngineHalfBandCoefs);
   s.clear_buffers();
 }
