@@ -19,6 +19,9 @@
 
 namespace {
 
+// A case's name: its filter type.
+std::string typeName(const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); }
+
 constexpr float kHostRate = 48000.0f;
 constexpr long kSubBlock = 12;
 constexpr long kSeconds = 10;
@@ -133,7 +136,7 @@ TEST_P(TypeSoak, FullScaleNoiseStaysFiniteBoundedAndFreeOfDenormals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, TypeSoak, ::testing::Range(0, VFilter::kNumTypes));
+INSTANTIATE_TEST_SUITE_P(AllTypes, TypeSoak, ::testing::Range(0, VFilter::kNumTypes), typeName);
 
 // Types 42-92 flush their recursive states once per block, so after the noise two
 // seconds of silence leave nothing denormal behind, delay lines included.
@@ -150,6 +153,6 @@ TEST_P(TypeSilence, SilenceAfterNoiseLeavesNoDenormals) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types42To92, TypeSilence, ::testing::Range(42, VFilter::kNumTypes));
+INSTANTIATE_TEST_SUITE_P(Types42To92, TypeSilence, ::testing::Range(42, VFilter::kNumTypes), typeName);
 
 }  // namespace

@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
-std::unique_ptr<vhost::Plugin> load(const char* name, vhost::HostConfig config = vhost::HostConfig()) {
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(name), config, &error);
-  EXPECT_TRUE(p) << error;
-  return p;
-}
+using bundles::load;
 
 // Runs a mono signal (fed to both inputs) through blocks of the given size.
 std::vector<float> run(vhost::Plugin& p, const std::vector<float>& in, int block, std::vector<float>* right = nullptr) {
