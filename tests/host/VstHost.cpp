@@ -127,7 +127,9 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, const HostConfig& 
 #endif
   plugin->library_ = dlopen(path.c_str(), flags);
   if (!plugin->library_) {
-    if (error) *error = std::string("dlopen failed: ") + (dlerror() ? dlerror() : path.c_str());
+    // dlerror() answers once: a second call gives null.
+    const char* reason = dlerror();
+    if (error) *error = std::string("dlopen failed: ") + (reason ? reason : path.c_str());
     return nullptr;
   }
   void* sym = dlsym(plugin->library_, "VSTPluginMain");

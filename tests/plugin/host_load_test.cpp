@@ -86,6 +86,23 @@ TEST_P(BundleLoad, HostWithoutVersionGetsNoObject) {
   EXPECT_NE(error.find("no object"), std::string::npos) << error;
 }
 
+// A bundle that does not load gives its reason, and the host goes on.
+TEST(BundleLoadFailure, ReportsWhyTheSharedObjectDidNotOpen) {
+  const struct {
+    const char* path;
+    const char* reasonHas;
+  } cases[] = {
+      {"/nonexistent/Vortrel/Vortrel.so", "No such file"},
+      {VORTREL_SOURCE_DIR "/README.md", "invalid ELF header"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(vhost::Plugin::load(c.path, vhost::HostConfig(), &error));
+    EXPECT_NE(error.find("dlopen failed"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reasonHas), std::string::npos) << error;
+  }
+}
+
 TEST_P(BundleLoad, LegacyMainSymbolBuildsTheSameObject) {
   void* lib = dlopen(path().c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
