@@ -339,10 +339,10 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
 
   if (midiOut.ccNumber >= 1 && midiOut.ccNumber <= 127) {
     const int value = (int)(audio.smoothCut * 127.0f + 0.5f);
-    if (value != midiOut.lastCCValue) {
+    // Remembered only once queued: a value the spacing or queue rules drop goes out at the
+    // next chance, so the receiver never ends on a stale value.
+    if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, midiOut.ccNumber, value, j))
       midiOut.lastCCValue = (int8_t)value;
-      sendMidiOutEvent(0xB0, midiOut.ccNumber, value, j);
-    }
   }
 
   float* w0 = audio.work[0];

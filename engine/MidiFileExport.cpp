@@ -85,9 +85,8 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
         const int v = int(s * 127.0f + 0.5f);
         ++counter;
         const bool emit = config.midiFileChangesOnly ? v != midiOut.lastCCValue : counter >= interval;
-        if (emit && exportEvents.size() < kMaxExportEvents) {
+        if (emit && exportEvents.size() < kMaxExportEvents && sendMidiOutEvent(0xB0, midiOut.ccNumber, v, int(k))) {
           midiOut.lastCCValue = int8_t(v);
-          sendMidiOutEvent(0xB0, midiOut.ccNumber, v, int(k));
           counter = 0;
         }
         clock.lfoBeatPos += clock.beatsPerSample;

@@ -407,6 +407,30 @@ void runBlock(LfoDSP* d, int frames) {
 
 }  // namespace
 
+// The controller never ends on a value its rules dropped: the cutoff jumps, the steps of its
+// smoothing closer than the spacing to the last queued event are dropped, and the final value
+// still goes out at the next chance.
+TEST_F(MidiEngine, ControllerOutputEndsOnTheCutoffsValue) {
+  struct Recording : MidiRoute {
+    void deliver(LfoDSP& d, int n) override {
+      for (int k = 0; k < n; ++k) sent.push_back(d.midiOut.eventArray[k].midiData[2]);
+    }
+    std::vector<int> sent;
+  };
+  auto recording = std::make_unique<Recording>();
+  Recording& route = *recording;
+  dsp->midiOut.route = std::move(recording);
+  dsp->config.ccSpacing = 64;
+  dsp->setParameter(kCmdCcNumber, 74 * kCcValueStep);
+  dsp->setParameter(kParamCutoff, 0.9f);
+  runBlock(dsp, 512);
+  dsp->setParameter(kParamCutoff, 0.1f);
+  runBlock(dsp, 512);
+  ASSERT_FALSE(route.sent.empty());
+  EXPECT_EQ(route.sent.back(), int(dsp->audio.smoothCut * 127.0f + 0.5f));
+  EXPECT_EQ(route.sent.back(), 13);
+}
+
 TEST_F(MidiEngine, SameFrameOnAndOffPlayInTheHostsOrder) {
   dsp->setParameter(18, 1.0f);
   struct Case {

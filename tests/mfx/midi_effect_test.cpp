@@ -115,6 +115,24 @@ TEST_F(MidiEffect, ThruEventIsNotSubjectToSpacingOrSameFrame) {
   EXPECT_EQ(dsp->midiOut.queue->size(), 4u);
 }
 
+// The controller never ends on a value its rules dropped (seen with controller 74 after CC 59 =
+// 127): the cutoff climbs within the block, the steps closer than the spacing to the last
+// queued event are dropped, and the final value still goes out at the next chance.
+TEST_F(MidiEffect, ControllerOutputEndsOnTheCutoffsValue) {
+  dsp->config.ccSpacing = 64;
+  dsp->setParameter(kCmdCcNumber, 74 * kCcValueStep);
+  send({midi(0, 0xB0, 59, 127)});
+  std::vector<float> in(512, 0.0f), outL(512), outR(512);
+  float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {outL.data(), outR.data()};
+  dsp->processReplacing(ins, outs, 512);
+  int last = -1;
+  for (const VstMidiEvent& e : hostLog().received)
+    if (uint8_t(e.midiData[0]) == 0xB0 && e.midiData[1] == 74) last = e.midiData[2];
+  EXPECT_EQ(last, int(dsp->audio.smoothCut * 127.0f + 0.5f));
+  EXPECT_EQ(last, 127);
+}
+
 TEST_F(MidiEffect, MissingHostCallbackIsNeverCalled) {
   dsp->dropHost();
   send({midi(0, 0x90, 60, 100), midi(0, 0xB0, 1, 1)});
