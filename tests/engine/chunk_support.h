@@ -20,6 +20,7 @@
 #include "engine/VortrelDSP.h"
 #include "editor/VortrelEdit.h"
 #include "host/StubHost.h"
+#include "tests/engine/scratch_dir.h"
 #include "platform/vst2/AEffect.h"
 
 namespace chunktest {
@@ -139,24 +140,7 @@ inline bool pauseReleased(LfoDSP* e) {
   return e->pause.request.load() <= 0 && e->pause.paused.load() == 0 && e->pause.ack.load() == 0;
 }
 
-// A scratch folder of the test's own, removed at the end.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("vortrel_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-  static int& counter() {
-    static int c = 0;
-    return c;
-  }
-};
+using TempDir = ScratchDir;
 
 inline std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -12,6 +12,7 @@
 
 #include "audio_test_support.h"
 #include "engine/StandardMidiFile.h"
+#include "tests/engine/scratch_dir.h"
 
 namespace {
 
@@ -67,17 +68,11 @@ class MidiFileExport : public ::testing::Test {
  protected:
   void SetUp() override {
     audiotest::resetTransport();
-    char tmpl[] = "/tmp/vortrel-midi-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/temp.mid";
+    path_ = dir_.file("temp.mid");
     // No audio blocks run in these tests: a suspended engine pauses without waiting.
     e_.dsp->suspend();
     std::snprintf(e_.dsp->exchange.handoverPath, sizeof e_.dsp->exchange.handoverPath, "%s", path_.c_str());
     e_.dsp->midiOut.ccNumber = 74;
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
   }
 
   // Plays one block so the engine has seen the host's tempo, as it has before any drag.
@@ -89,7 +84,8 @@ class MidiFileExport : public ::testing::Test {
   }
 
   Engine e_;
-  std::string dir_, path_;
+  ScratchDir dir_;
+  std::string path_;
 };
 
 TEST_F(MidiFileExport, FullRangeAt120BpmIsOneEventPerTickOnTheController) {
@@ -127,7 +123,7 @@ TEST_F(MidiFileExport, IndependentReaderAgrees) {
     GTEST_SKIP() << "python3-mido not installed";
   playOneBlock();
   ASSERT_TRUE(e_.dsp->saveMIDIFile(1));
-  const std::string out = dir_ + "/mido.txt";
+  const std::string out = dir_.file("mido.txt");
   const std::string cmd =
       "/usr/bin/python3 -c \"import mido,sys\n"
       "m = mido.MidiFile(sys.argv[1])\n"
@@ -258,7 +254,7 @@ TEST_F(MidiFileExport, UnusableTempoFallsBackTo120Bpm) {
 
 TEST_F(MidiFileExport, AFileThatCannotBeWrittenIsReportedAndTheAudioRuns) {
   playOneBlock();
-  const std::string bad = dir_ + "/no-such-folder/temp.mid";
+  const std::string bad = dir_.file("no-such-folder/temp.mid");
   std::snprintf(e_.dsp->exchange.handoverPath, sizeof e_.dsp->exchange.handoverPath, "%s", bad.c_str());
   EXPECT_FALSE(e_.dsp->saveMIDIFile(1));
   EXPECT_EQ(e_.dsp->exchange.midiFileWritten, 0);
