@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "chunk_support.h"
+#include "engine/StateRecord.h"
 
 using namespace chunktest;
 
@@ -157,28 +158,81 @@ TEST(ChunkRecord, ControllerLockKeepsTheNumberOfAProgramButNotOfAProject) {
   EXPECT_EQ(b->clock.timing, 0.75f);
 }
 
-TEST(ChunkRecord, Version1_1RecordReadsWithTheDefaultsOfItsTime) {
+// Each field a version gate guards: written into a record one step below its gate it reads as
+// the default of that time, at its gate as stored.
+TEST(ChunkRecord, VersionGates) {
   Engine a = makeEngine();
-  a->setParameter(73, 1.0f);
-  a->setParameter(67, 1.0f);
-  a->setParameter(68, 1.0f);
-  a->setParameter(69, 0.3f);
-  a->setParameter(79, 0.52f);
-  a->setParameter(66, 0.5f);
-  std::vector<uint8_t> r = chunkOf(a.get());
-  putLE<float>(r, 18772, 1.1f);
-  putLE<int16_t>(r, 18816, 1200);
+  const std::vector<uint8_t> fresh = chunkOf(a.get());
+  using State = vortrel::LoadedState;
+  using Read = float (*)(const State&);
+  struct Gate {
+    const char* field;
+    float version;  // the first version that reads the field
+    size_t at;
+    float stored;  // written as a float, or as a byte or int16 where the field is one
+    int bytes;
+    Read read;
+    float below, from;  // what the decoder gives below the gate and from it on
+  };
+  // clang-format off
+  const Gate gates[] = {
+      {"grid",         0.91f, 18776, 0.9f, 4, [](const State& s) { return s.grid; },                0.46666669f, float(int(0.9f * 15.0f + 0.5f)) * 0.06666667f},
+      {"anchor",       0.93f, 18808, 0,    1, [](const State& s) { return float(s.anchor); },       1, 0},
+      {"smooth",       0.94f, 18764, 0.4f, 4, [](const State& s) { return s.smooth; },              0, 0.4f},
+      {"warp",         0.95f, 18484, 0.9f, 4, [](const State& s) { return s.block.warp[0]; },       0.46666667f, 0.9f},
+      {"LFO depth",    0.96f, 18572, 0.3f, 4, [](const State& s) { return s.block.lfoDepth; },      1, 0.3f},
+      {"gate mode",    0.97f, 18810, 1,    1, [](const State& s) { return float(s.gate); },         0, 1},
+      {">var",         0.99f, 18576, 0.2f, 4, [](const State& s) { return s.block.amtVar; },        0.5f, 0.2f},
+      {"var lane",     0.99f, 18802, 5,    1, [](const State& s) { return float(s.lanes[kLaneVar]); }, 0, 5},
+      {"waveform",     1.1f,  18813, 1,    1, [](const State& s) { return float(s.waveform); },     0, 1},
+      {"note cutoff",  1.11f, 18814, 1,    1, [](const State& s) { return float(s.noteCut); },      0, 1},
+      {"timing",       1.12f, 18780, 0.3f, 4, [](const State& s) { return s.timingStored ? s.timing : -1.0f; }, -1, 0.3f},
+      {"Env mode",     1.14f, 18815, 1,    1, [](const State& s) { return s.retrigValue; },         0, 1},
+      {"Xov On",       1.15f, 18803, 1,    1, [](const State& s) { return float(s.xovOn); },        0, 1},
+      {"window",       1.21f, 18816, 900,  2, [](const State& s) { return s.hasWindow ? float(s.windowWidth) : -1.0f; }, -1, 900},
+      {"latch",        1.25f, 18805, 2,    1, [](const State& s) { return float(s.latch); },        0, 2},
+  };
+  // clang-format on
+  for (const Gate& g : gates) {
+    for (const bool read : {false, true}) {
+      SCOPED_TRACE(testing::Message() << g.field << (read ? " at " : " below ") << g.version);
+      std::vector<uint8_t> r = fresh;
+      putLE<float>(r, 18772, read ? g.version : g.version - 0.005f);
+      if (g.bytes == 4)
+        putLE<float>(r, g.at, g.stored);
+      else if (g.bytes == 2)
+        putLE<int16_t>(r, g.at, int16_t(g.stored));
+      else
+        r[g.at] = uint8_t(g.stored);
+      vortrel::LoadedState s;
+      ASSERT_TRUE(vortrel::decodeStateRecord(r.data(), r.size(), s));
+      EXPECT_EQ(g.read(s), read ? g.from : g.below);
+    }
+  }
+}
 
-  Engine b = makeEngine();
-  LFOGUI::of(b.get())->windowWidth = 800;
-  b->setChunk(r.data(), int(r.size()), false);
-  EXPECT_EQ(b->midiIn.noteToCutoff, 0);
-  EXPECT_EQ(b->audio.xov.on, 0);
-  EXPECT_EQ(b->audio.xov.invert, 0);
-  EXPECT_EQ(b->audio.xov.freq, 0.5f);
-  EXPECT_EQ(b->exchange.gridSize, float(int(0.52f * 15.0f + 0.5f)) * 0.06666667f);
-  EXPECT_EQ(b->audio.filterType, 0.5f * 0.95652174949646f * 0.989130437374115f);
-  EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, 800.0);
+// The filter type of older records, stored for fewer types, moves to the type it meant.
+TEST(ChunkRecord, FilterTypeOfOlderRecordsIsRescaled) {
+  Engine a = makeEngine();
+  std::vector<uint8_t> r = chunkOf(a.get());
+  putLE<float>(r, 18736, 0.5f);
+  const struct {
+    float version, type;
+  } cases[] = {
+      {1.1f, 0.5f * 0.95652174949646f * 0.989130437374115f},
+      {1.2f, 0.5f * 0.989130437374115f},
+      {1.235f, 0.5f * 0.967391312122345f + 0.032608695328235626f},
+      {1.25f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    putLE<float>(r, 18772, c.version);
+    Engine b = makeEngine();
+    LFOGUI::of(b.get())->windowWidth = 800;
+    b->setChunk(r.data(), int(r.size()), false);
+    EXPECT_EQ(b->audio.filterType, c.type) << c.version;
+    // Versions before the window size leave the editor's alone.
+    EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, c.version < 1.21f ? 800.0 : 708.0) << c.version;
+  }
 }
 
 TEST(ChunkRecord, Version0_9RecordReadsTheOldFilterSelectorAndPixels) {

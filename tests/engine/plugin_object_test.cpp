@@ -344,23 +344,28 @@ TEST(PluginObject, SmoothIsHeldToItsRange) {
 }
 
 TEST(PluginObject, SmallOperations) {
-  char text[32];
-  LfoDSP::Int2string(42, text);
-  EXPECT_STREQ(text, "   42");
-  LfoDSP::Int2string(999999, text);
-  EXPECT_STREQ(text, "99999");
-  LfoDSP::Int2string(1000000, text);
-  EXPECT_STREQ(text, "Huge!");
-  LfoDSP::Int2string(-123456, text);
-  EXPECT_STREQ(text, "-1234");
-  LfoDSP::mylong2string(1234, text);
-  EXPECT_STREQ(text, "   1234");
-  LfoDSP::mylong2string(100000000, text);
-  EXPECT_STREQ(text, "Huge!");
-  EXPECT_EQ(LfoDSP::Ohmax(0.25f, 0.75f), 0.75f);
-  EXPECT_EQ(LfoDSP::Ohmax(-1.0f, -2.0f), -1.0f);
-  EXPECT_EQ(LfoDSP::Ohmin(0.25f, 0.75f), 0.25f);
-  EXPECT_EQ(LfoDSP::Ohmin(-1.0f, -2.0f), -2.0f);
+  const struct {
+    void (*format)(long, char*);
+    long n;
+    const char* text;
+  } texts[] = {
+      {LfoDSP::Int2string, 42, "   42"},           {LfoDSP::Int2string, 999999, "99999"},
+      {LfoDSP::Int2string, 1000000, "Huge!"},      {LfoDSP::Int2string, -123456, "-1234"},
+      {LfoDSP::mylong2string, 1234, "   1234"},    {LfoDSP::mylong2string, 99999999, "99999999"},
+      {LfoDSP::mylong2string, 100000000, "Huge!"},
+  };
+  for (const auto& c : texts) {
+    char text[32];
+    c.format(c.n, text);
+    EXPECT_STREQ(text, c.text) << c.n;
+  }
+  const struct {
+    float a, b, larger, smaller;
+  } pairs[] = {{0.25f, 0.75f, 0.75f, 0.25f}, {-1.0f, -2.0f, -1.0f, -2.0f}, {3.0f, 3.0f, 3.0f, 3.0f}};
+  for (const auto& c : pairs) {
+    EXPECT_EQ(LfoDSP::Ohmax(c.a, c.b), c.larger) << c.a << ", " << c.b;
+    EXPECT_EQ(LfoDSP::Ohmin(c.a, c.b), c.smaller) << c.a << ", " << c.b;
+  }
 }
 
 TEST(PluginObject, ConstructedState) {
