@@ -106,7 +106,7 @@ constexpr size_t kOldGridAt = 18808;
 constexpr size_t kOldAnchorAt = 18812;
 
 constexpr float kChunkVersion = 1.2501f;
-constexpr float kDefaultWarp = 0.46666667f;
+constexpr float kDefaultWarp = paramDefault(kParamWarpFirst);
 
 size_t pointAt(size_t base, int g, int i) { return base + (size_t(g) * kChunkEnvPoints + size_t(i)) * 8; }
 
@@ -118,7 +118,8 @@ int8_t clampGraph(int v) { return (int8_t)vortrel::graphIndex(v); }
 
 // Grid size and anchor switch, at their offsets in either layout.
 float readGrid(const Reader& r, size_t at, float version) {
-  float grid = version >= 0.91f ? clamp01(r.f32le(at), 0.45f) : 0.45f;
+  const float byDefault = paramDefault(kCmdGridSize);
+  float grid = version >= 0.91f ? clamp01(r.f32le(at), byDefault) : byDefault;
   if (version < 1.22f) grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
   return grid;
 }
@@ -197,18 +198,18 @@ void clampBlock(LfoParamBlock& b) {
     b.warp[g] = clamp01(b.warp[g], kDefaultWarp);
   }
   b.reservedFloat = clamp01(b.reservedFloat, 0.0f);
-  b.rate = clamp01(b.rate, 0.5f);
-  b.pwm = clamp01(b.pwm, 0.5f);
-  b.swing = clamp01(b.swing, 0.5f);
-  b.amtPan = clamp01(b.amtPan, 0.5f);
-  b.amtCut = clamp01(b.amtCut, 0.5f);
-  b.amtVol = clamp01(b.amtVol, 0.5f);
-  b.amtRes = clamp01(b.amtRes, 0.5f);
-  b.amtVar = clamp01(b.amtVar, 0.5f);
+  b.rate = clamp01(b.rate, paramDefault(kParamRate));
+  b.pwm = clamp01(b.pwm, paramDefault(kParamPwm));
+  b.swing = clamp01(b.swing, paramDefault(kParamSwing));
+  b.amtPan = clamp01(b.amtPan, paramDefault(kParamDepthPan));
+  b.amtCut = clamp01(b.amtCut, paramDefault(kParamDepthCut));
+  b.amtVol = clamp01(b.amtVol, paramDefault(kParamDepthVol));
+  b.amtRes = clamp01(b.amtRes, paramDefault(kParamDepthRes));
+  b.amtVar = clamp01(b.amtVar, paramDefault(kParamDepthVar));
   b.rawPhase = clamp01(b.rawPhase, 0.0f);
-  b.phaseOffset = clamp01(b.phaseOffset, 0.0f);
+  b.phaseOffset = clamp01(b.phaseOffset, paramDefault(kParamPhase));
   // Depth multiplies every lane; a NaN or a huge value would reach the audio path.
-  b.lfoDepth = clamp01(b.lfoDepth, 1.0f);
+  b.lfoDepth = clamp01(b.lfoDepth, paramDefault(kParamLfoDepth));
 }
 
 // Points and counts of the twelve graphs from a record (either layout): every value rounded
@@ -251,14 +252,14 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
   // LFO block, clamped, then the version gates that replace fields of older records.
   s.block = readBlock(r, kBlockAt);
   clampBlock(s.block);
-  if (v < 0.99f) s.block.amtVar = 0.5f;
+  if (v < 0.99f) s.block.amtVar = paramDefault(kParamDepthVar);
   if (v < 0.95f)
     for (int g = 0; g < kNumEnvs; g++) s.block.warp[g] = kDefaultWarp;
-  if (v < 0.96f) s.block.lfoDepth = 1.0f;
+  if (v < 0.96f) s.block.lfoDepth = paramDefault(kParamLfoDepth);
 
-  s.cutoff = clamp01(r.f32le(kCutoffAt), 0.5f);
-  s.reso = clamp01(r.f32le(kResoAt), 0.01f);
-  s.onOff = clamp01(r.f32le(kOnOffAt), 0.0f);
+  s.cutoff = clamp01(r.f32le(kCutoffAt), paramDefault(kParamCutoff));
+  s.reso = clamp01(r.f32le(kResoAt), paramDefault(kParamResonance));
+  s.onOff = clamp01(r.f32le(kOnOffAt), paramDefault(kParamFilterOn));
   s.oldSelector = v < 0.98f;
 
   s.waveform = v >= 1.1f ? flag(r.u8(kWaveformAt)) : 0;
@@ -266,15 +267,15 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
   if (v >= 1.15f) {
     s.xovOn = flag(r.u8(kXovOnAt));
     s.xovInv = flag(r.u8(kXovInvAt));
-    s.xovFreq = clamp01(r.f32le(kXovFreqAt), 0.5f);
+    s.xovFreq = clamp01(r.f32le(kXovFreqAt), paramDefault(kParamXovFreq));
   } else {
     s.xovOn = 0;
     s.xovInv = 0;
-    s.xovFreq = 0.5f;
+    s.xovFreq = paramDefault(kParamXovFreq);
   }
 
-  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kSmoothAt), 0.0f);
-  s.drive = clamp01(r.f32le(kDriveAt), 0.0f);
+  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kSmoothAt), paramDefault(kParamSmooth));
+  s.drive = clamp01(r.f32le(kDriveAt), paramDefault(kParamDrive));
   s.latch = v >= 1.25f ? r.u8(kLatchAt) : 0;
   s.noteCut = v >= 1.11f ? flag(r.u8(kNoteCutAt)) : 0;
   s.gate = v < 0.97f ? 0 : flag(r.u8(kGateAt));
@@ -292,7 +293,7 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
 
   s.newFilter = v >= 0.98f;
   if (s.newFilter) {
-    float f = clamp01(r.f32le(kFilTypeAt), 0.0f);
+    float f = clamp01(r.f32le(kFilTypeAt), paramDefault(kParamFilterType));
     if (v < 1.16f) f = f * 0.95652174949646f;
     if (v < 1.23f) f = f * 0.989130437374115f;
     if (v > 1.23f && v < 1.24f) {
@@ -300,15 +301,15 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
       if (f > 1.0f) f = 1.0f;
     }
     s.filType = f;
-    s.vfMix = clamp01(r.f32le(kVfMixAt), 1.0f);
-    s.vfVar = clamp01(r.f32le(kVfVarAt), 0.5f);
+    s.vfMix = clamp01(r.f32le(kVfMixAt), paramDefault(kParamFilterMix));
+    s.vfVar = clamp01(r.f32le(kVfVarAt), paramDefault(kParamFilterVar));
   }
 
   int shown = r.i8(kShownAt);
   s.shown = clampGraph(shown);
 
   s.timingStored = v >= 1.12f;
-  s.timing = clamp01(r.f32le(kTimingAt), 0.5f);
+  s.timing = clamp01(r.f32le(kTimingAt), paramDefault(kParamTiming));
 
   uint8_t env = v < 1.14f ? 0 : r.u8(kEnvModeAt);
   s.retrigValue = env ? 1.0f : r.u8(kRetrigAt) ? 0.5f : 0.0f;
@@ -336,16 +337,16 @@ bool decodeOldRecord(const void* data, size_t size, LoadedState& s) {
 
   // This layout already had the filter type and its two values; the fields it lacks take
   // the values an older current-layout record gets.
-  s.cutoff = clamp01(r.f32le(kOldCutoffAt), 0.5f);
-  s.reso = clamp01(r.f32le(kOldResoAt), 0.01f);
-  s.onOff = clamp01(r.f32le(kOldOnOffAt), 0.0f);
+  s.cutoff = clamp01(r.f32le(kOldCutoffAt), paramDefault(kParamCutoff));
+  s.reso = clamp01(r.f32le(kOldResoAt), paramDefault(kParamResonance));
+  s.onOff = clamp01(r.f32le(kOldOnOffAt), paramDefault(kParamFilterOn));
   s.oldSelector = false;
   s.waveform = 0;
   s.xovOn = 0;
   s.xovInv = 0;
-  s.xovFreq = 0.5f;
-  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kOldSmoothAt), 0.0f);
-  s.drive = clamp01(r.f32le(kOldDriveAt), 0.0f);
+  s.xovFreq = paramDefault(kParamXovFreq);
+  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kOldSmoothAt), paramDefault(kParamSmooth));
+  s.drive = clamp01(r.f32le(kOldDriveAt), paramDefault(kParamDrive));
   s.latch = 0;
   s.noteCut = 0;
   s.gate = flag(r.u8(kOldGateAt));
@@ -360,12 +361,12 @@ bool decodeOldRecord(const void* data, size_t size, LoadedState& s) {
   readPoints(r, kOldCurveAt, kOldPosAt, kOldLevelAt, kOldCountsAt, false, s);
 
   s.newFilter = true;
-  s.filType = clamp01(r.f32le(kOldFilTypeAt), 0.0f);
-  s.vfMix = clamp01(r.f32le(kOldVfMixAt), 1.0f);
-  s.vfVar = clamp01(r.f32le(kOldVfVarAt), 0.5f);
+  s.filType = clamp01(r.f32le(kOldFilTypeAt), paramDefault(kParamFilterType));
+  s.vfMix = clamp01(r.f32le(kOldVfMixAt), paramDefault(kParamFilterMix));
+  s.vfVar = clamp01(r.f32le(kOldVfVarAt), paramDefault(kParamFilterVar));
   s.shown = clampGraph(r.i8(kOldShownAt));
   s.timingStored = false;
-  s.timing = 0.5f;
+  s.timing = paramDefault(kParamTiming);
   s.retrigValue = r.u8(kOldRetrigAt) ? 0.5f : 0.0f;
   s.hasWindow = false;
   return r.ok();
