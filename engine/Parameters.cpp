@@ -25,8 +25,6 @@ const double multtimes[18] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 3.0 / 8, 1.0 
 
 namespace {
 
-const float kGraphStep = 0.09090909f;  // one graph number as a parameter value
-
 using vortrel::truncL;
 
 int clampInt(long v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : static_cast<int>(v)); }

@@ -240,11 +240,11 @@ struct FrenchLPKernel {
         bufL[i] = w;
       }
     }
-    VFB_INLINE V run(int64_t W, V a, V damping) {
-      damp = damp + (read((W - length) & mask) - damp) * damping;
+    VFB_INLINE V run(int64_t at, V in, V rate) {
+      damp = damp + (read((at - length) & mask) - damp) * rate;
       mean = mean + 0.01f * (damp - mean);
-      const V o = (damp - mean) - 0.0f * a;
-      write(W & mask, 0.0f * o + a);
+      const V o = (damp - mean) - 0.0f * in;
+      write(at & mask, 0.0f * o + in);
       return o;
     }
     void store(VFilter& l, VFilter& r, int k) const {
