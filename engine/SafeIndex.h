@@ -14,12 +14,11 @@ inline long truncL(double x) {
   return static_cast<long>(x);
 }
 
-// v held to 0..1; NaN takes ifNaN (a zero keeps its sign). The common case, a value above
-// 0, costs one comparison more than the upper bound.
+// v held to 0..1; NaN takes ifNaN, and a zero keeps its sign. Written so that with ifNaN = 0
+// it comes down to two branch-free comparisons (the audio path clamps twice a sample).
 inline float clamp01(float v, float ifNaN) {
-  if (v > 0.0f) return v > 1.0f ? 1.0f : v;
-  if (v != v) return ifNaN;
-  return v < 0.0f ? 0.0f : v;
+  const float c = v > 1.0f ? 1.0f : v;  // NaN stays NaN
+  return c >= 0.0f ? c : (c != c ? ifNaN : 0.0f);
 }
 
 inline int graphIndex(int g) { return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g; }
