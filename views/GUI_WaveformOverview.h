@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gui/CButtons.h"
+#include "platform/gui/CGraphicsPath.h"
 
 class WavformOverview : public VSTGUI::COnOffButton {
  public:
@@ -16,6 +17,7 @@ class WavformOverview : public VSTGUI::COnOffButton {
   static const double VVPix[28];
 
   WavformOverview(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int tag, VSTGUI::CBitmap* background);
+  ~WavformOverview() override;
 
   void draw(VSTGUI::CDrawContext* context) override;
   // The plot reports no hover.
@@ -40,6 +42,11 @@ class WavformOverview : public VSTGUI::COnOffButton {
 
  protected:
   void drawFreqPlotBG(VSTGUI::CDrawContext* context);
+  // The grid is the same at every draw: it is drawn once per size and pixel scale into a
+  // bitmap, which each draw copies.
+  void drawCachedGrid(VSTGUI::CDrawContext* context);
+  // The outline of a line of the given half width along points (view coordinates).
+  void buildStrokeOutline(double halfWidth);
 
   std::vector<float> inputValues;
   bool newData = true;
@@ -50,4 +57,10 @@ class WavformOverview : public VSTGUI::COnOffButton {
   int colorSet = 0;
   std::vector<float> plotValues;
   int step = 1;
+
+  VSTGUI::CBitmap* gridCache = nullptr;
+  VSTGUI::CRect gridCacheRect;
+  std::vector<VSTGUI::CPoint> curvePoints;
+  VSTGUI::CGraphicsPath curve;
+  VSTGUI::CGraphicsPath outline;
 };

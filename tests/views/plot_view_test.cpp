@@ -149,3 +149,36 @@ TEST(PlotView, PressTogglesAndHoverReportsNothing) {
   ASSERT_EQ(r.reports.size(), 1u);
   EXPECT_EQ(r.reports[0].tag, 112);
 }
+
+TEST(PlotView, FillFadesFromMidHeightToTheEdgesAsTwoGradientLayers) {
+  // The fill is the gradient from mid-height to the top with the one from mid-height to the
+  // bottom over it, each padded beyond its ends: the reference draws exactly that with the
+  // kit, over the area an input of 1 (upper half) or -1 (lower half) fills.
+  Recorder r;
+  Plot p(r);
+  for (int set : {0, 1}) {
+    for (float input : {1.f, -1.f}) {
+      p.fill(input, set);
+      CBitmap* reference = new CBitmap(400, 244);
+      {
+        COffscreenContext c(reference);
+        c.setFillColor(kBlackCColor);
+        c.drawRect(CRect(0, 0, 400, 244), kDrawFilled);
+        c.setDrawMode(CDrawMode(kAntiAliasing | kNonIntegralMode));
+        CGraphicsPath area;
+        area.addRect(input > 0 ? CRect(-5, 1, 405, 122) : CRect(-5, 122, 405, 243));
+        CGradient* g = CGradient::create(0, 1, WVF_WavePlotColorG1[2 * set], WVF_WavePlotColorG2[2 * set]);
+        c.fillLinearGradient(&area, *g, CPoint(200, 122), CPoint(200, 0));
+        c.fillLinearGradient(&area, *g, CPoint(200, 122), CPoint(200, 244));
+        g->forget();
+        c.endDraw();
+      }
+      const int from = input > 0 ? 6 : 127, to = input > 0 ? 117 : 238;
+      for (int y = from; y <= to; ++y) {
+        if ((y + 2) % 40 <= 4) continue;  // level lines at 2, 42, 82, ...
+        EXPECT_TRUE(colorIs(p.at(186, y), reference->getPixel(186, y), 2)) << "set " << set << " row " << y;
+      }
+      reference->forget();
+    }
+  }
+}
