@@ -15,16 +15,23 @@ inline VSTGUI::CRect snapped(VSTGUI::CRect r, const VSTGUI::CDrawContext* contex
   return r;
 }
 
-// Fills what lies inside outer and outside inner.
+// Fills what lies inside outer and outside inner (inner inside outer), as four rectangles:
+// edges on whole pixels then take the rasteriser's fast path for boxes.
 inline void fillBand(VSTGUI::CDrawContext* context, const VSTGUI::CRect& outer, const VSTGUI::CRect& inner,
                      const VSTGUI::CColor& color) {
   using namespace VSTGUI;
   CGraphicsPath path;
-  path.addRect(outer);
-  if (!inner.isEmpty()) path.addRect(inner);
+  if (inner.isEmpty()) {
+    path.addRect(outer);
+  } else {
+    path.addRect(CRect(outer.left, outer.top, outer.right, inner.top));
+    path.addRect(CRect(outer.left, inner.bottom, outer.right, outer.bottom));
+    path.addRect(CRect(outer.left, inner.top, inner.left, inner.bottom));
+    path.addRect(CRect(inner.right, inner.top, outer.right, inner.bottom));
+  }
   const CColor previous = context->getFillColor();
   context->setFillColor(color);
-  context->drawGraphicsPath(&path, CDrawContext::kPathFilledEvenOdd);
+  context->drawGraphicsPath(&path, CDrawContext::kPathFilled);
   context->setFillColor(previous);
 }
 

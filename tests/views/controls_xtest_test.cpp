@@ -3,6 +3,7 @@
 // result.
 #include "tests/views/ControlsTestSupport.h"
 #include "views/CParamDisplayVec.h"
+#include "views/GUI_SmallControls.h"
 #include "views/GUI_TextHorizSwitch.h"
 #include "views/GUI_VectorSlider.h"
 #include "views/Palette.h"
@@ -113,4 +114,20 @@ TEST_F(ControlsXTest, GraphSelectorPressAndAValueSetFromOutside) {
   EXPECT_EQ(segmentPixel(2), rgb(BlueFaderLine));
   EXPECT_EQ(segmentPixel(7), rgb(ScrollBGColor));
   EXPECT_EQ(r.reports.size(), 1u);
+}
+
+TEST_F(ControlsXTest, DragButtonAsksForTheFileDragWhenThePointerLeavesTheWindow) {
+  Recorder r;
+  CFrame* f = makeFrame(200, 100);
+  f->addView(new MyDragButton(CRect(20, 20, 60, 60), &r, 101, nullptr, CPoint(0, 0)));
+  show(f);
+  moveTo(40, 40);
+  button(1, true);
+  moveTo(120, 40);  // still inside the window
+  EXPECT_TRUE(r.dragOuts.empty());
+  moveTo(260, 40);  // beyond its right edge, the press still held
+  moveTo(300, 120);
+  button(1, false);
+  EXPECT_EQ(r.dragOuts, (std::vector<bool>{true, true}));
+  EXPECT_EQ(r.begins, r.ends);
 }
