@@ -26,7 +26,7 @@ TEXT = "#e9e9e9"
 ACCENT = "#019ef2"        # LFOLineColor
 ACCENT_DARK = "#00618f"
 ACCENT_DEEP = "#0b2a3d"
-ICON_OFF = "#8e9297"
+ICON_OFF = "#a2a6ab"
 BUTTON_OFF = "#2a2b2d"
 BUTTON_OFF_EDGE = "#3b3d40"
 BUTTON_PRESSED = "#35383b"
@@ -260,20 +260,18 @@ def icon_triplet(svg, c, state):
 
 
 def icon_copy(svg, c, state):
-    w, h = svg.width, svg.height
-    # Two pages: the back one outlined, the front one filled.
-    svg.path(rrect(11, 8, 16, 19, 3) + " " + rrect(13.2, 10.2, 11.6, 14.6, 1.6, hole=True), c)
-    svg.path(rrect(17, 13, 16, 19, 3), c)
-    svg.path(rrect(19.2, 15.2, 11.6, 14.6, 1.6), BUTTON_PRESSED if state == "on" else BUTTON_OFF)
-    svg.path(capsule(21.5, 19.5, 28.5, 19.5, 1.8) + " " + capsule(21.5, 23.5, 28.5, 23.5, 1.8) + " "
-             + capsule(21.5, 27.5, 26, 27.5, 1.8), c)
+    # Two sheets, the front one covering the back one.
+    face = BUTTON_OFF
+    svg.path(rrect(11, 6, 15, 18, 2.5) + " " + rrect(13.6, 8.6, 9.8, 12.8, 1, hole=True), c)
+    svg.path(rrect(17, 12, 16, 19, 2.5), c)
+    svg.path(rrect(19.6, 14.6, 10.8, 13.8, 1), face)
 
 
 def icon_paste(svg, c, state):
-    # A clipboard with its clip and a sheet.
-    svg.path(rrect(12, 9, 20, 24, 3) + " " + rrect(14.2, 11.2, 15.6, 19.6, 1.6, hole=True), c)
-    svg.path(rrect(17, 6.5, 10, 5.5, 2), c)
-    svg.path(capsule(17, 18, 27, 18, 1.8) + " " + capsule(17, 22, 27, 22, 1.8) + " " + capsule(17, 26, 24, 26, 1.8), c)
+    # A clipboard with its clip and a sheet on it.
+    svg.path(rrect(12, 8, 20, 23, 3) + " " + rrect(14.6, 10.6, 14.8, 17.8, 1.2, hole=True), c)
+    svg.path(rrect(17, 5.5, 10, 6, 2), c)
+    svg.path(rrect(17.5, 15, 9, 11, 1), c)
 
 
 def icon_anchor(svg, c, state):
@@ -453,9 +451,9 @@ def make_background():
     svg.path(rrect(8, 21.5, 7.6, 1.5, 0.75), ACCENT)
     svg.path(rrect(68, 8, 1, 14, 0), "#34363a")       # between the product and the maker
     field(svg, 383, 8, 31, 17)                       # warp of the shown graph
-    svg.path(rrect(490, 8, 45, 17, 3), BUTTON_OFF_EDGE)  # shape menu
-    svg.path(rrect(491, 9, 43, 15, 2), BUTTON_OFF)
-    svg.path(polygon([(527.5, 15), (532.5, 15), (530, 18)]), ICON_OFF)
+    svg.path(rrect(490, 8, 46, 17, 3), BUTTON_OFF_EDGE)  # shape menu
+    svg.path(rrect(491, 9, 44, 15, 2), BUTTON_OFF)
+    svg.path(polygon([(529.5, 15), (533.5, 15), (531.5, 17.5)]), ICON_OFF)
     field(svg, 561, 8, 107, 17)                      # preset menu
     svg.path(rrect(670, 29, 32, 16, 3), BUTTON_OFF_EDGE)  # main menu
     svg.path(rrect(671, 30, 30, 14, 2), "#1d1e1f")
