@@ -331,12 +331,7 @@ def make_save():
     size = 32
 
     def draw(cell, state):
-        if state == "on":
-            cell.path(rrect(0, 0, size, size, 6), ACCENT)
-            cell.path(rrect(2, 2, size - 4, size - 4, 4), ACCENT_DEEP)
-        else:
-            cell.path(rrect(0, 0, size, size, 6), BUTTON_OFF_EDGE)
-            cell.path(rrect(2, 2, size - 4, size - 4, 4), BUTTON_OFF)
+        button_base(cell, size, size, "half" if state == "on" else "off")
         c = "#cfe9ff" if state == "on" else "#a9adb2"
         # A floppy disk: body with a cut corner, shutter and label.
         body = polygon([(7, 7), (21.5, 7), (25, 10.5), (25, 25), (7, 25)])

@@ -39,14 +39,19 @@ std::string fileWith(int index, const std::string& value) {
   return text + "\n# comment\n";
 }
 
-Expect full() {
+Expect values(int spacing, int changeOnly, int scope, int timer, int switchA, int width, int height,
+              std::initializer_list<int> colors, int switchB, int grid, const char* preset) {
   Expect e;
-  e.spacing = 64, e.changeOnly = 1, e.scope = 1, e.timer = 30, e.switchA = 0, e.width = 900, e.height = 400;
-  const int colors[8] = {255, 0, 0, 200, 0, 255, 0, 200};
-  std::memcpy(e.colors, colors, sizeof colors);
-  e.switchB = 0, e.grid = 40, e.preset = "Bass/Wobble.fxp";
+  e.spacing = spacing, e.changeOnly = changeOnly, e.scope = scope, e.timer = timer, e.switchA = switchA;
+  e.width = width, e.height = height, e.switchB = switchB, e.grid = grid, e.preset = preset;
+  std::copy(colors.begin(), colors.end(), e.colors);
   return e;
 }
+
+Expect full() { return values(64, 1, 1, 30, 0, 900, 400, {255, 0, 0, 200, 0, 255, 0, 200}, 0, 40, "Bass/Wobble.fxp"); }
+
+// Every value missing: the replacements of the table.
+Expect allMissing() { return values(0, 0, 0, 30, 0, 576, 284, {255, 128, 128, 128, 192, 192, 192, 64}, 0, 12, ""); }
 
 Expect with(Expect e, int Expect::*field, int value) {
   e.*field = value;
@@ -60,16 +65,6 @@ Expect colorsOf(Expect e, std::initializer_list<int> c) {
 
 Expect presetOf(Expect e, const char* preset) {
   e.preset = preset;
-  return e;
-}
-
-// Every value missing: the replacements of the table.
-Expect allMissing() {
-  Expect e;
-  e.spacing = 0, e.changeOnly = 0, e.scope = 0, e.timer = 30, e.switchA = 0, e.width = 576, e.height = 284;
-  const int colors[8] = {255, 128, 128, 128, 192, 192, 192, 64};
-  std::memcpy(e.colors, colors, sizeof colors);
-  e.switchB = 0, e.grid = 12, e.preset = "";
   return e;
 }
 
@@ -165,12 +160,7 @@ TEST(ConfigFileAbsent, DefaultsStand) {
   TempFolder presets;
   VortrelConfig config;
   EXPECT_FALSE(vortrel::readVortrelConfig(presets.path().c_str(), config));
-  Expect defaults;
-  defaults.spacing = 64, defaults.changeOnly = 0, defaults.scope = 0, defaults.timer = 30, defaults.width = 708;
-  defaults.height = 343, defaults.grid = 12, defaults.preset = "";
-  const int colors[8] = {255, 128, 128, 128, 192, 192, 192, 64};
-  std::memcpy(defaults.colors, colors, sizeof colors);
-  check(config, defaults, presets.path());
+  check(config, values(64, 0, 0, 30, 0, 708, 343, {255, 128, 128, 128, 192, 192, 192, 64}, 0, 12, ""), presets.path());
   // A folder of that name, and a FIFO (which would block an ordinary open) are not read.
   ASSERT_EQ(mkdir((presets.path() + vortrel::kConfigFileName).c_str(), 0700), 0);
   EXPECT_FALSE(vortrel::readVortrelConfig(presets.path().c_str(), config));
