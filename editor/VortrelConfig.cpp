@@ -96,8 +96,10 @@ void parseVortrelConfig(const char* text, size_t size, const char* basePath, Vor
 }
 
 bool readVortrelConfig(const char* basePath, VortrelConfig& config) {
+  // Without a presets folder there is no file (never one in the working directory).
+  if (!basePath || !basePath[0]) return false;
   char path[kConfigPathSize];
-  const size_t baseLength = basePath ? strnlen(basePath, kConfigPathSize) : 0;
+  const size_t baseLength = strnlen(basePath, kConfigPathSize);
   if (baseLength + sizeof(kConfigFileName) > sizeof(path)) return false;
   std::memcpy(path, basePath, baseLength);
   std::memcpy(path + baseLength, kConfigFileName, sizeof(kConfigFileName));

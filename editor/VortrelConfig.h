@@ -38,7 +38,7 @@ struct VortrelConfig {
 };
 
 // Reads basePath + "VortrelConfig.txt" into config. Returns false, leaving config as it was,
-// when the file is not a regular file that opens or its path does not fit.
+// when basePath is empty, the file is not a regular file that opens, or its path does not fit.
 bool readVortrelConfig(const char* basePath, VortrelConfig& config);
 
 // The same from the file's bytes: every value is replaced, missing ones by their replacement.

@@ -309,7 +309,7 @@ class ShapeContext : public GroupContext {
     double x0 = lastX, y0 = lastY;
     rx = std::fabs(rx);
     ry = std::fabs(ry);
-    if ((x0 == x && y0 == y)) return;
+    if (x0 == x && y0 == y) return;
     if (rx == 0 || ry == 0 || !std::isfinite(rx + ry + rotationDegrees)) {
       path_line_to(x, y, tag::coordinate::absolute());
       return;
@@ -481,8 +481,8 @@ typedef svgpp::document_traversal<svgpp::processed_elements<ProcessedElements>,
 
 // Makes the tree ready for the walk. Entity references would be expanded each time an
 // attribute is read, without the parser's guard against expansion bombs; they carry nothing a
-// skin needs, so each becomes an empty text (an attribute must keep a value). Elements without a namespace (many hand-written files have none)
-// are taken as SVG.
+// skin needs, so each becomes an empty text (an attribute must keep a value). Elements without
+// a namespace (many hand-written files have none) are taken as SVG.
 bool prepareTree(xmlNode* node, xmlNs* svgNamespace) {
   while (node) {
     xmlNode* next = node->next;

@@ -211,9 +211,11 @@ TEST(ConfigFileHostile, PresetPathThatDoesNotFitIsNotLoaded) {
     EXPECT_EQ(strlen(config.defaultPresetPath), length <= room ? base.size() + length : 0u);
     EXPECT_EQ(config.waveformDisplay, true);
   }
-  // A presets folder too long for the file name reads nothing.
+  // A presets folder too long for the file name, or none at all, reads nothing.
   VortrelConfig config;
   EXPECT_FALSE(vortrel::readVortrelConfig(std::string(800, '/').c_str(), config));
+  EXPECT_FALSE(vortrel::readVortrelConfig("", config));
+  EXPECT_FALSE(vortrel::readVortrelConfig(nullptr, config));
 }
 
 TEST(ConfigValue, NextValueStopsAtTheLimit) {
