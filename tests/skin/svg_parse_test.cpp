@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/svg/SvgImage.h"
@@ -309,4 +312,26 @@ TEST(SvgParse, HostileDocumentsAreRefusedOrReadSafely) {
   }
   EXPECT_EQ(nsvgParse(nullptr, 10, "px", 72), nullptr);
   nsvgDelete(nullptr);
+}
+
+TEST(SvgParse, DamagedFilesNeverCrash) {
+  // Every shipped skin, cut short and with bytes changed at random (fixed seed).
+  std::mt19937 random(4105);
+  for (const char* name : {"VORTRELBG.svg", "rockerswitch.svg", "QORV_logo.svg", "midienvbutton.svg"}) {
+    std::ifstream file(std::string(VORTREL_SOURCE_DIR) + "/resources/" + name, std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty()) << name;
+    for (int round = 0; round < 150; ++round) {
+      std::string text = original.substr(0, random() % (original.size() + 1));
+      for (int k = random() % 8; k > 0 && !text.empty(); --k)
+        text[random() % text.size()] = "<>/=\"'&;-.e0123456789 MLCAZ#"[random() % 29];
+      ImagePtr image = parse(text);
+      if (!image) continue;
+      for (const Shape& s : image->shapes)
+        for (const Path& p : s.paths) {
+          EXPECT_EQ((p.pointCount() - 1) % 3, 0);
+          for (float v : p.pts) EXPECT_TRUE(std::isfinite(v));
+        }
+    }
+  }
 }
