@@ -121,15 +121,15 @@ CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
       return move(where, state);
     if (state & kDoubleClick) {
       if ((state & kLButton) && lastIndex < kMaxPoints - 1) {
-        // The new point goes before the first point at or right of the click, inside the graph.
-        const CPoint at(std::clamp(where.x, 0.0, viewWidth), std::clamp(where.y, 0.0, viewHeight));
+        // The new point goes before the first point at or right of the click; the drag that
+        // follows holds it inside the graph.
         int i = lastIndex;
         for (int k = 0; k < lastIndex; k++)
-          if (points[k].x >= at.x) {
+          if (points[k].x >= where.x) {
             i = k;
             break;
           }
-        insertPoint(i, at);
+        insertPoint(i, where);
         plotDirty = true;
         CheckIfMouseInAnyPoint(where);
       }
