@@ -54,11 +54,13 @@ void LFODisplay::draw(CDrawContext* context) {
   context->setDrawMode(kSmooth);
   if (plotBitmap) context->drawBitmap(plotBitmap, CRect(0, 0, size.getWidth(), size.getHeight()));
   if (bandActive) {
+    context->setDrawMode(kPixelAligned);
     context->setLineWidth(1);
     context->setLineStyle(kLineSolid);
     context->setFrameColor(kYellowCColor);
     context->setFillColor(kBandFill);
     context->drawRect(bandRect, kDrawFilledAndStroked);
+    context->setDrawMode(kSmooth);
   }
   if (showScope) {
     drawScope(context, scopeA, scopeColorA);
@@ -105,6 +107,7 @@ void LFODisplay::drawScope(CDrawContext* context, const float* trace, const CCol
 
 void LFODisplay::drawMeter(CDrawContext* context) {
   const double W = viewWidth, H = viewHeight;
+  context->setDrawMode(kPixelAligned);
   context->setLineWidth(1);
   context->setLineStyle(kLineSolid);
   context->setFillColor(kBlackCColor);
@@ -116,6 +119,7 @@ void LFODisplay::drawMeter(CDrawContext* context) {
   context->setFrameColor(BlueFaderDot);
   context->setFillColor(BlueFaderLine);
   context->drawRect(CRect(W + 10, top, W + 14, middle).normalize(), kDrawFilledAndStroked);
+  context->setDrawMode(kSmooth);
 }
 
 void LFODisplay::drawNameText(CDrawContext* context) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "platform/gui/vstgui.h"
@@ -46,6 +47,12 @@ inline void setGraph(LFODisplay* v, const std::vector<GraphPoint>& pts, const st
     v->MakeEnvHandle((int)i);
   }
   v->RenderShape();
+}
+
+// The centre of a segment's curve handle on whole pixels, as the mouse reports it.
+inline CPoint handleOf(const LFODisplay* v, int segment) {
+  const CPoint c = v->curveHandleRects[segment].getCenter();
+  return CPoint(std::round(c.x), std::round(c.y));
 }
 
 // The view inside a frame of its own size, as the editor places it.

@@ -1,8 +1,6 @@
 // The graph view's editing rules, driven through an offscreen frame: band and soft selection,
 // multi-point drags, removal, loop point, context click, curve bends over all segments, column
 // drawing, which edits count as automatable, drops, and the faults the view mends.
-#include <cmath>
-
 #include "tests/views/LFODisplayFixture.h"
 
 namespace {
@@ -15,12 +13,6 @@ constexpr int32 kShiftLeft = kLButton | kShift;
 
 // Points at x = 0, 97, 194, 291, 388 and y = 120, 48, 192, 96, 120.
 const std::vector<GraphPoint> kFivePoints = {{0, 0.5}, {0.25, 0.8}, {0.5, 0.2}, {0.75, 0.6}, {1, 0.5}};
-
-// The centre of a segment's curve handle on whole pixels, as the mouse reports it.
-CPoint handleOf(const LFODisplay* v, int segment) {
-  const CPoint c = v->curveHandleRects[segment].getCenter();
-  return CPoint(std::round(c.x), std::round(c.y));
-}
 
 std::vector<int> selectedIndices(const LFODisplay* v) {
   std::vector<int> out;
