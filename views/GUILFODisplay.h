@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gui/CDrawContext.h"
+#include "platform/gui/CGraphicsPath.h"
 #include "platform/gui/CParamDisplay.h"
 
 // One entry of the weighted selection.
@@ -176,6 +177,8 @@ class LFODisplay : public VSTGUI::CParamDisplay {
   void setCursor(VSTGUI::CCursorType type);
   static void decodeSelectionRamp(CColor* ramp);
 
+  // Kept, so that a frame does not allocate them anew.
+  VSTGUI::CGraphicsPath scopePath, handlePath, linePath;
   CPoint keptOffset;
   double bitmapScale = 0;  // device scale the bitmaps were made for
   bool rateFlagA = false, rateFlagB = false;

@@ -79,12 +79,17 @@ void LFODisplay::draw(CDrawContext* context) {
   setDirty(false);
 }
 
+// The trace is summarised per pixel column by the smallest and largest of its samples there,
+// and drawn as one run of one-pixel columns, each spanning its range, the lines that join it to
+// its neighbours and half a line width either side, on whole device pixels. This draws the
+// joined min/max line crisply at the cost of a fill of pixel-aligned rectangles; stroking the
+// same zigzag takes cairo milliseconds.
 void LFODisplay::drawScope(CDrawContext* context, const float* trace, const CColor& color) {
-  const double W = viewWidth, H = viewHeight;
-  const long perColumn = (long)std::floor((float)kCycleSize / (float)W);
-  CGraphicsPath path;
-  path.beginSubpath(CPoint(0, trace[0]));
-  for (int j = 0; j < viewWidthPixels; j++) {
+  const double H = viewHeight, middle = H / 2, scale = context->getScaleFactor();
+  const int n = viewWidthPixels;
+  const long perColumn = (long)std::floor((float)kCycleSize / (float)viewWidth);
+  // polyline is free once the plot is built: it holds each column's (smallest, largest) here.
+  for (int j = 0; j < n; j++) {
     float lo = 1.f, hi = -1.f;
     if (perColumn >= 1) {
       const long first = (long)j * perColumn, end = std::min<long>(first + perColumn, kCycleSize);
@@ -93,16 +98,24 @@ void LFODisplay::drawScope(CDrawContext* context, const float* trace, const CCol
         hi = std::max(hi, trace[i]);
       }
     }
-    path.addLine(CPoint(j, lo));
-    path.addLine(CPoint(j, hi));
+    polyline[j] = CPoint(lo, hi);
   }
-  path.addLine(CPoint(W, 0));
-  // A trace value v lies at H/2 + v H/2: positive values below the middle.
-  CGraphicsTransform toView(1, 0, 0, H / 2, 0, H / 2);
-  context->setLineWidth(1);
-  context->setLineStyle(kLineSolid);
-  context->setFrameColor(color);
-  context->drawGraphicsPath(&path, CDrawContext::kPathStroked, &toView);
+  scopePath.clear();
+  double joinIn = trace[0];  // the line into column 0 starts at the first sample
+  for (int j = 0; j < n; j++) {
+    const double lo = polyline[j].x, hi = polyline[j].y;
+    // Halfway along the line from this column's largest to the next column's smallest (to the
+    // middle of the graph after the last column).
+    const double joinOut = (hi + (j + 1 < n ? polyline[j + 1].x : 0.0)) / 2;
+    const double top = std::min({lo, hi, joinIn, joinOut}), bottom = std::max({lo, hi, joinIn, joinOut});
+    // A positive value lies below the middle.
+    const double y0 = std::round((middle + top * middle - 0.5) * scale) / scale;
+    const double y1 = std::max(std::round((middle + bottom * middle + 0.5) * scale) / scale, y0 + 1 / scale);
+    scopePath.addRect(CRect(j, y0, j + 1, y1));
+    joinIn = (hi + (j + 1 < n ? polyline[j + 1].x : 0.0)) / 2;
+  }
+  context->setFillColor(color);
+  context->drawGraphicsPath(&scopePath, CDrawContext::kPathFilled);
 }
 
 void LFODisplay::drawMeter(CDrawContext* context) {
@@ -239,14 +252,16 @@ void LFODisplay::plotWave(CDrawContext* context) {
   o->resetClipRect();
   o->clearRect(CRect(0, 0, w, h));
   o->setDrawMode(kSmooth);
-  o->setLineStyle(kLineSolid);
+  // Round joins: smooth at the sharp corners of jumps and steps, and cheaper to stroke.
+  o->setLineStyle(kMyLineStyle);
   if (gridBitmap) o->drawBitmap(gridBitmap, CRect(0, 0, w, h));
 
   // What the LFO plays: the cycle read with the phase offset and the pulse width.
   drawLFOEdit(o, 0);
   o->setLineWidth(1.5);
   if (n >= 2) {
-    CGraphicsPath area;
+    CGraphicsPath& area = linePath;
+    area.clear();
     area.beginSubpath(polyline[0]);
     for (int j = 1; j <= n - 2; j++) area.addLine(polyline[j]);
     const CPoint end(polyline[n - 1].x, points[last].y);
@@ -283,7 +298,8 @@ void LFODisplay::plotWave(CDrawContext* context) {
     }
     c = entry + 1;
   }
-  CGraphicsPath line;
+  CGraphicsPath& line = linePath;
+  line.clear();
   line.beginSubpath(polyline[0]);
   for (int j = 1; j < n; j++) line.addLine(polyline[j]);
   line.addLine(CPoint(polyline[n].x, points[last].y));
@@ -326,29 +342,46 @@ void LFODisplay::drawMarker(CDrawContext* context, int index, double lift, bool 
   }
 }
 
+// Handles that look alike are gathered into one path and drawn at once: a frame of 64 points
+// would otherwise pay cairo's set-up for every small circle.
 void LFODisplay::drawEnvStuff(CDrawContext* context) {
   const int last = lastIndex;
   const double r = handleRadius;
-  context->setFillColor(kWhiteCColor);
-  context->setFrameColor(withAlpha(LFOBgLinesBright_BASE, 2 * gridAlpha));
+  const CColor ringFrame = withAlpha(LFOBgLinesBright_BASE, 2 * gridAlpha);
   context->setLineWidth(1);
   int c = clickedTarget;
+  handlePath.clear();
   for (int i = 0; i <= last; i++) {
-    context->setFillColor(LFOPoints);
+    const MultiSelectPoint* selected = nullptr;
     if (selectionPresent)
-      for (const MultiSelectPoint& e : selection) {
-        if (e.index != i) continue;
-        const int k = std::clamp((int)(e.weight * 585.f + 0.5f), 0, kRampSize - 1);
-        context->setFillColor(colorRamp[k]);
-        context->setFrameColor(colorRamp[k]);
-        c = i;
-      }
-    if (i == hoverTarget) {
-      const CRect ring = CRect(handleRects[i]).extend(hitMargin, hitMargin);
-      context->setFillColor(LFOPointHoverBorderFill);
-      context->drawEllipse(ring, i == c ? kDrawFilledAndStroked : kDrawFilled);
-      context->setFillColor(kWhiteCColor);
+      for (const MultiSelectPoint& e : selection)
+        if (e.index == i) selected = &e;
+    if (selected) c = i;
+    if (!selected && i != hoverTarget) handlePath.addEllipse(handleRects[i]);
+  }
+  context->setFillColor(LFOPoints);
+  context->drawGraphicsPath(&handlePath, CDrawContext::kPathFilled);
+  // Selected points in the ramp's colour for their weight (a band's weight 1 is red), and the
+  // hovered point white inside its ring.
+  for (int i = 0; i <= last; i++) {
+    const MultiSelectPoint* selected = nullptr;
+    if (selectionPresent)
+      for (const MultiSelectPoint& e : selection)
+        if (e.index == i) selected = &e;
+    if (!selected && i != hoverTarget) continue;
+    CColor fill = LFOPoints;
+    context->setFrameColor(ringFrame);
+    if (selected) {
+      fill = colorRamp[std::clamp((int)(selected->weight * 585.f + 0.5f), 0, kRampSize - 1)];
+      context->setFrameColor(fill);
     }
+    if (i == hoverTarget) {
+      context->setFillColor(LFOPointHoverBorderFill);
+      context->drawEllipse(CRect(handleRects[i]).extend(hitMargin, hitMargin),
+                           i == c ? kDrawFilledAndStroked : kDrawFilled);
+      fill = kWhiteCColor;
+    }
+    context->setFillColor(fill);
     context->drawEllipse(handleRects[i], kDrawFilled);
   }
   // While a selection shows, the cursor follows its highest point.
@@ -361,26 +394,35 @@ void LFODisplay::drawEnvStuff(CDrawContext* context) {
     clickedTarget = -2;  // the default is set once after a release
   }
 
-  context->setFrameColor(LFOLineColor);
   if (selectionPresent || (last == 1 && tieEnds)) return;
-  for (int j = 0; j < last; j++) {
-    const CRect& handle = curveHandleRects[j];
+  // A curve handle shows where its segment bends: not on segments too short or too flat.
+  auto shown = [&](int j) {
     const float dx = std::fabs((float)(points[j + 1].x - points[j].x));
     const float dy = std::fabs((float)(points[j + 1].y - points[j].y));
-    if (!(handle.left + r > 0) || dx < (float)r || dy < (float)r) continue;
+    return curveHandleRects[j].left + r > 0 && dx >= (float)r && dy >= (float)r;
+  };
+  handlePath.clear();
+  for (int j = 0; j < last; j++)
+    if (shown(j) && kCurveTarget + j != clickedTarget && kCurveTarget + j != hoverTarget)
+      handlePath.addEllipse(curveHandleRects[j]);
+  context->setFrameColor(LFOLineColor);
+  context->drawGraphicsPath(&handlePath, CDrawContext::kPathStroked);
+  for (int j = 0; j < last; j++) {
+    if (!shown(j)) continue;
+    const CRect& handle = curveHandleRects[j];
     if (kCurveTarget + j == clickedTarget) {
+      // Held: filled green.
       context->setFillColor(kGreenCColor);
+      context->setFrameColor(LFOLineColor);
       context->drawEllipse(handle, kDrawFilledAndStroked);
     } else if (kCurveTarget + j == hoverTarget) {
       context->setFillColor(LFOPointHoverBorderFill);
       context->drawEllipse(CRect(handle).extend(hitMargin, hitMargin), kDrawFilled);
       context->setFrameColor(kWhiteCColor);
       context->drawEllipse(handle, kDrawStroked);
-    } else {
-      context->drawEllipse(handle, kDrawStroked);
     }
-    context->setFrameColor(LFOLineColor);
   }
+  context->setFrameColor(LFOLineColor);
 }
 
 void LFODisplay::drawTargetCorners(CRect r, CDrawContext* context) {
