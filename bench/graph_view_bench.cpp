@@ -57,29 +57,13 @@ struct Window {
   int scopeIndex = 0;
 };
 
-void BM_LiveFrame(benchmark::State& state) {
+// Frames as the editor's idle makes them; plot and grid say what the frame has to rebuild.
+void BM_Frame(benchmark::State& state, bool plot, bool grid) {
   Window w(state.range(0));
   for (auto _ : state) {
     w.advance();
-    w.frame->paintDirty();
-  }
-}
-
-void BM_PlotRebuild(benchmark::State& state) {
-  Window w(state.range(0));
-  for (auto _ : state) {
-    w.advance();
-    w.view->plotDirty = true;
-    w.frame->paintDirty();
-  }
-}
-
-void BM_GridAndPlotRebuild(benchmark::State& state) {
-  Window w(state.range(0));
-  for (auto _ : state) {
-    w.advance();
-    w.view->backgroundValid = false;
-    w.view->plotDirty = true;
+    if (plot) w.view->plotDirty = true;
+    if (grid) w.view->backgroundValid = false;
     w.frame->paintDirty();
   }
 }
@@ -94,8 +78,8 @@ void BM_RenderShape64Points(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_LiveFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlotRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GridAndPlotRebuild)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, LiveOnly, false, false)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, PlotRebuild, true, false)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Frame, GridAndPlotRebuild, true, true)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderShape64Points)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
