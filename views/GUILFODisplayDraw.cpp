@@ -21,8 +21,8 @@ const CColor kBandFill(0, 64, 128, 44);
 
 CColor withAlpha(const CColor& c, int32 alpha) { return CColor(c.red, c.green, c.blue, (uint8)alpha); }
 
-// x rounded half up to a pixel column.
-long column(double x) { return (long)std::floor(x + 0.5); }
+// x rounded half up to a pixel column; -1 for a value no column holds.
+long column(double x) { return std::fabs(x) < 1e9 ? (long)std::floor(x + 0.5) : -1; }
 
 }  // namespace
 
@@ -237,13 +237,13 @@ void LFODisplay::plotWave(CDrawContext* context) {
     plotBitmap->forget();
     plotBitmap = nullptr;
   }
+  // Cleared before drawing, so that a request made meanwhile (the parameter echo may come from
+  // another thread) is kept for the next frame.
+  plotDirty = false;
   const double w = size.getWidth(), h = size.getHeight(), H = viewHeight;
   if (!offscreen) {
     offscreen = COffscreenContext::create(getFrame(), w, h, bitmapScale > 0 ? bitmapScale : 1.0);
-    if (!offscreen) {
-      plotDirty = false;
-      return;
-    }
+    if (!offscreen) return;
   }
   COffscreenContext* o = offscreen;
   const int last = lastIndex;
@@ -313,7 +313,6 @@ void LFODisplay::plotWave(CDrawContext* context) {
   o->endDraw();
   plotBitmap = o->getBitmap();
   plotBitmap->remember();
-  plotDirty = false;
 }
 
 // A small arrow pointing right above the point (below it near the top), with an L for the
