@@ -12,7 +12,7 @@ using namespace VSTGUI;
 
 namespace {
 
-// The graph view stands in for the largest window anyone opens; beyond that a size is a fault.
+// A graph side beyond this is a caller's fault; the view stays usable with it held there.
 constexpr double kLargestGraphSide = 16384.0;
 
 double sanitisedSide(double v) { return v >= 1.0 ? std::min(v, kLargestGraphSide) : 1.0; }
