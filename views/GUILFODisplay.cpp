@@ -61,7 +61,10 @@ LFODisplay::~LFODisplay() {
   delete[] polyline;
 }
 
-void LFODisplay::keepIndicesInRange() { lastIndex = std::clamp<int32>(lastIndex, 1, kMaxPoints - 1); }
+void LFODisplay::keepModelInRange() {
+  lastIndex = std::clamp<int32>(lastIndex, 1, kMaxPoints - 1);
+  gridSize = std::clamp<int32>(gridSize, 2, 32);
+}
 
 void LFODisplay::MakeEnvHandle(int i) {
   if (i < 0 || i >= kMaxPoints) return;
@@ -80,7 +83,7 @@ void LFODisplay::CalcCurveCoef(double curve, int samples) {
 }
 
 void LFODisplay::RenderShape() {
-  keepIndicesInRange();
+  keepModelInRange();
   const int last = lastIndex;
   const double W = viewWidth, H = viewHeight, s = kCycleSize / W, r = handleRadius;
   cycle[0] = (float)(1.0 - clampUnit((double)(float)points[0].y / H));
@@ -123,7 +126,7 @@ void LFODisplay::RenderShape() {
 }
 
 void LFODisplay::InsertEnvPoint(int i) {
-  keepIndicesInRange();
+  keepModelInRange();
   if (i < 0 || i >= kMaxPoints) return;
   const int last = lastIndex;
   points[last + 1] = points[last];
@@ -140,7 +143,7 @@ void LFODisplay::InsertEnvPoint(int i) {
 void LFODisplay::RemoveEnvPoint(int i) { removePoint(i); }
 
 bool LFODisplay::removePoint(int i) {
-  keepIndicesInRange();
+  keepModelInRange();
   // A graph keeps at least two points.
   if (i < 0 || i > kMaxPoints - 2 || i > lastIndex || lastIndex < 2) return false;
   for (int k = i; k <= lastIndex; k++) {
@@ -164,7 +167,7 @@ bool LFODisplay::insertPoint(int i, CPoint p) {
 }
 
 CPoint LFODisplay::ensureRange(CPoint p, int i, bool keepBeforeNext) {
-  keepIndicesInRange();
+  keepModelInRange();
   i = std::clamp(i, 0, (int)lastIndex);
   p.x = std::clamp(p.x, 0.0, viewWidth);
   p.y = std::clamp(p.y, 0.0, viewHeight);
@@ -198,14 +201,14 @@ int LFODisplay::curveHandleAt(CPoint p) const {
 }
 
 void LFODisplay::CheckIfMouseInAnyPoint(CPoint p) {
-  keepIndicesInRange();
+  keepModelInRange();
   clickedTarget = pointAt(p);
   if (clickedTarget >= 0) pressPoint = p;
   CheckIfMouseOverAnyPoint(p);
 }
 
 void LFODisplay::CheckIfMouseOverAnyPoint(CPoint p) {
-  keepIndicesInRange();
+  keepModelInRange();
   const int32 old = hoverTarget;
   hoverTarget = pointAt(p);
   if (hoverTarget >= 0) {
@@ -249,7 +252,7 @@ void LFODisplay::cancelMultiSelection() {
 }
 
 void LFODisplay::clearSelectedPoints() {
-  keepIndicesInRange();
+  keepModelInRange();
   // From the back, so the indices of the entries still to go stay valid; the ends stay.
   for (auto it = selection.rbegin(); it != selection.rend(); ++it) {
     const int k = it->index;

@@ -149,8 +149,9 @@ class LFODisplay : public VSTGUI::CParamDisplay {
   double curveV = 0, curveD = 0, curveE = 0, curveF = 0, curveG = 0, curvePower = 1;
 
  private:
-  // Points and indices that the editor fills from outside are held to the view's 2..64 points.
-  void keepIndicesInRange();
+  // The point count and the grid size that the editor writes from outside are held to the
+  // view's 2..64 points and 2..32 cells before anything is indexed or divided by them.
+  void keepModelInRange();
   bool insertPoint(int i, CPoint p);
   bool removePoint(int i);
   int pointAt(CPoint p) const;

@@ -39,7 +39,7 @@ void LFODisplay::releaseBitmaps() {
 }
 
 void LFODisplay::draw(CDrawContext* context) {
-  keepIndicesInRange();
+  keepModelInRange();
   // The bitmaps are made at the device scale they are shown at, so they stay crisp at any zoom.
   const double scale = context->getScaleFactor();
   if (scale != bitmapScale) {

@@ -95,7 +95,7 @@ void LFODisplay::onDragMove(IDataPackage*, const CPoint&) {}
 
 CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
   if (!(state & (kLButton | kRButton))) return kMouseEventNotHandled;
-  keepIndicesInRange();
+  keepModelInRange();
   automatableEdit = false;
   pressButtons = state & kWithoutDoubleClick;
   if (pressButtons == kControlLeft || (state & kButtonsOnly) == kRButton) {
@@ -174,7 +174,7 @@ CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
 }
 
 CMouseEventResult LFODisplay::move(CPoint& where, int32 state) {
-  keepIndicesInRange();
+  keepModelInRange();
   if (!(state & kLButton)) {
     CheckIfMouseOverAnyPoint(where);
     if ((state & kModifiersOnly) == kShift) {
@@ -216,7 +216,7 @@ CMouseEventResult LFODisplay::move(CPoint& where, int32 state) {
 }
 
 CMouseEventResult LFODisplay::release(CPoint& where, int32 state) {
-  keepIndicesInRange();
+  keepModelInRange();
   if (automatableEdit) {
     automatableEditEnded = true;
     valueChanged();

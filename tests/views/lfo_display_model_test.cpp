@@ -173,8 +173,9 @@ TEST_F(GraphViewTest, RemovingNeverLeavesFewerThanTwoPoints) {
   EXPECT_EQ(view->lastIndex, 1);
 }
 
-// The editor fills the point count from the engine's graph store, which reads files.
-TEST_F(GraphViewTest, PointCountsFromOutsideAreHeldToTheView) {
+// The editor fills the point count from the engine's graph store, which reads files, and
+// writes the grid size directly.
+TEST_F(GraphViewTest, CountsFromOutsideAreHeldToTheView) {
   struct Case {
     int written, held;
   };
@@ -195,6 +196,15 @@ TEST_F(GraphViewTest, PointCountsFromOutsideAreHeldToTheView) {
     view->setDirty(true);
     frame->paintDirty();
     EXPECT_EQ(view->lastIndex, c.held);
+    view->lastIndex = c.written;
+    view->gridSize = c.written;  // the editor writes the grid size directly too
+    view->backgroundValid = false;
+    down(200, 100, kLButton | kShift);
+    up(200, 100, kLButton | kShift);
+    EXPECT_GE(view->gridSize, 2);
+    EXPECT_LE(view->gridSize, 32);
+    view->setDirty(true);
+    frame->paintDirty();
     view->lastIndex = c.written;
     down(200, 100, kLButton | kDoubleClick);
     up(200, 100, kLButton);
