@@ -40,7 +40,8 @@ X11MenuPopup::~X11MenuPopup() {
   closeLevelsAbove(0);
   if (!levels.empty()) destroyLevel(levels[0]);
   levels.clear();
-  XFlush(dpy);
+  // Done with the server before anyone goes on: the grab is gone when the menu is.
+  XSync(dpy, False);
   measureBitmap->forget();
   if (pickedMenu) pickedMenu->forget();
   root->forget();
@@ -203,13 +204,14 @@ void X11MenuPopup::openSubmenu(size_t index, int32 row) {
   if (!item || !item->hasSubmenu() || !item->isEnabled()) return;
   const CRect r = level.layout.getRowRect(row);
   COptionMenu* sub = item->getSubmenu();
-  // Beside the row: to the right, or to the left where the screen ends.
+  // Beside the row (over a further column of this level): to the right, or to the left
+  // where the screen ends.
   COffscreenContext measure(measureBitmap);
   MenuLevelLayout probe;
   probe.build(sub, measure);
   int w = (int)std::ceil(probe.getWidth());
-  int x = level.x + (int)level.layout.getWidth() - 2;
-  if (x + w > screenWidth) x = std::max(0, level.x - w + 2);
+  int x = level.x + (int)r.right - 1;
+  if (x + w > screenWidth) x = std::max(0, level.x + (int)r.left - w + 1);
   int y = level.y + (int)r.top - (int)MenuMetrics::kPadding;
   if (openLevel(sub, x, y, false, 0)) levels[index].openRow = row;
 }

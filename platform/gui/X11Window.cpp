@@ -177,7 +177,6 @@ void X11Window::endMenu() {
   CBaseObjectGuard keepPicked(picked);
   // The windows and the grab go before the listener hears of the pick.
   delete m;
-  XSync(static_cast<Display*>(display), False);
   frame->platformOnMenuClosed(root, picked, index);
 }
 
