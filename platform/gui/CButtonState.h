@@ -23,12 +23,10 @@ enum CButton : int32 {
 enum : int32 { kCommandKey = kControl, kOptionKey = kAlt, kControlKey = kApple };
 
 // The masks the views apply to a button state.
-enum : int32 {
-  kButtonsAndModifiersMask = 0x3fe,  // without the double-click bit
-  kButtonsModifiersAndDoubleClickMask = 0x7fe,
-  kButtonsOnlyMask = 0x30e,  // left, middle, right, fourth, fifth
-  kModifiersMask = 0xf0      // Shift, Command, Option, Control
-};
+inline constexpr int32 kButtonsAndModifiersMask = 0x3fe;  // without the double-click bit
+inline constexpr int32 kButtonsModifiersAndDoubleClickMask = 0x7fe;
+inline constexpr int32 kButtonsOnlyMask = 0x30e;  // left, middle, right, fourth, fifth
+inline constexpr int32 kModifiersMask = 0xf0;     // Shift, Command, Option, Control
 
 // Stored in a control's storedButtons to ask its listener for the value-entry field; as a
 // button state it carries the double-click bit, which is what the listener tests.
