@@ -217,7 +217,15 @@ int32 CFrame::onKeyDown(VstKeyCode& keyCode) { return platformOnKeyDown(keyCode,
 int32 CFrame::platformOnKeyDown(VstKeyCode& keyCode, const char* text) {
   CBaseObjectGuard guard(this);
   if (openMenu) {
+    // A pick's listener may close the frame: the window goes only once it has returned.
+    const bool wasPumping = pumping;
+    pumping = true;
     if (window) window->menuKeyDown(keyCode);
+    pumping = wasPumping;
+    if (closePending && !pumping) {
+      closePending = false;
+      close();
+    }
     return 1;
   }
   TextField* field = activeField();
