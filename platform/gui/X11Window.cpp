@@ -118,7 +118,7 @@ void X11Window::pumpEvents() {
     if (XFilterEvent(&event, None)) continue;
     if (menu && menu->owns(&event)) {
       menu->handleEvent(&event);
-      if (menu->isFinished()) endMenu();
+      if (menu->isFinished()) endMenu(true);
       continue;
     }
     if (drag && drag->handleEvent(&event)) {
@@ -158,21 +158,15 @@ bool X11Window::openMenu(COptionMenu* root, const CRect& anchor) {
 }
 
 void X11Window::closeMenu() {
-  if (!menu) return;
-  X11MenuPopup* m = menu;
-  menu = nullptr;
-  COptionMenu* root = m->getRoot();
-  CBaseObjectGuard keep(root);
-  delete m;
-  frame->platformOnMenuClosed(root, nullptr, -1);
+  if (menu) endMenu(false);
 }
 
-void X11Window::endMenu() {
+void X11Window::endMenu(bool withPick) {
   X11MenuPopup* m = menu;
   menu = nullptr;
   COptionMenu* root = m->getRoot();
-  COptionMenu* picked = m->getPickedMenu();
-  int32 index = m->getPickedIndex();
+  COptionMenu* picked = withPick ? m->getPickedMenu() : nullptr;
+  int32 index = withPick ? m->getPickedIndex() : -1;
   CBaseObjectGuard keepRoot(root);
   CBaseObjectGuard keepPicked(picked);
   // The windows and the grab go before the listener hears of the pick.
@@ -185,7 +179,7 @@ void X11Window::menuKeyDown(const VstKeyCode& key) {
   Display* d = static_cast<Display*>(display);
   ErrorTrap trap(d);
   menu->keyDown(key);
-  if (menu->isFinished()) endMenu();
+  if (menu->isFinished()) endMenu(true);
 }
 
 bool X11Window::startDrag(IDataPackage* data) {

@@ -54,7 +54,8 @@ class X11Window {
  private:
   X11Window() {}
   void handleEvent(void* event);
-  void endMenu();
+  // The menu has gone: with withPick, its pick (if it made one) goes to the frame.
+  void endMenu(bool withPick);
   void endDrag();
   // The text a key press typed, UTF-8 (through the input method once a text field asked for
   // the focus).

@@ -1,8 +1,9 @@
 // Real input for window tests: the pointer moved, buttons pressed and keys typed through the
 // XTest extension, as a user's devices would, and a pump that lets the frame's idle run until
-// something has happened. Include after HostWindowTest.h.
+// something has happened. Include it last, as HostWindowTest.h.
 #pragma once
 
+#include "tests/gui/HostWindowTest.h"
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -77,6 +78,27 @@ class XTestInput {
 
  private:
   Display* display;
+};
+
+// A host window with a frame open in it and XTest input, for the kit's window tests. SetUp of
+// a test calls openFrame, then adds its views.
+class FrameWindowTest : public HostWindowTest<> {
+ protected:
+  bool openFrame(unsigned width, unsigned height, unsigned long background) {
+    openHostWindow(width, height, background);
+    if (!display) return false;
+    input = new XTestInput(display);
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height));
+    return frame->open(reinterpret_cast<void*>(hostWindow));
+  }
+  void TearDown() override {
+    if (frame) frame->forget();
+    delete input;
+    HostWindowTest<>::TearDown();
+  }
+
+  XTestInput* input = nullptr;
+  VSTGUI::CFrame* frame = nullptr;
 };
 
 // Override-redirect windows shown on the screen (open menus), with their place.

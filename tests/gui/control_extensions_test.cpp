@@ -10,24 +10,18 @@ using namespace VSTGUI;
 
 namespace {
 
-// Counts the frame's repaints of it.
-struct CountingControl : CControl {
-  using CControl::CControl;
+// A view that counts the frame's repaints of it.
+template <class View>
+struct Counting : View {
+  using View::View;
   void draw(CDrawContext* c) override {
     ++draws;
-    CControl::draw(c);
+    View::draw(c);
   }
   int draws = 0;
 };
-
-struct CountingMeter : CVuMeter {
-  using CVuMeter::CVuMeter;
-  void draw(CDrawContext* c) override {
-    ++draws;
-    CVuMeter::draw(c);
-  }
-  int draws = 0;
-};
+using CountingControl = Counting<CControl>;
+using CountingMeter = Counting<CVuMeter>;
 
 // Repaints what is dirty twice over: the second pass must find nothing.
 int drawsAfterIdle(CFrame* frame, const int& draws) {

@@ -122,26 +122,16 @@ class Receiver {
   }
 };
 
-class DragOut : public HostWindowTest<> {
+class DragOut : public FrameWindowTest {
  protected:
   void SetUp() override {
-    openHostWindow(300, 200, 0x202020);
-    if (!display) return;
-    input = new XTestInput(display);
+    ASSERT_TRUE(openFrame(300, 200, 0x202020) || IsSkipped());
+    if (!frame) return;
     input->moveTo(5, 5);
-    frame = new CFrame(CRect(0, 0, 300, 200));
     button = new DragOutButton(CRect(10, 10, 60, 60), "/home/user/Vortrel Presets/temp 100%.mid");
     frame->addView(button);
-    ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
     frame->idle();
   }
-  void TearDown() override {
-    if (frame) frame->forget();
-    delete input;
-    HostWindowTest<>::TearDown();
-  }
-  XTestInput* input = nullptr;
-  CFrame* frame = nullptr;
   DragOutButton* button = nullptr;
 };
 

@@ -174,24 +174,16 @@ TEST(OptionMenu, ClosedMenuDrawsItsCurrentEntryUnlessTextIsOff) {
   frame->forget();
 }
 
-class MenuWindow : public HostWindowTest<> {
+class MenuWindow : public FrameWindowTest {
  protected:
   void SetUp() override {
-    openHostWindow(400, 300, 0x151515);
-    if (!display) return;
-    input = new XTestInput(display);
+    ASSERT_TRUE(openFrame(400, 300, 0x151515) || IsSkipped());
+    if (!frame) return;
     input->moveTo(390, 290);
-    frame = new CFrame(CRect(0, 0, 400, 300));
     frame->setBackgroundColor(CColor(21, 21, 21, 255));
     menu = makeBigMenu(&listener, CRect(20, 20, 140, 40), &subA, &subB);
     frame->addView(menu);
-    ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
     frame->idle();
-  }
-  void TearDown() override {
-    if (frame) frame->forget();
-    delete input;
-    HostWindowTest<>::TearDown();
   }
 
   // Clicks the control and waits for the top level to show.
@@ -210,8 +202,6 @@ class MenuWindow : public HostWindowTest<> {
     return ok;
   }
 
-  XTestInput* input = nullptr;
-  CFrame* frame = nullptr;
   PickRecorder listener;
   COptionMenu* menu = nullptr;
   COptionMenu* subA = nullptr;

@@ -329,24 +329,16 @@ TEST_F(HostKeyField, FieldIsDrawnOverItsControlWithCaretAndSelection) {
   EXPECT_EQ(screen->getPixel(10, 10), kBlackCColor);
 }
 
-class FieldWindow : public HostWindowTest<> {
+class FieldWindow : public FrameWindowTest {
  protected:
   void SetUp() override {
-    openHostWindow(300, 200, 0x202020);
-    if (!display) return;
-    input = new XTestInput(display);
-    frame = new CFrame(CRect(0, 0, 300, 200));
+    ASSERT_TRUE(openFrame(300, 200, 0x202020) || IsSkipped());
+    if (!frame) return;
     edit = new CTextEdit(CRect(20, 20, 140, 44), &listener, 9, "0");
     frame->addView(edit);
-    ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
     XSetInputFocus(display, hostWindow, RevertToParent, CurrentTime);
     XSync(display, False);
     frame->idle();
-  }
-  void TearDown() override {
-    if (frame) frame->forget();
-    delete input;
-    HostWindowTest<>::TearDown();
   }
   Window focus() {
     Window w;
@@ -356,8 +348,6 @@ class FieldWindow : public HostWindowTest<> {
     return w;
   }
 
-  XTestInput* input = nullptr;
-  CFrame* frame = nullptr;
   CTextEdit* edit = nullptr;
   TextListener listener;
 };
