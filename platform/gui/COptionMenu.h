@@ -135,7 +135,8 @@ class COptionMenu : public CParamDisplay {
 
   std::vector<CMenuItem*> items;
   CBitmap* bgWhenClick = nullptr;
-  int32 currentIndex = -1;
+  // Written by setValue, which may run on any thread.
+  std::atomic<int32> currentIndex{-1};
   CButtonState lastButton = kRButton;
   int32 lastResult = -1;
   COptionMenu* lastMenu = nullptr;

@@ -99,7 +99,15 @@ X11Window::~X11Window() {
     restoreInputFocus();
     if (inputContext) XDestroyIC(static_cast<XIC>(inputContext));
     if (inputMethod) XCloseIM(static_cast<XIM>(inputMethod));
-    if (surface) cairo_surface_destroy(surface);
+    if (surface) {
+      // cairo keeps per-connection state (image caches, shared memory) until its device ends.
+      cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(surface));
+      cairo_surface_destroy(surface);
+      if (device) {
+        cairo_device_finish(device);
+        cairo_device_destroy(device);
+      }
+    }
     for (unsigned long c : cursors)
       if (c) XFreeCursor(d, c);
     if (window) XDestroyWindow(d, window);
