@@ -37,7 +37,7 @@ class IPlatformTextEdit : public CBaseObject {
  public:
   // The field's text, UTF-8, at most kMaxBytes bytes.
   virtual const char* getText() const = 0;
-  // Replaces the text (cut to kMaxBytes on a character boundary) and selects all of it.
+  // Replaces the text (cut to kMaxBytes on a character boundary), the caret at its end.
   virtual bool setText(const char* text) = 0;
   // Takes the callback's rectangle anew.
   virtual bool updateSize() = 0;

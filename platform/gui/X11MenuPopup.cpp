@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
@@ -10,6 +9,7 @@
 #include <cmath>
 
 #include "platform/gui/COptionMenu.h"
+#include "platform/gui/X11Input.h"
 
 namespace VSTGUI {
 
@@ -349,19 +349,8 @@ void X11MenuPopup::handleEvent(void* e) {
       buttonReleased(event.xbutton.x_root, event.xbutton.y_root);
       break;
     case KeyPress: {
-      KeySym sym = XLookupKeysym(&event.xkey, 0);
       VstKeyCode key{};
-      switch (sym) {
-        case XK_Escape: key.virt = 6; break;
-        case XK_Up: key.virt = 12; break;
-        case XK_Down: key.virt = 14; break;
-        case XK_Left: key.virt = 11; break;
-        case XK_Right: key.virt = 13; break;
-        case XK_Return: key.virt = 4; break;
-        case XK_KP_Enter: key.virt = 19; break;
-        case XK_space: key.virt = 7; break;
-        default: break;
-      }
+      key.virt = virtualKey(XLookupKeysym(&event.xkey, 0));
       keyDown(key);
       break;
     }
