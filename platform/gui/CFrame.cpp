@@ -184,6 +184,8 @@ void CFrame::invalidRect(const CRect& rect) {
 
 void CFrame::setCursor(CCursorType type) {
   if (type < kCursorDefault || type > kCursorHand) type = kCursorDefault;
+  // Views set their cursor as they draw: an unchanged one costs no trip to the server.
+  if (type == cursor) return;
   cursor = type;
   if (window) window->setCursor(type);
 }
