@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "views/ButtonMasks.h"
 #include "views/Palette.h"
 #include "views/ViewText.h"
 
@@ -103,9 +102,10 @@ void CParamDisplayVec::drawTargetCorners(CRect r, CDrawContext* context) {
 CMouseEventResult CParamDisplayVec::onMouseDown(CPoint& where, const CButtonState& buttons) {
   dragBase = getValue();
   // The double-click bit stays in: with it the editor opens the value entry.
-  storedButtons = buttons & kButtonsKeysAndDouble;
+  storedButtons = buttons & kButtonsModifiersAndDoubleClickMask;
   setInitialRange();
-  if (!(buttons & (kLButton | kControlKeyBit))) return kMouseEventNotHandled;
+  // The Control key (kApple) is the macOS form of a right click.
+  if (!(buttons & (kLButton | kApple))) return kMouseEventNotHandled;
   if (checkDefaultValue(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   anchor = where;
   beginEdit();
@@ -115,7 +115,7 @@ CMouseEventResult CParamDisplayVec::onMouseDown(CPoint& where, const CButtonStat
 CMouseEventResult CParamDisplayVec::onMouseMoved(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton)) return kMouseEventHandled;
   const float d = static_cast<float>((where.x - anchor.x) + (anchor.y - where.y));
-  const int32 m = buttons & kButtonsAndKeys;
+  const int32 m = buttons & kButtonsAndModifiersMask;
   if (m != dragModifiers) {
     // Re-base so the value stays where it is when a modifier key goes down or up.
     setInitialRange();
@@ -134,7 +134,7 @@ CMouseEventResult CParamDisplayVec::onMouseMoved(CPoint& where, const CButtonSta
 }
 
 CMouseEventResult CParamDisplayVec::onMouseUp(CPoint& where, const CButtonState& buttons) {
-  storedButtons = buttons & kButtonsAndKeys;
+  storedButtons = buttons & kButtonsAndModifiersMask;
   endEdit();
   dragModifiers = 0;
   return kMouseEventHandled;

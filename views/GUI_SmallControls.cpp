@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/gui/CFrame.h"
-#include "views/ButtonMasks.h"
 #include "views/Palette.h"
 #include "views/PixelDrawing.h"
 
@@ -203,7 +202,7 @@ void CMuteableHorizontalSwitch::draw(CDrawContext* context) {
 }
 
 CMouseEventResult CMuteableHorizontalSwitch::onMouseDown(CPoint& where, const CButtonState& buttons) {
-  storedButtons = buttons & kButtonsAndKeys;
+  storedButtons = buttons & kButtonsAndModifiersMask;
   if (!(buttons & kLButton)) return kMouseEventNotHandled;
   CBitmap* bitmap = getBackground();
   segmentWidth = bitmap ? bitmap->getWidth() / 3 : 0;

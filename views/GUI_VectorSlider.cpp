@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/gui/CFrame.h"
-#include "views/ButtonMasks.h"
 #include "views/Palette.h"
 #include "views/PixelDrawing.h"
 
@@ -16,6 +15,8 @@ constexpr CColor kHandleColor(64, 72, 81, 178);
 constexpr CColor kHandleOutline(128, 128, 128, 128);
 constexpr CColor kHandleInnerOutline(255, 255, 255, 8);
 constexpr float kDragPixels = 200.f;
+// The modifier keys by their role.
+constexpr int32 kCommand = kCommandKey, kOption = kOptionKey, kControlClick = kControlKey;
 }  // namespace
 
 VectorSlider::VectorSlider(const CRect& size, IControlListener* listener, int tag, CBitmap* background, CBitmap* handle,
@@ -121,9 +122,9 @@ void VectorSlider::drawHandle(CDrawContext* context) {
 CMouseEventResult VectorSlider::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & (kLButton | kRButton))) return kMouseEventNotHandled;
   beginEdit();
-  storedButtons = buttons & kButtonsKeysAndDouble;
-  const int32 keys = modifierKeys(buttons);
-  if ((buttons & kDoubleClick) || (buttons & kButtonsAndKeys) == (kLButton | kCommand | kOption)) {
+  storedButtons = buttons & kButtonsModifiersAndDoubleClickMask;
+  const int32 keys = buttons.getModifierState();
+  if ((buttons & kDoubleClick) || (buttons & kButtonsAndModifiersMask) == (kLButton | kCommand | kOption)) {
     storedButtons = kValueEntryRequest;
     valueChanged();
     endEdit();
@@ -133,7 +134,7 @@ CMouseEventResult VectorSlider::onMouseDown(CPoint& where, const CButtonState& b
     endEdit();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }
-  if (buttons & (kRButton | kControlKeyBit)) {
+  if (buttons & (kRButton | kControlClick)) {
     valueChanged();
     endEdit();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
@@ -167,7 +168,7 @@ CMouseEventResult VectorSlider::onMouseDown(CPoint& where, const CButtonState& b
 }
 
 CMouseEventResult VectorSlider::onMouseMoved(CPoint& where, const CButtonState& buttons) {
-  if (!isLeftOnly(buttons)) {
+  if (buttons.getButtonState() != kLButton) {
     hover = true;
     invalid();
     return kMouseEventHandled;
@@ -177,7 +178,7 @@ CMouseEventResult VectorSlider::onMouseMoved(CPoint& where, const CButtonState& 
   lastPoint = where;
   const float d = static_cast<float>((where.x - firstPoint.x) + (firstPoint.y - where.y));
   if (static_cast<int32>(buttons) != dragButtons) {
-    const int32 keys = modifierKeys(buttons);
+    const int32 keys = buttons.getModifierState();
     if (keys == 0 || keys == kOption) {
       // A released Shift (or a new Option) restarts the drag from here as a new press.
       if (modEditState != 0) {
