@@ -10,7 +10,9 @@
 #include "views/GUI_SmallControls.h"
 #include "views/GUI_TextHorizSwitch.h"
 #include "views/GUI_VectorSlider.h"
+#include "views/GUI_MoskDialog.h"
 #include "views/GUI_WaveformOverview.h"
+#include "views/MyCOptionMenu.h"
 
 using namespace VSTGUI;
 
@@ -81,6 +83,22 @@ void BM_LevelMeter(benchmark::State& state) {
   drawLoop(state, m);
 }
 BENCHMARK(BM_LevelMeter);
+
+void BM_CaptionMenu(benchmark::State& state) {
+  auto* m = new MyCOptionMenu(CRect(0, 0, 102, 11), &listener, 83, nullptr, nullptr, 0x4401);
+  m->setCaption("-Presets-");
+  drawLoop(state, m);
+}
+BENCHMARK(BM_CaptionMenu);
+
+// The window's panel size, with title, body and two buttons.
+void BM_DialogPanel(benchmark::State& state) {
+  auto* d = new moskDialog(CRect(0, 0, 684, 319), &listener, 107, nullptr, 0);
+  d->setDialogText("Title test", "Do you always look at binary files?");
+  d->setDialogStyle(1);
+  drawLoop(state, d);
+}
+BENCHMARK(BM_DialogPanel);
 
 // The editor's plot feed: 400 new values, converted and drawn, every draw. Curves: a resonant
 // low-pass (0), a comb with a notch every 23 columns (1), a full-height sine (2).

@@ -6,10 +6,13 @@
 
 #include "tests/views/ControlsTestSupport.h"
 #include "views/CParamDisplayVec.h"
+#include "views/GUI_MoskDialog.h"
 #include "views/GUI_SmallControls.h"
 #include "views/GUI_TextHorizSwitch.h"
 #include "views/GUI_VectorSlider.h"
 #include "views/GUI_WaveformOverview.h"
+#include "views/MyCOptionMenu.h"
+#include "views/PopText.h"
 
 using namespace controls_test;
 
@@ -118,6 +121,24 @@ CFrame* buildSheet(Recorder& r) {
     frame->addView(m);
   }
 
+  // Caption menus and the value-entry field open over a display.
+  auto* filterMenu = new MyCOptionMenu(CRect(90, 215, 166, 226), &r, 66, nullptr, nullptr, kMultipleCheckStyle);
+  filterMenu->setCaption("LP 24 Ladder");
+  frame->addView(filterMenu);
+  auto* presetMenu = new MyCOptionMenu(CRect(90, 232, 192, 243), &r, 83, nullptr, nullptr, 0x4401);
+  presetMenu->setFontColor(CColor(128, 128, 128, 255));
+  presetMenu->setCaption("-Presets-");
+  frame->addView(presetMenu);
+  auto* target = new CParamDisplayVec(CRect(150, 300, 193, 311), &r, 4, nullptr, kCenterText);
+  target->setValueMode(1);
+  target->setValue(0.25f);
+  frame->addView(target);
+  auto* pop = new PopText(CRect(150, 296, 192, 314), &r, 111, nullptr, 0);
+  frame->addView(pop);
+  pop->setText("-50");
+  pop->setDestControlTag(4);
+  frame->setFocusView(pop);
+
   auto* plot = new WavformOverview(CRect(0, 0, 360, 180), &r, 112, nullptr);
   lowPass(plot);
   auto* plotBox = new CViewContainer(CRect(265, 210, 625, 390));
@@ -127,26 +148,63 @@ CFrame* buildSheet(Recorder& r) {
   return frame;
 }
 
+// The dialog panel in three styles, the last with its text field open.
+CFrame* buildDialogSheet(Recorder& r) {
+  CFrame* frame = makeFrame(820, 1230, CColor(21, 21, 21, 255));
+  const int styles[] = {1, 2, 3};
+  for (int i = 0; i < 3; ++i) {
+    auto* panel = new moskDialog(CRect(10, 10 + i * 405, 810, 410 + i * 405), &r, 107, nullptr, 0);
+    panel->setDialogStyle(styles[i]);
+    panel->setThirdLabel("Website");
+    panel->setDialogText("Save the shape?",
+                         "The shape \"Wobble 3\" has changed since it was loaded. Save it before "
+                         "loading another one?");
+    frame->addView(panel);
+    if (styles[i] == 3) {
+      panel->setText("Wobble 4");
+      CPoint inField(400, 10 + i * 405 + 60);
+      panel->onMouseDown(inField, kLButton);
+    } else {
+      frame->platformOnMouseMoved(CPoint(635, 10 + i * 405 + 360), 0);  // hover the first button
+    }
+  }
+  return frame;
+}
+
+// Draws the frame at 1x and 2x into PNG files and reads them back.
+void writeSheets(CFrame* frame, const char* name, CPoint probe, CColor expected) {
+  TempDir temp;
+  ASSERT_FALSE(temp.path.empty());
+  const char* keep = getenv("VORTREL_SHEET_DIR");
+  const std::string dir = keep && *keep ? keep : temp.path;
+  CRect size;
+  frame->getSize(size);
+  for (double scale : {1.0, 2.0}) {
+    CBitmap* sheet = renderFrame(frame, scale);
+    const std::string path = dir + "/" + name + "_" + std::to_string(int(scale)) + "x.png";
+    ASSERT_TRUE(sheet->savePNG(path.c_str()));
+    CBitmap back(CResourceDescription(path.c_str()));
+    ASSERT_TRUE(back.isLoaded());
+    EXPECT_EQ(back.getPixelWidth(), int(size.getWidth() * scale));
+    EXPECT_EQ(back.getPixelHeight(), int(size.getHeight() * scale));
+    // The 2x sheet is the 1x one in finer pixels: the probe's colour at the same place.
+    EXPECT_TRUE(colorIs(back.getPixel(int(probe.x * scale), int(probe.y * scale)), expected)) << name << scale;
+    sheet->forget();
+  }
+}
+
 }  // namespace
 
 TEST(ControlSheet, DrawsEveryControlAt1xAnd2xIntoPngsThatReadBack) {
   Recorder r;
   CFrame* frame = buildSheet(r);
-  TempDir temp;
-  ASSERT_FALSE(temp.path.empty());
-  const char* keep = getenv("VORTREL_SHEET_DIR");
-  const std::string dir = keep && *keep ? keep : temp.path;
-  for (double scale : {1.0, 2.0}) {
-    CBitmap* sheet = renderFrame(frame, scale);
-    const std::string path = dir + "/controls_" + std::to_string(int(scale)) + "x.png";
-    ASSERT_TRUE(sheet->savePNG(path.c_str()));
-    CBitmap back(CResourceDescription(path.c_str()));
-    ASSERT_TRUE(back.isLoaded());
-    EXPECT_EQ(back.getPixelWidth(), int(640 * scale));
-    EXPECT_EQ(back.getPixelHeight(), int(400 * scale));
-    // The 2x sheet is the 1x one in finer pixels: the slider's outer border at the same place.
-    EXPECT_TRUE(colorIs(back.getPixel(int(100 * scale), int(50 * scale)), CColor(48, 52, 57, 255)));
-    sheet->forget();
-  }
+  writeSheets(frame, "controls", CPoint(100, 50), CColor(48, 52, 57, 255));  // a slider's outer border
+  frame->forget();
+}
+
+TEST(ControlSheet, DrawsTheDialogPanelInItsStyles) {
+  Recorder r;
+  CFrame* frame = buildDialogSheet(r);
+  writeSheets(frame, "dialog", CPoint(400, 200), over(CColor(24, 24, 24, 240), CColor(21, 21, 21, 255)));
   frame->forget();
 }
