@@ -55,7 +55,8 @@ CFrame* buildSheet(Recorder& r) {
                   {3, 0.5f, "", kCenterText}, {4, 1.f, "", kCenterText},   {5, 0, "1/16", kCenterText},
                   {7, 0, "1024", kLeftText},  {8, 0.5f, "", kCenterText}};
   for (int i = 0; i < 8; ++i) {
-    auto* d = new CParamDisplayVec(CRect(10 + i * 50, 10, 53 + i * 50, 21), &r, i, nullptr, displays[i].align);
+    const CCoord width = displays[i].mode == 8 ? 70 : 43;  // "%3f" needs room
+    auto* d = new CParamDisplayVec(CRect(10 + i * 50, 10, 10 + i * 50 + width, 21), &r, i, nullptr, displays[i].align);
     d->setValueMode(displays[i].mode);
     d->setText(displays[i].text);
     d->setValue(displays[i].value);
