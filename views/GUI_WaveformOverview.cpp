@@ -60,10 +60,7 @@ WavformOverview::WavformOverview(const CRect& size, IControlListener* listener, 
   plotValues.assign(n, 0.f);
 }
 
-void WavformOverview::setLabel(const char* text) {
-  cutCopy(label, text);
-  labelled = true;
-}
+void WavformOverview::setLabel(const char* text) { cutCopy(label, text); }
 
 CMouseEventResult WavformOverview::onMouseEntered(CPoint&, const CButtonState&) { return kMouseEventHandled; }
 CMouseEventResult WavformOverview::onMouseExited(CPoint&, const CButtonState&) { return kMouseEventHandled; }

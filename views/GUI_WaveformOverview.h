@@ -51,7 +51,6 @@ class WavformOverview : public VSTGUI::COnOffButton {
   std::vector<float> inputValues;
   bool newData = true;
   bool wideScale = true;
-  bool labelled = false;
   char label[kLabelSize] = "-";
   int pixelCount;
   int colorSet = 0;
