@@ -1,5 +1,6 @@
 #include "views/GUI_MoskDialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gui/CFrame.h"
@@ -61,9 +62,10 @@ CRect moskDialog::platformGetVisibleSize() const {
 void moskDialog::drawText(CDrawContext* context, const char* string, CFontRef font, bool fill) {
   if (!string || !string[0]) return;
   const size_t length = strlen(string);
-  for (size_t offset = 0; offset < length; offset += kLineBytes) {
+  for (size_t offset = 0; offset < length;) {
     char line[kLineBytes + 1];
-    cutCopy(line, string + offset, kLineBytes);
+    // A character that would straddle the cut starts the next line.
+    offset += std::max<size_t>(cutCopy(line, string + offset), 1);
     context->saveGlobalState();
     CRect clip;
     context->getClipRect(clip);

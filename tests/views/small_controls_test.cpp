@@ -108,6 +108,10 @@ TEST(TextSwitch, LabelsAreCutAndOutOfRangeIndicesIgnored) {
   s->setTextLabel(2, thirty.c_str());
   EXPECT_EQ(std::string(s->getTextLabel(2)), std::string(23, 'q'));
   EXPECT_EQ(thirty, copy);
+  // A character that would straddle the cut goes whole.
+  const std::string accented = std::string(22, 'e') + "\xc3\xa9";
+  s->setTextLabel(3, accented.c_str());
+  EXPECT_EQ(std::string(s->getTextLabel(3)), std::string(22, 'e'));
   s->setTextLabel(16, "x");
   s->setTextLabel(-1, "x");
   EXPECT_STREQ(s->getTextLabel(16), "");
