@@ -38,8 +38,12 @@ macro(vortrel_library NAME)
   else()
     add_library(${NAME} STATIC ${ARGN})
     set(VORTREL_LINK_KIND PUBLIC)
-    if(NOT _vortrel_folder MATCHES "^platform/")
+    # The filter, the engine and the MIDI effect name things their own way; the views keep
+    # the kit's names (size, tag, listener), the platform layers those they stand in for.
+    if(_vortrel_folder MATCHES "^(filter|engine|midi_effect)$")
       target_compile_options(${NAME} PRIVATE ${VORTREL_OWN_WARNINGS})
+    elseif(_vortrel_folder STREQUAL "views")
+      target_compile_options(${NAME} PRIVATE ${VORTREL_EDITOR_WARNINGS})
     endif()
   endif()
   vortrel_expose(${NAME} ${VORTREL_LINK_KIND} ${_vortrel_folder})

@@ -89,21 +89,9 @@ void GraphStore::render(int g) {
       // After a one-sample segment nothing has written the sample this segment
       // starts from: give it the segment's start level.
       if (written < p) t[p] = (float)(1.0 - (double)y0);
-      const vortrel::CurveLawCoefs co = vortrel::curveLawCoefs(cur[c], n);
-      const double o = co.E;
-      const double a = co.G;
-      const bool straight = vortrel::curveLawIsDegenerate(co);
-      double aj = 1.0;
-      for (long j = 1; j <= n; j++) {
-        aj *= a;
-        if (p + j > kEnvTableSize - 1) break;
-        double v;
-        if (straight)
-          v = 1.0 - (double)y0 - (double)d * ((double)j / (double)n);
-        else
-          v = 1.0 - (double)y0 - (double)d + (aj - o) * (double)d / (1.0 - o);
-        t[p + j] = (float)v;
-      }
+      vortrel::curveLawSegment(cur[c], n, (double)y0, (double)d, [&](long j, double out) {
+        if (p + j < kEnvTableSize) t[p + j] = (float)out;
+      });
       p += n;
       written = p < kEnvTableSize ? p : kEnvTableSize - 1;
       continue;

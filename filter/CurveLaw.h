@@ -66,4 +66,24 @@ inline CurveLawCoefs curveLawCoefs(double c, long n) {
 // segment is then drawn as the straight line it approaches, fraction = j / n.
 inline bool curveLawIsDegenerate(const CurveLawCoefs& k) { return !std::isfinite(k.F) || !std::isfinite(k.G); }
 
+// Steps through one segment of n samples that starts at level y0 and rises by d, calling
+// emit(j, out) for j = 1..n with the output (1 - level) after sample j. The running power
+// G^j is formed by repeated multiplication, so every caller gets the same values; callers
+// that write into a table skip the samples that fall past its end. Returns the coefficients.
+template <class Emit>
+inline CurveLawCoefs curveLawSegment(double curve, long n, double y0, double d, Emit&& emit) {
+  const CurveLawCoefs k = curveLawCoefs(curve, n);
+  if (curveLawIsDegenerate(k)) {
+    for (long j = 1; j <= n; j++) emit(j, 1.0 - y0 - d * ((double)j / (double)n));
+    return k;
+  }
+  const double o = k.E;
+  double power = 1.0;
+  for (long j = 1; j <= n; j++) {
+    power *= k.G;
+    emit(j, 1.0 - y0 - d + (power - o) * d / (1.0 - o));
+  }
+  return k;
+}
+
 }  // namespace vortrel

@@ -8,8 +8,8 @@ $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
   g++ cmake make pkg-config googletest libgtest-dev libgmock-dev libbenchmark-dev \
   juce-modules-source zlib1g-dev \
-  libfftw3-dev libcairo2-dev libx11-dev libasound2-dev \
+  libfftw3-dev libcairo2-dev libx11-dev libxcursor-dev libxtst-dev libasound2-dev \
   libsvgpp-dev libboost-dev libxml2-dev \
   clang libclang-rt-14-dev \
   python3 python3-numpy python3-scipy python3-mido midicsv \
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core zenity

@@ -80,12 +80,8 @@ void AEffGUIEditor::automate(int32 index, float value) {
 }
 
 bool AEffGUIEditor::requestResize(CCoord width, CCoord height) {
-  if (!frame) return false;
-  CRect oldSize, newSize(0, 0, width, height);
-  frame->getSize(oldSize);
-  if (!beforeSizeChange(newSize, oldSize)) return false;
+  if (!frame || !frame->setSize(width, height)) return false;
   bool hostOk = effect && static_cast<AudioEffectX*>(effect)->sizeWindow((VstInt32)width, (VstInt32)height);
-  if (!frame->setSize(width, height)) return false;
   rect.right = (VstInt16)(rect.left + width);
   rect.bottom = (VstInt16)(rect.top + height);
   return hostOk;

@@ -29,14 +29,15 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   // Lets the host idle while the editor is busy (called by views in long operations).
   void doIdleStuff() override;
   VSTGUI::int32 getKnobMode() const override { return knobMode; }
-  // Asked before the window changes size; false refuses.
-  virtual bool beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize) { return true; }
+  // Asked by the frame before it changes size; false refuses.
+  bool beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize) override { return true; }
   // Automation gestures to the host.
   void beginEdit(VSTGUI::int32 index) override;
   void endEdit(VSTGUI::int32 index) override;
   // setParameterAutomated on the plug-in object: sets the value and tells the host.
   void automate(VSTGUI::int32 index, float value);
-  // Asks the host to size its window, then sizes the frame. False when either refuses.
+  // Sizes the frame (which asks beforeSizeChange), then asks the host to size its window.
+  // False when either refuses.
   bool requestResize(VSTGUI::CCoord width, VSTGUI::CCoord height);
 
   VSTGUI::CFrame* getFrame() const override { return frame; }

@@ -22,6 +22,17 @@ enum CButton : int32 {
 // Names by meaning for the same bits.
 enum : int32 { kCommandKey = kControl, kOptionKey = kAlt, kControlKey = kApple };
 
+// The masks the views apply to a button state.
+inline constexpr int32 kButtonsAndModifiersMask = 0x3fe;  // without the double-click bit
+inline constexpr int32 kButtonsModifiersAndDoubleClickMask = 0x7fe;
+inline constexpr int32 kButtonsOnlyMask = 0x30e;  // left, middle, right, fourth, fifth
+inline constexpr int32 kModifiersMask = 0xf0;     // Shift, Command, Option, Control
+
+// Stored in a control's storedButtons to ask its listener for the value-entry field; as a
+// button state it carries the double-click bit, which is what the listener tests.
+inline constexpr int32 kValueEntryRequest = -667;
+static_assert((kValueEntryRequest & kDoubleClick) != 0);
+
 class CButtonState {
  public:
   constexpr CButtonState(int32 state = 0) : state(state) {}

@@ -4,10 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gui/CNewFileSelector.h"
+#include "platform/gui/COptionMenu.h"
 #include "platform/gui/CVSTGUITimer.h"
+#include "platform/gui/TextField.h"
 #include "platform/gui/X11Window.h"
 
 namespace VSTGUI {
+
+namespace {
+CFrame::DragHook& dragHook() {
+  static CFrame::DragHook hook;
+  return hook;
+}
+}  // namespace
 
 CFrame::CFrame(const CRect& s, VSTGUIEditorInterface* ed)
     : CViewContainer(CRect(0, 0, s.getWidth(), s.getHeight())), editor(ed) {
@@ -19,6 +29,7 @@ CFrame::CFrame(const CRect& s, VSTGUIEditorInterface* ed)
 
 CFrame::~CFrame() {
   close();
+  detachAll();
   // Views go while the frame still exists, so their removal can reach it.
   removeAll(true);
   focusView = nullptr;
@@ -34,6 +45,8 @@ bool CFrame::open(void* parent, PlatformType) {
                              (int)std::ceil(size.getHeight()));
   if (!window) return false;
   window->setCursor(cursor);
+  fieldHasInputFocus = false;
+  updateInputFocus();
   setDirty(true);
   return true;
 }
@@ -44,8 +57,19 @@ void CFrame::close() {
     closePending = true;
     return;
   }
-  delete window;
+  // The window takes the open menu and a running drag with it.
+  X11Window* w = window;
   window = nullptr;
+  delete w;
+  if (openMenu) platformOnMenuClosed(openMenu, nullptr, -1);
+  fieldHasInputFocus = false;
+}
+
+void CFrame::detachAll() {
+  std::vector<TextField*> fields(textFields);
+  for (TextField* f : fields) f->detach();
+  std::vector<CNewFileSelector*> selectors(fileSelectors);
+  for (CNewFileSelector* s : selectors) s->frameGone();
 }
 
 unsigned long CFrame::getSystemWindowId() const { return window ? window->getWindowId() : 0; }
@@ -63,6 +87,13 @@ void CFrame::idle() {
       close();
     }
   }
+  if (!fileSelectors.empty()) {
+    std::vector<CNewFileSelector*> selectors(fileSelectors);
+    for (CNewFileSelector* s : selectors) {
+      CBaseObjectGuard keep(s);
+      s->poll();
+    }
+  }
   CVSTGUITimer::fireDueTimers();
   paintDirty();
   inIdle = false;
@@ -76,6 +107,9 @@ void CFrame::paintDirty() {
   std::vector<CRect> rects;
   rects.swap(invalidRects);
   collectDirtyRects(rects, CPoint(0, 0));
+  // A view repainted under an open text field is drawn over by it again.
+  if (!textFields.empty() && !rects.empty())
+    for (TextField* f : textFields) rects.push_back(f->getDrawRect());
   if (!backBuffer || backBuffer->getWidth() != std::ceil(size.getWidth()) ||
       backBuffer->getHeight() != std::ceil(size.getHeight())) {
     if (backBuffer) backBuffer->forget();
@@ -115,14 +149,26 @@ void CFrame::paintDirty() {
     context.setClipRect(r);
     context.clearRect(r);
     drawRect(&context, r);
+    drawTextFields(&context, r);
   }
   context.endDraw();
   if (window) window->present(merged, backBuffer);
 }
 
+void CFrame::drawTextFields(CDrawContext* context, const CRect& rect) {
+  for (TextField* f : textFields) {
+    if (!f->getDrawRect().rectOverlap(rect)) continue;
+    context->saveGlobalState();
+    context->setClipRect(rect);
+    f->draw(context);
+    context->restoreGlobalState();
+  }
+}
+
 bool CFrame::setSize(CCoord width, CCoord height) {
   if (!(width >= 1 && height >= 1 && width <= 32767 && height <= 32767)) return false;
   if (width == size.getWidth() && height == size.getHeight()) return true;
+  if (editor && !editor->beforeSizeChange(CRect(0, 0, width, height), size)) return false;
   size = mouseableArea = CRect(0, 0, width, height);
   if (window) window->setSize((int)std::ceil(width), (int)std::ceil(height));
   setDirty(true);
@@ -138,6 +184,8 @@ void CFrame::invalidRect(const CRect& rect) {
 
 void CFrame::setCursor(CCursorType type) {
   if (type < kCursorDefault || type > kCursorHand) type = kCursorDefault;
+  // Views set their cursor as they draw: an unchanged one costs no trip to the server.
+  if (type == cursor) return;
   cursor = type;
   if (window) window->setCursor(type);
 }
@@ -160,7 +208,30 @@ void CFrame::unregisterMouseObserver(IMouseObserver* observer) {
   mouseObservers.erase(std::remove(mouseObservers.begin(), mouseObservers.end(), observer), mouseObservers.end());
 }
 
-int32 CFrame::onKeyDown(VstKeyCode& keyCode) {
+CButtonState CFrame::getCurrentMouseButtons() const {
+  int32 state;
+  if (window && window->queryButtonState(state)) return state;
+  return currentButtons;
+}
+
+int32 CFrame::onKeyDown(VstKeyCode& keyCode) { return platformOnKeyDown(keyCode, nullptr); }
+
+int32 CFrame::platformOnKeyDown(VstKeyCode& keyCode, const char* text) {
+  CBaseObjectGuard guard(this);
+  if (openMenu) {
+    // A pick's listener may close the frame: the window goes only once it has returned.
+    const bool wasPumping = pumping;
+    pumping = true;
+    if (window) window->menuKeyDown(keyCode);
+    pumping = wasPumping;
+    if (closePending && !pumping) {
+      closePending = false;
+      close();
+    }
+    return 1;
+  }
+  TextField* field = activeField();
+  if (field && !field->isAskingCallback()) return field->onKeyDown(keyCode, text);
   for (CView* v = focusView; v && v != this; v = v->getParentView()) {
     CBaseObjectGuard guard(v);
     if (v->onKeyDown(keyCode) != -1) return 1;
@@ -169,6 +240,9 @@ int32 CFrame::onKeyDown(VstKeyCode& keyCode) {
 }
 
 int32 CFrame::onKeyUp(VstKeyCode& keyCode) {
+  // Keys that went to a menu or a field come up there too.
+  TextField* field = activeField();
+  if (openMenu || (field && !field->isAskingCallback())) return 1;
   for (CView* v = focusView; v && v != this; v = v->getParentView()) {
     CBaseObjectGuard guard(v);
     if (v->onKeyUp(keyCode) != -1) return 1;
@@ -180,11 +254,26 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
   CBaseObjectGuard guard(this);
   mouseLocation = where;
   currentButtons = buttons;
+  dragStartedThisPress = false;
+  // A click on the window while a menu is open only closes the menu.
+  if (openMenu) {
+    closePopupMenu();
+    return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+  }
   std::vector<IMouseObserver*> observers(mouseObservers);
   for (IMouseObserver* o : observers) {
     if (std::find(mouseObservers.begin(), mouseObservers.end(), o) == mouseObservers.end()) continue;
     CMouseEventResult r = o->onMouseDown(this, where, buttons);
     if (r == kMouseEventHandled || r == kMouseDownEventHandledButDontNeedMovedOrUpEvents) return r;
+  }
+  if (TextField* field = activeField()) {
+    if (field->getDrawRect().pointInside(where)) {
+      field->onMouseDown(where, buttons);
+      mouseDownField = field;
+      return kMouseEventHandled;
+    }
+    // A click elsewhere ends the field and goes on to the views.
+    field->finish(false);
   }
   CPoint p(where);
   return CViewContainer::onMouseDown(p, buttons);
@@ -194,6 +283,10 @@ CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonSt
   CBaseObjectGuard guard(this);
   mouseLocation = where;
   currentButtons = buttons;
+  if (mouseDownField) {
+    mouseDownField = nullptr;
+    return kMouseEventHandled;
+  }
   CPoint p(where);
   CMouseEventResult r = CViewContainer::onMouseUp(p, buttons);
   updateHover(where, buttons);
@@ -204,6 +297,10 @@ CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButto
   CBaseObjectGuard guard(this);
   mouseLocation = where;
   currentButtons = buttons;
+  if (mouseDownField) {
+    mouseDownField->onMouseMoved(where, buttons);
+    return kMouseEventHandled;
+  }
   std::vector<IMouseObserver*> observers(mouseObservers);
   for (IMouseObserver* o : observers)
     if (std::find(mouseObservers.begin(), mouseObservers.end(), o) != mouseObservers.end())
@@ -260,11 +357,128 @@ void CFrame::updateHover(const CPoint& where, const CButtonState& buttons) {
 
 void CFrame::onViewRemoved(CView* view) {
   if (view == this) return;
+  if (openMenu == view) closePopupMenu();
+  // A field whose control goes closes without calling it.
+  std::vector<TextField*> fields(textFields);
+  for (TextField* f : fields)
+    if (f->getOwnerView() == view) f->detach();
   if (focusView == view) {
     focusView = nullptr;
     view->looseFocus();
   }
-  if (hoverView == view) hoverView = nullptr;
+  if (hoverView == view) {
+    hoverView = nullptr;
+    // Observers that keep the hovered view drop it now.
+    std::vector<IMouseObserver*> observers(mouseObservers);
+    for (IMouseObserver* o : observers)
+      if (std::find(mouseObservers.begin(), mouseObservers.end(), o) != mouseObservers.end())
+        o->onMouseExited(view, this);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool CFrame::openPopupMenu(COptionMenu* menu, const CRect& anchorInFrame) {
+  if (!menu || !window || openMenu || window->isDragging()) return false;
+  // A field open under the menu ends first, as with any click elsewhere.
+  if (TextField* field = activeField()) field->finish(false);
+  menu->remember();
+  openMenu = menu;
+  if (!window->openMenu(menu, anchorInFrame)) {
+    openMenu = nullptr;
+    menu->forget();
+    return false;
+  }
+  return true;
+}
+
+void CFrame::closePopupMenu() {
+  if (!openMenu) return;
+  if (window && window->getMenuPopup())
+    window->closeMenu();
+  else
+    platformOnMenuClosed(openMenu, nullptr, -1);
+}
+
+void CFrame::platformOnMenuClosed(COptionMenu* root, COptionMenu* menu, int32 index) {
+  if (!root || root != openMenu) return;
+  openMenu = nullptr;
+  CBaseObjectGuard keep(root);
+  root->forget();
+  root->popupClosed();
+  // Only a menu still in this frame reports its pick.
+  if (menu && root->getFrame() == this) root->applyPick(menu, index);
+}
+
+IPlatformTextEdit* CFrame::createPlatformTextEdit(IPlatformTextEditCallback* callback) {
+  if (!callback) return nullptr;
+  return new TextField(this, callback);
+}
+
+IPlatformTextEdit* CFrame::getActiveTextEdit() const { return activeField(); }
+
+TextField* CFrame::activeField() const { return textFields.empty() ? nullptr : textFields.back(); }
+
+void CFrame::registerTextField(TextField* field) {
+  textFields.push_back(field);
+  invalidRect(field->getDrawRect());
+  updateInputFocus();
+}
+
+void CFrame::unregisterTextField(TextField* field) {
+  auto it = std::find(textFields.begin(), textFields.end(), field);
+  if (it == textFields.end()) return;
+  textFields.erase(it);
+  if (mouseDownField == field) mouseDownField = nullptr;
+  invalidRect(field->getDrawRect());
+  updateInputFocus();
+}
+
+void CFrame::textFieldChanged(TextField* field) { invalidRect(field->getDrawRect()); }
+
+void CFrame::updateInputFocus() {
+  const bool want = !textFields.empty();
+  if (!window || want == fieldHasInputFocus) return;
+  fieldHasInputFocus = want;
+  if (want)
+    window->takeInputFocus();
+  else
+    window->restoreInputFocus();
+}
+
+void CFrame::registerFileSelector(CNewFileSelector* selector) {
+  if (std::find(fileSelectors.begin(), fileSelectors.end(), selector) != fileSelectors.end()) return;
+  selector->remember();
+  fileSelectors.push_back(selector);
+}
+
+void CFrame::unregisterFileSelector(CNewFileSelector* selector) {
+  auto it = std::find(fileSelectors.begin(), fileSelectors.end(), selector);
+  if (it == fileSelectors.end()) return;
+  fileSelectors.erase(it);
+  selector->forget();
+}
+
+void CFrame::setDragHook(const DragHook& hook) { dragHook() = hook; }
+
+bool CFrame::isDragging() const { return window && window->isDragging(); }
+
+DragResult CFrame::doDrag(IDataPackage* source, const CPoint&, CBitmap*) {
+  if (!source || source->getCount() == 0) return kDragError;
+  if (dragStartedThisPress || isDragging()) return kDragRefused;
+  if (dragHook()) {
+    DragResult r = dragHook()(this, source);
+    if (r == kDragStarted) dragStartedThisPress = true;
+    return r;
+  }
+  if (!window || openMenu || !window->startDrag(source)) return kDragRefused;
+  dragStartedThisPress = true;
+  return kDragStarted;
+}
+
+void CFrame::platformOnDragEnded(const CPoint& where, const CButtonState& buttons) {
+  // The press that started the drag ends here: the view holding it sees the release.
+  platformOnMouseUp(where, buttons);
 }
 
 bool CFrame::isTypeOf(IdStringPtr s) const { return (s && strcmp(s, "CFrame") == 0) || CViewContainer::isTypeOf(s); }

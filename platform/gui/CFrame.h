@@ -3,14 +3,19 @@
 // views can be drawn and checked in tests. All of it runs on the UI thread.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/gui/CView.h"
+#include "platform/gui/PlatformTextEdit.h"
 
 namespace VSTGUI {
 
 class CFrame;
 class X11Window;
+class COptionMenu;
+class CNewFileSelector;
+class TextField;
 
 // Watches the mouse over a frame; a handled press does not reach the views.
 class IMouseObserver {
@@ -35,6 +40,8 @@ class VSTGUIEditorInterface {
   virtual void beginEdit(int32 index) {}
   virtual void endEdit(int32 index) {}
   virtual CFrame* getFrame() const { return nullptr; }
+  // Asked before the frame changes size; false refuses the change.
+  virtual bool beforeSizeChange(const CRect& newSize, const CRect& oldSize) { return true; }
 };
 
 enum PlatformType : int32 { kDefaultNative = 0, kX11EmbedWindowID = 0 };
@@ -64,6 +71,7 @@ class CFrame : public CViewContainer {
   CBitmap* getBackBuffer() const { return backBuffer; }
 
   VSTGUIEditorInterface* getEditor() const { return editor; }
+  // Asks the editor's beforeSizeChange first; false when it (or the size) is refused.
   bool setSize(CCoord width, CCoord height);
   CRect& getSize(CRect& r) const { return r = size; }
   void invalidRect(const CRect& rect) override;
@@ -78,12 +86,38 @@ class CFrame : public CViewContainer {
   void registerMouseObserver(IMouseObserver* observer);
   void unregisterMouseObserver(IMouseObserver* observer);
   CPoint& getCurrentMouseLocation(CPoint& where) const { return where = mouseLocation; }
-  CButtonState getCurrentMouseButtons() const { return currentButtons; }
+  // Buttons and modifier keys as they are now (asked of the X server when the frame is open;
+  // offscreen, those of the last event).
+  CButtonState getCurrentMouseButtons() const;
   CView* getHoverView() const { return hoverView; }
 
-  // Keys for the focus view (1 handled, -1 not).
+  // Keys (1 handled, -1 not): an open menu takes them all, then an open text field, then the
+  // focus view and its parents. The host's effEditKeyDown and the window's X key events both
+  // come here.
   int32 onKeyDown(VstKeyCode& keyCode) override;
   int32 onKeyUp(VstKeyCode& keyCode) override;
+
+  // Pop-up menus. One menu is open at a time; it lives in windows of its own, runs from the
+  // idle pump and ends by calling the menu's applyPick (or nothing, when closed without a
+  // pick). Opening needs an open frame.
+  bool openPopupMenu(COptionMenu* menu, const CRect& anchorInFrame);
+  void closePopupMenu();
+  COptionMenu* getOpenMenu() const { return openMenu; }
+
+  // Text fields. A new field takes the keys (and the window asks for the input focus) until
+  // it closes; the caller owns the returned reference. Null without a callback.
+  IPlatformTextEdit* createPlatformTextEdit(IPlatformTextEditCallback* callback);
+  IPlatformTextEdit* getActiveTextEdit() const;
+
+  // Drags a file (or text) out of the window as an XDND source. Returns at once: the drag
+  // runs from the idle pump with the pointer grabbed until the button goes up, and keeps its
+  // own copy of the data. Refused offscreen, while another drag runs and for a second drag
+  // in the same press.
+  DragResult doDrag(IDataPackage* source, const CPoint& offset = CPoint(0, 0), CBitmap* dragBitmap = nullptr);
+  bool isDragging() const;
+  // Stands in for the XDND source (tests of views and editors); an empty hook restores it.
+  typedef std::function<DragResult(CFrame* frame, IDataPackage* source)> DragHook;
+  static void setDragHook(const DragHook& hook);
 
   // Events as the window delivers them, in frame coordinates. Public so that an offscreen
   // frame can be driven the same way.
@@ -92,18 +126,34 @@ class CFrame : public CViewContainer {
   CMouseEventResult platformOnMouseMoved(const CPoint& where, const CButtonState& buttons);
   void platformOnMouseExited(const CPoint& where, const CButtonState& buttons);
   bool platformOnWheel(const CPoint& where, CMouseWheelAxis axis, float distance, const CButtonState& buttons);
-  int32 platformOnKeyDown(VstKeyCode& key) { return onKeyDown(key); }
+  // text is what the key typed, UTF-8 (null: take the key's character).
+  int32 platformOnKeyDown(VstKeyCode& key, const char* text = nullptr);
   int32 platformOnKeyUp(VstKeyCode& key) { return onKeyUp(key); }
   void platformOnExpose(const CRect& rect);
+  // The open menu ended; menu and index name the pick (null and -1: none).
+  void platformOnMenuClosed(COptionMenu* root, COptionMenu* menu, int32 index);
+  // A drag of the window ended with the release at where (frame coordinates).
+  void platformOnDragEnded(const CPoint& where, const CButtonState& buttons);
 
   // A view below this frame goes away: drop every pointer to it.
   void onViewRemoved(CView* view);
+
+  // Kit internals: text fields and file selectors register with their frame.
+  void registerTextField(TextField* field);
+  void unregisterTextField(TextField* field);
+  void textFieldChanged(TextField* field);
+  void registerFileSelector(CNewFileSelector* selector);
+  void unregisterFileSelector(CNewFileSelector* selector);
 
   CFrame* getFrame() const { return const_cast<CFrame*>(this); }
   bool isTypeOf(IdStringPtr s) const override;
 
  private:
   void updateHover(const CPoint& where, const CButtonState& buttons);
+  TextField* activeField() const;
+  void updateInputFocus();
+  void drawTextFields(CDrawContext* context, const CRect& rect);
+  void detachAll();
 
   VSTGUIEditorInterface* editor;
   X11Window* window = nullptr;
@@ -115,6 +165,12 @@ class CFrame : public CViewContainer {
   CCursorType cursor = kCursorDefault;
   CPoint mouseLocation;
   CButtonState currentButtons;
+  COptionMenu* openMenu = nullptr;
+  std::vector<TextField*> textFields;
+  TextField* mouseDownField = nullptr;
+  std::vector<CNewFileSelector*> fileSelectors;
+  bool dragStartedThisPress = false;
+  bool fieldHasInputFocus = false;
   bool focusDrawing = true;
   bool inIdle = false;
   bool pumping = false;

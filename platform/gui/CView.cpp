@@ -77,6 +77,23 @@ CPoint& CView::frameToLocal(CPoint& point) const {
   return point;
 }
 
+CRect CView::getViewSizeInFrame() const {
+  CPoint tl = size.getTopLeft();
+  localToFrame(tl);
+  return CRect(tl, size.getSize());
+}
+
+CRect CView::getVisibleViewSizeInFrame() const {
+  CRect r = getViewSizeInFrame();
+  for (CView* p = parentView; p; p = p->parentView) r.bound(p->getViewSizeInFrame());
+  return r;
+}
+
+DragResult CView::doDrag(IDataPackage* source, const CPoint& offset, CBitmap* dragBitmap) {
+  CFrame* frame = getFrame();
+  return frame ? frame->doDrag(source, offset, dragBitmap) : kDragError;
+}
+
 bool CView::attached(CView* parent) {
   if (isAttachedFlag) return false;
   parentView = parent;

@@ -30,6 +30,10 @@ class IDataPackage : public CBaseObject {
   virtual uint32 getData(uint32 index, const void*& buffer, Type& type) const = 0;
 };
 
+// What CFrame::doDrag answers. A drag runs from the idle pump, so a started drag answers
+// kDragStarted and its outcome is the receiver's.
+enum DragResult : int32 { kDragRefused = 0, kDragMoved, kDragCopied, kDragStarted, kDragError = -1 };
+
 class CView : public CBaseObject {
  public:
   explicit CView(const CRect& size);
@@ -59,6 +63,8 @@ class CView : public CBaseObject {
   virtual void onDragEnter(IDataPackage* drag, const CPoint& where) {}
   virtual void onDragLeave(IDataPackage* drag, const CPoint& where) {}
   virtual void onDragMove(IDataPackage* drag, const CPoint& where) {}
+  // Starts a drag of source out of the window (see CFrame::doDrag).
+  DragResult doDrag(IDataPackage* source, const CPoint& offset = CPoint(0, 0), CBitmap* dragBitmap = nullptr);
 
   // Dirty state (any thread).
   virtual void setDirty(bool state = true);
@@ -86,6 +92,9 @@ class CView : public CBaseObject {
   // Converts between this view's parent coordinates and the frame's.
   CPoint& localToFrame(CPoint& point) const;
   CPoint& frameToLocal(CPoint& point) const;
+  // The view's rectangle in frame coordinates, whole and as far as its parents show it.
+  CRect getViewSizeInFrame() const;
+  CRect getVisibleViewSizeInFrame() const;
 
   // Tree.
   virtual bool attached(CView* parent);

@@ -2,15 +2,20 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gui/CFrame.h"
+#include "platform/gui/COptionMenu.h"
+#include "platform/gui/X11Cursors.h"
+#include "platform/gui/X11DragSource.h"
+#include "platform/gui/X11Input.h"
+#include "platform/gui/X11MenuPopup.h"
 
 namespace VSTGUI {
 
@@ -35,86 +40,6 @@ struct ErrorTrap {
   Display* display;
   XErrorHandler previous;
 };
-
-int32 buttonStateFromX(unsigned int state) {
-  int32 b = 0;
-  if (state & Button1Mask) b |= kLButton;
-  if (state & Button2Mask) b |= kMButton;
-  if (state & Button3Mask) b |= kRButton;
-  if (state & ShiftMask) b |= kShift;
-  if (state & ControlMask) b |= kControl;  // Ctrl is Command
-  if (state & Mod1Mask) b |= kAlt;         // Alt is Option
-  if (state & Mod4Mask) b |= kApple;       // Super is Control
-  return b;
-}
-
-int32 buttonBit(unsigned int button) {
-  switch (button) {
-    case Button1: return kLButton;
-    case Button2: return kMButton;
-    case Button3: return kRButton;
-    case 8: return kButton4;
-    case 9: return kButton5;
-    default: return 0;
-  }
-}
-
-// Virtual key numbers of the VST 2 key code.
-unsigned char virtualKey(KeySym sym) {
-  switch (sym) {
-    case XK_BackSpace: return 1;
-    case XK_Tab:
-    case XK_ISO_Left_Tab: return 2;
-    case XK_Clear: return 3;
-    case XK_Return: return 4;
-    case XK_Pause: return 5;
-    case XK_Escape: return 6;
-    case XK_space: return 7;
-    case XK_End: return 9;
-    case XK_Home: return 10;
-    case XK_Left: return 11;
-    case XK_Up: return 12;
-    case XK_Right: return 13;
-    case XK_Down: return 14;
-    case XK_Page_Up: return 15;
-    case XK_Page_Down: return 16;
-    case XK_Select: return 17;
-    case XK_Print: return 18;
-    case XK_KP_Enter: return 19;
-    case XK_Insert: return 21;
-    case XK_Delete: return 22;
-    case XK_Help: return 23;
-    case XK_KP_Multiply: return 34;
-    case XK_KP_Add: return 35;
-    case XK_KP_Separator: return 36;
-    case XK_KP_Subtract: return 37;
-    case XK_KP_Decimal: return 38;
-    case XK_KP_Divide: return 39;
-    case XK_Num_Lock: return 52;
-    case XK_Scroll_Lock: return 53;
-    case XK_Shift_L:
-    case XK_Shift_R: return 54;
-    case XK_Control_L:
-    case XK_Control_R: return 55;
-    case XK_Alt_L:
-    case XK_Alt_R: return 56;
-    case XK_KP_Equal: return 57;
-    default: break;
-  }
-  if (sym >= XK_KP_0 && sym <= XK_KP_9) return (unsigned char)(24 + (sym - XK_KP_0));
-  if (sym >= XK_F1 && sym <= XK_F12) return (unsigned char)(40 + (sym - XK_F1));
-  return 0;
-}
-
-// Modifier bits of the VST 2 key code: Shift 1, Alt 2, the Control role 4, the Command role 8.
-unsigned char keyModifiers(unsigned int state) {
-  unsigned char m = 0;
-  if (state & ShiftMask) m |= 1;
-  if (state & Mod1Mask) m |= 2;
-  if (state & Mod4Mask) m |= 4;
-  if (state & ControlMask) m |= 8;
-  return m;
-}
 
 }  // namespace
 
@@ -168,7 +93,21 @@ X11Window::~X11Window() {
   Display* d = static_cast<Display*>(display);
   {
     ErrorTrap trap(d);
-    if (surface) cairo_surface_destroy(surface);
+    closeMenu();
+    delete drag;
+    drag = nullptr;
+    restoreInputFocus();
+    if (inputContext) XDestroyIC(static_cast<XIC>(inputContext));
+    if (inputMethod) XCloseIM(static_cast<XIM>(inputMethod));
+    if (surface) {
+      // cairo keeps per-connection state (image caches, shared memory) until its device ends.
+      cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(surface));
+      cairo_surface_destroy(surface);
+      if (device) {
+        cairo_device_finish(device);
+        cairo_device_destroy(device);
+      }
+    }
     for (unsigned long c : cursors)
       if (c) XFreeCursor(d, c);
     if (window) XDestroyWindow(d, window);
@@ -178,12 +117,159 @@ X11Window::~X11Window() {
 
 void X11Window::pumpEvents() {
   Display* d = static_cast<Display*>(display);
+  // Nothing to read, nothing running: no round trip to the server.
+  if (!menu && !drag && XPending(d) == 0) return;
   ErrorTrap trap(d);
   while (XPending(d) > 0) {
     XEvent event;
     XNextEvent(d, &event);
+    if (XFilterEvent(&event, None)) continue;
+    if (menu && menu->owns(&event)) {
+      menu->handleEvent(&event);
+      if (menu->isFinished()) endMenu(true);
+      continue;
+    }
+    if (drag && drag->handleEvent(&event)) {
+      if (drag->isFinished()) endDrag();
+      continue;
+    }
     handleEvent(&event);
   }
+  if (menu) menu->refresh();
+  if (drag) {
+    drag->idle();
+    if (drag->isFinished()) endDrag();
+  }
+}
+
+bool X11Window::queryButtonState(int32& state) const {
+  Display* d = static_cast<Display*>(display);
+  Window rootReturn, child;
+  int rx, ry, wx, wy;
+  unsigned int mask;
+  if (!XQueryPointer(d, window, &rootReturn, &child, &rx, &ry, &wx, &wy, &mask)) return false;
+  state = buttonStateFromX(mask);
+  return true;
+}
+
+bool X11Window::openMenu(COptionMenu* root, const CRect& anchor) {
+  if (menu || !root) return false;
+  Display* d = static_cast<Display*>(display);
+  ErrorTrap trap(d);
+  menu = new X11MenuPopup(display, window, root);
+  if (!menu->open(anchor)) {
+    delete menu;
+    menu = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void X11Window::closeMenu() {
+  if (menu) endMenu(false);
+}
+
+void X11Window::endMenu(bool withPick) {
+  X11MenuPopup* m = menu;
+  menu = nullptr;
+  COptionMenu* root = m->getRoot();
+  COptionMenu* picked = withPick ? m->getPickedMenu() : nullptr;
+  int32 index = withPick ? m->getPickedIndex() : -1;
+  CBaseObjectGuard keepRoot(root);
+  CBaseObjectGuard keepPicked(picked);
+  // The windows and the grab go before the listener hears of the pick.
+  delete m;
+  frame->platformOnMenuClosed(root, picked, index);
+}
+
+void X11Window::menuKeyDown(const VstKeyCode& key) {
+  if (!menu) return;
+  Display* d = static_cast<Display*>(display);
+  ErrorTrap trap(d);
+  menu->keyDown(key);
+  if (menu->isFinished()) endMenu(true);
+}
+
+bool X11Window::startDrag(IDataPackage* data) {
+  if (drag) return false;
+  Display* d = static_cast<Display*>(display);
+  ErrorTrap trap(d);
+  drag = new X11DragSource(display, window, data);
+  if (!drag->start(lastEventTime)) {
+    delete drag;
+    drag = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void X11Window::endDrag() {
+  X11DragSource* done = drag;
+  drag = nullptr;
+  CPoint where = done->getReleasePoint();
+  int32 buttons = done->getReleaseButtons();
+  delete done;
+  frame->platformOnDragEnded(where, buttons);
+}
+
+void X11Window::takeInputFocus() {
+  Display* d = static_cast<Display*>(display);
+  ErrorTrap trap(d);
+  if (!inputMethod) {
+    // The input method opens with the first text field; a failure leaves plain key lookup.
+    if (XIM im = XOpenIM(d, nullptr, nullptr, nullptr)) {
+      inputMethod = im;
+      inputContext = XCreateIC(im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, window,
+                               XNFocusWindow, window, nullptr);
+    }
+  }
+  if (inputContext) XSetICFocus(static_cast<XIC>(inputContext));
+  if (!haveFocus) {
+    Window focus;
+    XGetInputFocus(d, &focus, &previousRevert);
+    previousFocus = focus;
+    haveFocus = true;
+  }
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+}
+
+void X11Window::restoreInputFocus() {
+  if (!haveFocus) return;
+  haveFocus = false;
+  Display* d = static_cast<Display*>(display);
+  ErrorTrap trap(d);
+  if (inputContext) XUnsetICFocus(static_cast<XIC>(inputContext));
+  Window focus;
+  int revert;
+  XGetInputFocus(d, &focus, &revert);
+  // Given back only while still ours; the user may have moved on to another window.
+  if (focus == window && previousFocus != window) XSetInputFocus(d, previousFocus, previousRevert, CurrentTime);
+}
+
+void X11Window::lookupKey(void* e, char* text, int size, unsigned long& keysym) {
+  XKeyEvent& key = *static_cast<XKeyEvent*>(e);
+  KeySym sym = 0;
+  int n = 0;
+  if (inputContext && key.type == KeyPress) {
+    Status status;
+    n = Xutf8LookupString(static_cast<XIC>(inputContext), &key, text, size - 1, &sym, &status);
+    if (status == XBufferOverflow || status == XLookupNone) n = 0;
+  } else {
+    // Without an input method: Latin-1 from the key, as UTF-8.
+    char latin[16] = {};
+    int m = XLookupString(&key, latin, sizeof(latin) - 1, &sym, nullptr);
+    for (int i = 0; i < m && n + 2 < size; ++i) {
+      unsigned char c = static_cast<unsigned char>(latin[i]);
+      if (c < 0x80) {
+        text[n++] = static_cast<char>(c);
+      } else {
+        text[n++] = static_cast<char>(0xC0 | (c >> 6));
+        text[n++] = static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+  }
+  text[n < 0 ? 0 : n] = 0;
+  keysym = sym;
 }
 
 void X11Window::handleEvent(void* e) {
@@ -196,6 +282,7 @@ void X11Window::handleEvent(void* e) {
       break;
     case ButtonPress: {
       const XButtonEvent& b = event.xbutton;
+      lastEventTime = b.time;
       CPoint where(b.x, b.y);
       if (b.button >= 4 && b.button <= 7) {
         CMouseWheelAxis axis = b.button <= 5 ? kMouseWheelAxisY : kMouseWheelAxisX;
@@ -218,6 +305,7 @@ void X11Window::handleEvent(void* e) {
     }
     case ButtonRelease: {
       const XButtonEvent& b = event.xbutton;
+      lastEventTime = b.time;
       if (b.button >= 4 && b.button <= 7) break;
       int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
       frame->platformOnMouseUp(CPoint(b.x, b.y), state);
@@ -225,6 +313,7 @@ void X11Window::handleEvent(void* e) {
     }
     case MotionNotify: {
       // Only the latest of a run of moves matters.
+      lastEventTime = event.xmotion.time;
       Display* d = static_cast<Display*>(display);
       while (XPending(d) > 0) {
         XEvent next;
@@ -245,18 +334,19 @@ void X11Window::handleEvent(void* e) {
       break;
     case KeyPress:
     case KeyRelease: {
-      char text[16] = {};
-      KeySym sym = 0;
-      int n = XLookupString(&event.xkey, text, sizeof(text) - 1, &sym, nullptr);
+      lastEventTime = event.xkey.time;
+      char text[64] = {};
+      unsigned long sym = 0;
+      lookupKey(&event.xkey, text, sizeof(text), sym);
       VstKeyCode key{};
       key.virt = virtualKey(sym);
-      if (key.virt == 0 && n == 1 && (unsigned char)text[0] >= 32 && (unsigned char)text[0] < 127)
+      if (key.virt == 0 && text[0] && !text[1] && (unsigned char)text[0] >= 32 && (unsigned char)text[0] < 127)
         key.character = std::tolower((unsigned char)text[0]);
       else if (key.virt == 0 && sym >= 32 && sym < 127)
         key.character = std::tolower((int)sym);
       key.modifier = keyModifiers(event.xkey.state);
       if (event.type == KeyPress)
-        frame->platformOnKeyDown(key);
+        frame->platformOnKeyDown(key, text);
       else
         frame->platformOnKeyUp(key);
       break;
@@ -288,20 +378,10 @@ void X11Window::setSize(int width, int height) {
 void X11Window::setCursor(CCursorType type) {
   Display* d = static_cast<Display*>(display);
   ErrorTrap trap(d);
-  static const unsigned int shapes[kCursorHand + 1] = {0,
-                                                       XC_watch,
-                                                       XC_sb_h_double_arrow,
-                                                       XC_sb_v_double_arrow,
-                                                       XC_fleur,
-                                                       XC_bottom_left_corner,
-                                                       XC_bottom_right_corner,
-                                                       XC_plus,
-                                                       XC_X_cursor,
-                                                       XC_hand2};
   if (type <= kCursorDefault || type > kCursorHand) {
     XUndefineCursor(d, window);
   } else {
-    if (!cursors[type]) cursors[type] = XCreateFontCursor(d, shapes[type]);
+    if (!cursors[type]) cursors[type] = createX11Cursor(d, type);
     XDefineCursor(d, window, cursors[type]);
   }
   XFlush(d);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gui/vstgui.h"
+#include "tests/gui/TempDir.h"
 
 using namespace VSTGUI;
 
@@ -24,10 +25,20 @@ struct Canvas {
     context->endDraw();
     return context->getBitmap()->getPixel(x, y);
   }
-  void save(const char* name) {
+  // Writes the picture as a PNG into the test's own folder and reads it back.
+  void saveAndReload(const char* name) {
     context->endDraw();
-    std::string dir = ::testing::TempDir();
-    context->getBitmap()->savePNG((dir + name).c_str());
+    TempDir dir;
+    ASSERT_TRUE(dir.ok());
+    CBitmap* written = context->getBitmap();
+    ASSERT_TRUE(written->savePNG((dir / name).c_str()));
+    CBitmap* back = new CBitmap(CResourceDescription((dir / name).c_str()));
+    EXPECT_TRUE(back->isLoaded());
+    EXPECT_EQ(back->getPixelWidth(), written->getPixelWidth());
+    EXPECT_EQ(back->getPixelHeight(), written->getPixelHeight());
+    for (int y = 0; y < back->getPixelHeight(); y += 7)
+      for (int x = 0; x < back->getPixelWidth(); x += 5) EXPECT_EQ(back->getPixel(x, y), written->getPixel(x, y));
+    back->forget();
   }
   CFrame* frame;
   COffscreenContext* context;
@@ -129,7 +140,7 @@ TEST(DrawContext, StrokedPathThroughATransformMovesPointsButNotLineWidth) {
   EXPECT_EQ(c.px(47, 40), kNone);
   EXPECT_EQ(c.px(52, 40), kNone);
   EXPECT_EQ(c.px(49, 53), kNone);
-  c.save("stroked_path.png");
+  c.saveAndReload("stroked_path.png");
 }
 
 TEST(DrawContext, FilledPathAndSingularTransform) {
@@ -238,7 +249,7 @@ TEST(DrawContext, TextIsDrawnInsideItsRectangleWithAlignment) {
   // Vertically centred: ink in the middle rows, none at the very top and bottom.
   EXPECT_EQ(countInked(c, CRect(0, 0, 120, 3)), 0);
   EXPECT_EQ(countInked(c, CRect(0, 27, 120, 30)), 0);
-  c.save("text_left.png");
+  c.saveAndReload("text_left.png");
 
   Canvas r(120, 30);
   r.context->setFont(kSystemFont, 14);
@@ -337,8 +348,9 @@ TEST(DrawContext, GlobalAlphaAndClearRect) {
 }
 
 TEST(Bitmap, LoadsAPngResourceByNumberAndByName) {
-  std::string dir = ::testing::TempDir() + "vortrel_gui_resources/";
-  ASSERT_EQ(system(("mkdir -p '" + dir + "'").c_str()), 0);
+  TempDir folder;
+  ASSERT_TRUE(folder.ok());
+  const std::string& dir = folder.str();
   {
     Canvas c(6, 9);
     c.context->setFillColor(CColor(1, 2, 3, 255));

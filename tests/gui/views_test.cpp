@@ -315,8 +315,12 @@ TEST(Frame, HoverEntersAndExitsAndObserversSeeItFirst) {
   EXPECT_EQ(frame->getCurrentMouseButtons(), CButtonState(kLButton));
   // A view that goes away while hovered leaves no dangling pointer behind.
   frame->platformOnMouseMoved(CPoint(15, 15), 0);
+  size_t exits = observer.exited.size();
   frame->removeView(c);
   EXPECT_EQ(frame->getHoverView(), nullptr);
+  // Observers that kept it are told it is gone.
+  ASSERT_EQ(observer.exited.size(), exits + 1);
+  EXPECT_EQ(observer.exited.back(), c);
   frame->platformOnMouseMoved(CPoint(55, 55), 0);
   frame->unregisterMouseObserver(&observer);
   frame->forget();

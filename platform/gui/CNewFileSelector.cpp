@@ -1,0 +1,222 @@
+#include "platform/gui/CNewFileSelector.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/gui/CFrame.h"
+
+extern char** environ;
+
+namespace VSTGUI {
+
+IdStringPtr CNewFileSelector::kSelectEndMessage = "CNewFileSelector Select End Message";
+
+namespace {
+
+std::string& dialogProgram() {
+  static std::string program = "zenity";
+  return program;
+}
+
+// Children that were told to end but had not yet ended; reaped at later polls, never waited for.
+std::vector<pid_t>& strayChildren() {
+  static std::vector<pid_t> pids;
+  return pids;
+}
+
+void reapStrays() {
+  auto& pids = strayChildren();
+  pids.erase(std::remove_if(pids.begin(), pids.end(),
+                            [](pid_t pid) {
+                              int status;
+                              pid_t r = waitpid(pid, &status, WNOHANG);
+                              return r == pid || (r < 0 && errno == ECHILD);
+                            }),
+             pids.end());
+}
+
+// An answer longer than any path is not a path.
+constexpr size_t kMaxOutput = 16384;
+
+}  // namespace
+
+CFileExtension::CFileExtension(const char* d, const char* e, const char* m, int32 mac)
+    : description(d ? d : ""), extension(e ? e : ""), mimeType(m ? m : ""), macType(mac) {}
+
+CNewFileSelector::CNewFileSelector(CFrame* f, Style s) : frame(f), style(s) {}
+
+CNewFileSelector* CNewFileSelector::create(CFrame* frame, Style style) {
+  if (!frame) return nullptr;
+  return new CNewFileSelector(frame, style);
+}
+
+CNewFileSelector::~CNewFileSelector() { endChild(); }
+
+void CNewFileSelector::setDialogProgram(const char* program) {
+  dialogProgram() = program && program[0] ? program : "zenity";
+}
+
+void CNewFileSelector::setTitle(const char* t) { title = t ? t : ""; }
+void CNewFileSelector::setInitialDirectory(const char* path) { initialDirectory = path ? path : ""; }
+void CNewFileSelector::setDefaultSaveName(const char* name) { defaultSaveName = name ? name : ""; }
+
+void CNewFileSelector::setDefaultExtension(const CFileExtension& extension) {
+  extensions.insert(extensions.begin(), extension);
+  defaultExtension = 0;
+}
+
+void CNewFileSelector::addFileExtension(const CFileExtension& extension) { extensions.push_back(extension); }
+
+const char* CNewFileSelector::getSelectedFile(uint32 index) const {
+  return index < selected.size() ? selected[index].c_str() : nullptr;
+}
+
+std::vector<std::string> CNewFileSelector::arguments() const {
+  std::vector<std::string> args = {dialogProgram(), "--file-selection"};
+  if (style == kSelectSaveFile) {
+    args.push_back("--save");
+    args.push_back("--confirm-overwrite");
+  } else if (style == kSelectDirectory) {
+    args.push_back("--directory");
+  }
+  if (!title.empty()) args.push_back("--title=" + title);
+  if (!initialDirectory.empty() || !defaultSaveName.empty()) {
+    std::string start = initialDirectory;
+    if (!start.empty() && start.back() != '/') start += '/';
+    args.push_back("--filename=" + start + defaultSaveName);
+  }
+  for (const CFileExtension& e : extensions) {
+    if (e.extension.empty()) continue;
+    std::string pattern = "*." + e.extension;
+    std::string name = e.description.empty() ? pattern : e.description + " (" + pattern + ")";
+    args.push_back("--file-filter=" + name + " | " + pattern);
+  }
+  if (!extensions.empty()) args.push_back("--file-filter=All files | *");
+  return args;
+}
+
+bool CNewFileSelector::run(CBaseObject* d) {
+  reapStrays();
+  failure.clear();
+  if (!frame) {
+    failure = "The window of this file dialog has closed.";
+    return false;
+  }
+  if (child > 0) {
+    failure = "A file dialog is already open.";
+    return false;
+  }
+  selected.clear();
+  output.clear();
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) {
+    failure = "The file dialog could not be started.";
+    return false;
+  }
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+
+  std::vector<std::string> args = arguments();
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  // The host's own descriptors stay with the host.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    failure = rc == ENOENT ? "No file dialog: the program \"" + dialogProgram() + "\" is not installed."
+                           : "The file dialog could not be started.";
+    return false;
+  }
+  child = pid;
+  pipeFd = fds[0];
+  delegate = d;
+  frame->registerFileSelector(this);
+  return true;
+}
+
+void CNewFileSelector::poll() {
+  if (child <= 0) return;
+  reapStrays();
+  char buffer[1024];
+  bool ended = false;
+  for (;;) {
+    ssize_t n = read(pipeFd, buffer, sizeof(buffer));
+    if (n > 0) {
+      if (output.size() < kMaxOutput) output.append(buffer, std::min<size_t>(n, kMaxOutput - output.size()));
+      continue;
+    }
+    if (n == 0) ended = true;
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  if (!ended) return;
+  int status = 0;
+  pid_t r = waitpid(child, &status, WNOHANG);
+  if (r == 0) return;  // output closed, the program not yet gone: ask again next time
+  bool picked;
+  if (r == child)
+    picked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  else  // the host reaps its children itself: judge by the answer
+    picked = !output.empty();
+  child = -1;
+  finish(picked);
+}
+
+void CNewFileSelector::finish(bool picked) {
+  if (pipeFd >= 0) close(pipeFd);
+  pipeFd = -1;
+  if (picked) {
+    // One path, ended by a newline.
+    std::string path = output.substr(0, output.find('\n'));
+    if (!path.empty() && output.size() < kMaxOutput) selected.push_back(path);
+  }
+  CBaseObjectGuard keep(this);
+  CBaseObject* d = delegate;
+  delegate = nullptr;
+  if (frame) frame->unregisterFileSelector(this);
+  if (d) d->notify(this, kSelectEndMessage);
+}
+
+void CNewFileSelector::endChild() {
+  if (pipeFd >= 0) close(pipeFd);
+  pipeFd = -1;
+  if (child > 0) {
+    kill(child, SIGTERM);
+    int status;
+    if (waitpid(child, &status, WNOHANG) == 0) strayChildren().push_back(child);
+    child = -1;
+  }
+}
+
+void CNewFileSelector::cancel() {
+  CBaseObjectGuard keep(this);
+  endChild();
+  delegate = nullptr;
+  if (frame) frame->unregisterFileSelector(this);
+}
+
+void CNewFileSelector::frameGone() {
+  cancel();
+  frame = nullptr;
+}
+
+bool CNewFileSelector::isTypeOf(IdStringPtr s) const { return s && strcmp(s, "CNewFileSelector") == 0; }
+
+}  // namespace VSTGUI

@@ -1,0 +1,362 @@
+#include "platform/gui/X11MenuPopup.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/COptionMenu.h"
+#include "platform/gui/X11Input.h"
+
+namespace VSTGUI {
+
+namespace {
+// More levels than anyone opens by hand; it only bounds a menu that contains itself.
+constexpr size_t kMaxLevels = 64;
+constexpr long kLevelEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                              KeyReleaseMask | EnterWindowMask | LeaveWindowMask;
+}  // namespace
+
+X11MenuPopup::X11MenuPopup(void* d, unsigned long frameWin, COptionMenu* r)
+    : display(d), frameWindow(frameWin), root(r) {
+  root->remember();
+  Display* dpy = static_cast<Display*>(display);
+  int screen = DefaultScreen(dpy);
+  root_window = RootWindow(dpy, screen);
+  screenWidth = DisplayWidth(dpy, screen);
+  screenHeight = DisplayHeight(dpy, screen);
+  measureBitmap = new CBitmap(1, 1);
+  // Levels are referred to by reference while deeper ones open: no reallocation.
+  levels.reserve(kMaxLevels);
+}
+
+X11MenuPopup::~X11MenuPopup() {
+  Display* dpy = static_cast<Display*>(display);
+  if (pointerGrabbed) XUngrabPointer(dpy, CurrentTime);
+  if (keyboardGrabbed) XUngrabKeyboard(dpy, CurrentTime);
+  closeLevelsAbove(0);
+  if (!levels.empty()) destroyLevel(levels[0]);
+  levels.clear();
+  // Done with the server before anyone goes on: the grab is gone when the menu is.
+  XSync(dpy, False);
+  measureBitmap->forget();
+  if (pickedMenu) pickedMenu->forget();
+  root->forget();
+}
+
+CRect X11MenuPopup::getLevelRect(int32 level) const {
+  const Level& l = levels[level];
+  return CRect(l.x, l.y, l.x + l.layout.getWidth(), l.y + l.layout.getHeight());
+}
+
+bool X11MenuPopup::open(const CRect& anchor) {
+  Display* dpy = static_cast<Display*>(display);
+  int ax = 0, ay = 0;
+  Window child;
+  if (!XTranslateCoordinates(dpy, frameWindow, root_window, (int)std::floor(anchor.left), (int)std::floor(anchor.top),
+                             &ax, &ay, &child))
+    return false;
+  const int anchorHeight = (int)std::ceil(anchor.getHeight());
+  bool opened;
+  if (root->isPopupStyle()) {
+    // The current entry lies over the control.
+    COffscreenContext measure(measureBitmap);
+    MenuLevelLayout layout;
+    layout.build(root, measure);
+    int32 current = root->getCurrentIndex();
+    CCoord rowMiddle = current >= 0 && current < layout.getNbRows()
+                           ? (layout.getRowRect(current).top + layout.getRowRect(current).bottom) / 2
+                           : MenuMetrics::kPadding + MenuMetrics::kRowHeight / 2;
+    opened = openLevel(root, ax, ay + anchorHeight / 2 - (int)rowMiddle, false, ay);
+  } else {
+    opened = openLevel(root, ax, ay + anchorHeight, true, ay);
+  }
+  if (!opened) return false;
+  Window w = levels[0].window;
+  pointerGrabbed = XGrabPointer(dpy, w, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+  keyboardGrabbed = XGrabKeyboard(dpy, w, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  XFlush(dpy);
+  return true;
+}
+
+bool X11MenuPopup::openLevel(COptionMenu* menu, int x, int y, bool placeAbove, int anchorTop) {
+  if (levels.size() >= kMaxLevels || menu->getNbEntries() == 0) return false;
+  Display* dpy = static_cast<Display*>(display);
+  menu->remember();
+  levels.emplace_back();
+  Level& level = levels.back();
+  {
+    COffscreenContext measure(measureBitmap);
+    level.layout.build(menu, measure);
+  }
+  const int w = std::max(1, (int)std::ceil(level.layout.getWidth()));
+  const int h = std::max(1, (int)std::ceil(level.layout.getHeight()));
+  // Kept on the screen: below the control, else above it; never past an edge.
+  if (placeAbove && y + h > screenHeight && anchorTop - h >= 0) y = anchorTop - h;
+  x = std::max(0, std::min(x, screenWidth - w));
+  y = std::max(0, std::min(y, screenHeight - h));
+  level.x = x;
+  level.y = y;
+
+  int screen = DefaultScreen(dpy);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.save_under = True;
+  attributes.background_pixel = 0x262628;
+  attributes.border_pixel = 0;
+  attributes.event_mask = kLevelEvents;
+  level.window =
+      XCreateWindow(dpy, root_window, x, y, (unsigned)w, (unsigned)h, 0, DefaultDepth(dpy, screen), InputOutput,
+                    DefaultVisual(dpy, screen),
+                    CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
+  Atom type = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE", False);
+  Atom popupMenu = XInternAtom(dpy, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+  XChangeProperty(dpy, level.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&popupMenu),
+                  1);
+  level.surface = cairo_xlib_surface_create(dpy, level.window, DefaultVisual(dpy, screen), w, h);
+  level.image = new CBitmap(w, h);
+  render(level);
+  XMapRaised(dpy, level.window);
+  present(level);
+  return true;
+}
+
+void X11MenuPopup::destroyLevel(Level& level) {
+  Display* dpy = static_cast<Display*>(display);
+  if (level.surface) cairo_surface_destroy(level.surface);
+  if (level.window) XDestroyWindow(dpy, level.window);
+  if (level.image) level.image->forget();
+  level.layout.getMenu()->forget();
+  level.surface = nullptr;
+  level.window = 0;
+  level.image = nullptr;
+}
+
+void X11MenuPopup::closeLevelsAbove(size_t level) {
+  while (levels.size() > level + 1) {
+    destroyLevel(levels.back());
+    levels.pop_back();
+  }
+  if (level < levels.size()) levels[level].openRow = -1;
+}
+
+void X11MenuPopup::render(Level& level) {
+  COffscreenContext context(level.image);
+  context.beginDraw();
+  level.layout.draw(context, level.hover);
+  context.endDraw();
+  level.drawnChange = level.layout.getMenu()->getChangeCount();
+}
+
+void X11MenuPopup::present(Level& level) {
+  if (!level.surface) return;
+  cairo_t* cr = cairo_create(level.surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_surface(cr, level.image->getSurface(), 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(level.surface);
+}
+
+void X11MenuPopup::refresh() {
+  bool any = false;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    Level& level = levels[i];
+    COptionMenu* menu = level.layout.getMenu();
+    if (menu->getChangeCount() == level.drawnChange) continue;
+    if (menu->getNbEntries() != level.layout.getNbRows()) {
+      // Entries came or went: what was open beyond this level may no longer exist.
+      closeLevelsAbove(i);
+      level.hover = -1;
+      COffscreenContext measure(measureBitmap);
+      level.layout.build(menu, measure);
+    }
+    render(level);
+    present(level);
+    any = true;
+  }
+  if (any) XFlush(static_cast<Display*>(display));
+}
+
+int X11MenuPopup::levelAt(int rootX, int rootY) const {
+  for (int i = (int)levels.size() - 1; i >= 0; --i)
+    if (getLevelRect(i).pointInside(CPoint(rootX, rootY))) return i;
+  return -1;
+}
+
+void X11MenuPopup::setHover(size_t index, int32 row) {
+  Level& level = levels[index];
+  if (level.hover == row) return;
+  level.hover = row;
+  render(level);
+  present(level);
+}
+
+void X11MenuPopup::openSubmenu(size_t index, int32 row) {
+  Level& level = levels[index];
+  if (level.openRow == row) return;
+  closeLevelsAbove(index);
+  CMenuItem* item = level.layout.getMenu()->getEntry(row);
+  if (!item || !item->hasSubmenu() || !item->isEnabled()) return;
+  const CRect r = level.layout.getRowRect(row);
+  COptionMenu* sub = item->getSubmenu();
+  // Beside the row (over a further column of this level): to the right, or to the left
+  // where the screen ends.
+  COffscreenContext measure(measureBitmap);
+  MenuLevelLayout probe;
+  probe.build(sub, measure);
+  int w = (int)std::ceil(probe.getWidth());
+  int x = level.x + (int)r.right - 1;
+  if (x + w > screenWidth) x = std::max(0, level.x + (int)r.left - w + 1);
+  int y = level.y + (int)r.top - (int)MenuMetrics::kPadding;
+  if (openLevel(sub, x, y, false, 0)) levels[index].openRow = row;
+}
+
+void X11MenuPopup::pointerMoved(int rootX, int rootY) {
+  int index = levelAt(rootX, rootY);
+  if (index < 0) {
+    // Off the menu: the deepest level shows no hover unless its row holds the open submenu.
+    Level& deepest = levels.back();
+    if (deepest.openRow < 0) setHover(levels.size() - 1, -1);
+    return;
+  }
+  Level& level = levels[index];
+  int32 row = level.layout.rowAt(CPoint(rootX - level.x, rootY - level.y));
+  CMenuItem* item = level.layout.getMenu()->getEntry(row);
+  if (!item || item->isSeparator() || item->isTitle() || !item->isEnabled()) {
+    setHover(index, -1);
+    return;
+  }
+  armed = true;
+  setHover(index, row);
+  if (item->hasSubmenu())
+    openSubmenu(index, row);
+  else
+    closeLevelsAbove(index);
+}
+
+void X11MenuPopup::buttonReleased(int rootX, int rootY) {
+  int index = levelAt(rootX, rootY);
+  if (index < 0) return;
+  Level& level = levels[index];
+  int32 row = level.layout.rowAt(CPoint(rootX - level.x, rootY - level.y));
+  CMenuItem* item = level.layout.getMenu()->getEntry(row);
+  if (!item) return;
+  if (item->hasSubmenu()) {
+    setHover(index, row);
+    openSubmenu(index, row);
+  } else if (item->isPickable() && (armed || pressedInside)) {
+    finish(level.layout.getMenu(), row);
+  }
+}
+
+void X11MenuPopup::moveHover(int direction) {
+  // Keys act on the deepest level that has a hovered row, else on the deepest level.
+  size_t index = levels.size() - 1;
+  while (index > 0 && levels[index].hover < 0 && levels[index - 1].openRow < 0) --index;
+  Level& level = levels[index];
+  const int32 n = level.layout.getNbRows();
+  int32 row = level.hover;
+  for (int32 step = 0; step < n; ++step) {
+    row = row < 0 ? (direction > 0 ? 0 : n - 1) : (row + direction + n) % n;
+    CMenuItem* item = level.layout.getMenu()->getEntry(row);
+    if (item && !item->isSeparator() && !item->isTitle() && item->isEnabled()) break;
+  }
+  closeLevelsAbove(index);
+  setHover(index, row);
+}
+
+void X11MenuPopup::activateHover() {
+  Level& level = levels.back();
+  CMenuItem* item = level.layout.getMenu()->getEntry(level.hover);
+  if (!item) return;
+  if (item->hasSubmenu()) {
+    size_t index = levels.size() - 1;
+    openSubmenu(index, level.hover);
+    if (levels.size() > index + 1) moveHover(+1);
+  } else if (item->isPickable()) {
+    finish(level.layout.getMenu(), level.hover);
+  }
+}
+
+void X11MenuPopup::keyDown(const VstKeyCode& key) {
+  if (finished || levels.empty()) return;
+  switch (key.virt) {
+    case 6: finish(nullptr, -1); break;  // Escape
+    case 12: moveHover(-1); break;       // Up
+    case 14: moveHover(+1); break;       // Down
+    case 13: activateHover(); break;     // Right opens a submenu
+    case 11:                             // Left closes the deepest submenu
+      if (levels.size() > 1) {
+        closeLevelsAbove(levels.size() - 2);
+        XFlush(static_cast<Display*>(display));
+      }
+      break;
+    case 4:
+    case 19:
+    case 7: activateHover(); break;  // Return, Enter, space
+    default: break;
+  }
+}
+
+void X11MenuPopup::finish(COptionMenu* menu, int32 index) {
+  if (finished) return;
+  finished = true;
+  if (menu) menu->remember();
+  pickedMenu = menu;
+  pickedIndex = menu ? index : -1;
+}
+
+bool X11MenuPopup::owns(const void* e) const {
+  const XEvent& event = *static_cast<const XEvent*>(e);
+  for (const Level& level : levels)
+    if (event.xany.window == level.window) return true;
+  return false;
+}
+
+void X11MenuPopup::handleEvent(void* e) {
+  XEvent& event = *static_cast<XEvent*>(e);
+  if (finished) return;
+  switch (event.type) {
+    case Expose:
+      for (Level& level : levels)
+        if (level.window == event.xexpose.window && event.xexpose.count == 0) present(level);
+      break;
+    case MotionNotify: {
+      Display* dpy = static_cast<Display*>(display);
+      while (XPending(dpy) > 0) {
+        XEvent next;
+        XPeekEvent(dpy, &next);
+        if (next.type != MotionNotify || !owns(&next)) break;
+        XNextEvent(dpy, &event);
+      }
+      pointerMoved(event.xmotion.x_root, event.xmotion.y_root);
+      break;
+    }
+    case ButtonPress:
+      if (event.xbutton.button > 3) break;  // the wheel
+      if (levelAt(event.xbutton.x_root, event.xbutton.y_root) < 0)
+        finish(nullptr, -1);
+      else
+        pressedInside = true;
+      break;
+    case ButtonRelease:
+      if (event.xbutton.button > 3) break;
+      buttonReleased(event.xbutton.x_root, event.xbutton.y_root);
+      break;
+    case KeyPress: {
+      VstKeyCode key{};
+      key.virt = virtualKey(XLookupKeysym(&event.xkey, 0));
+      keyDown(key);
+      break;
+    }
+    default: break;
+  }
+  XFlush(static_cast<Display*>(display));
+}
+
+}  // namespace VSTGUI

@@ -1,0 +1,122 @@
+// Real input for window tests: the pointer moved, buttons pressed and keys typed through the
+// XTest extension, as a user's devices would, and a pump that lets the frame's idle run until
+// something has happened. Include it last, as HostWindowTest.h.
+#pragma once
+
+#include "tests/gui/HostWindowTest.h"
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/CFrame.h"
+
+class XTestInput {
+ public:
+  explicit XTestInput(Display* d) : display(d) {}
+
+  void moveTo(int x, int y) {
+    XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+    XSync(display, False);
+  }
+  void press(unsigned button = 1) {
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XSync(display, False);
+  }
+  void release(unsigned button = 1) {
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+  }
+  void click(int x, int y, unsigned button = 1) {
+    moveTo(x, y);
+    press(button);
+    release(button);
+  }
+  // One key by its KeySym, with Shift held when asked.
+  void key(KeySym sym, bool shift = false) {
+    KeyCode code = XKeysymToKeycode(display, sym);
+    KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    XSync(display, False);
+  }
+  // Letters, digits and blanks, one key per character (capitals with Shift).
+  void type(const std::string& text) {
+    for (char c : text) {
+      bool upper = c >= 'A' && c <= 'Z';
+      key(static_cast<KeySym>(upper ? c - 'A' + 'a' : c), upper);
+    }
+  }
+
+  // Runs the frame's idle (and extra, when given) until done() holds or two seconds passed.
+  static bool pumpUntil(VSTGUI::CFrame* frame, const std::function<bool()>& done,
+                        const std::function<void()>& extra = nullptr) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (frame) frame->idle();
+      if (extra) extra();
+      if (done()) return true;
+      usleep(1000);
+    }
+    return false;
+  }
+  // A few idle passes, for what should not happen.
+  static void settle(VSTGUI::CFrame* frame, const std::function<void()>& extra = nullptr) {
+    for (int i = 0; i < 30; ++i) {
+      if (frame) frame->idle();
+      if (extra) extra();
+      usleep(1000);
+    }
+  }
+
+ private:
+  Display* display;
+};
+
+// A host window with a frame open in it and XTest input, for the kit's window tests. SetUp of
+// a test calls openFrame, then adds its views.
+class FrameWindowTest : public HostWindowTest<> {
+ protected:
+  bool openFrame(unsigned width, unsigned height, unsigned long background) {
+    openHostWindow(width, height, background);
+    if (!display) return false;
+    input = new XTestInput(display);
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, width, height));
+    return frame->open(reinterpret_cast<void*>(hostWindow));
+  }
+  void TearDown() override {
+    if (frame) frame->forget();
+    delete input;
+    HostWindowTest<>::TearDown();
+  }
+
+  XTestInput* input = nullptr;
+  VSTGUI::CFrame* frame = nullptr;
+};
+
+// Override-redirect windows shown on the screen (open menus), with their place.
+struct ShownPopup {
+  Window window;
+  int x, y, width, height;
+};
+inline std::vector<ShownPopup> shownPopups(Display* display) {
+  std::vector<ShownPopup> found;
+  Window root = DefaultRootWindow(display), parent, *children = nullptr;
+  unsigned count = 0;
+  XSync(display, False);
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, children[i], &a) && a.override_redirect && a.map_state == IsViewable)
+      found.push_back(ShownPopup{children[i], a.x, a.y, a.width, a.height});
+  }
+  if (children) XFree(children);
+  return found;
+}

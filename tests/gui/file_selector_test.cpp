@@ -1,0 +1,149 @@
+// The save selector against a stand-in dialog program on PATH: the arguments it is started
+// with (no shell between), the picked path, a cancel, a missing program, and a frame that goes
+// away while the dialog is up. The answer arrives only through the frame's idle pump.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/gui/vstgui.h"
+#include "tests/gui/TempDir.h"
+#include "tests/gui/XTestInput.h"
+
+using namespace VSTGUI;
+
+namespace {
+
+struct Delegate : CBaseObject {
+  CMessageResult notify(CBaseObject* sender, IdStringPtr message) override {
+    if (message == CNewFileSelector::kSelectEndMessage && sender->isTypeOf("CNewFileSelector")) {
+      auto* s = static_cast<CNewFileSelector*>(sender);
+      ++ends;
+      path = s->getNumSelectedFiles() > 0 ? s->getSelectedFile(0) : "";
+      return kMessageNotified;
+    }
+    return kMessageUnknown;
+  }
+  int ends = 0;
+  std::string path;
+};
+
+class FileSelector : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(mkdir((dir / "bin").c_str(), 0755), 0);
+    if (const char* p = getenv("PATH")) oldPath = p;
+    // Only the stand-in can be found.
+    setenv("PATH", (dir / "bin").c_str(), 1);
+    frame = new CFrame(CRect(0, 0, 100, 100));
+  }
+  void TearDown() override {
+    if (frame) frame->forget();
+    setenv("PATH", oldPath.c_str(), 1);
+  }
+  // A stand-in for zenity: records its arguments one per line, prints answer and ends with
+  // status. Shell builtins only, as PATH holds nothing else.
+  void standIn(const std::string& answer, int status, bool slow = false) {
+    std::string script = dir / "bin/zenity";
+    std::ofstream f(script);
+    f << "#!/bin/sh\n"
+      << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (dir / "args") << "'\n";
+    if (slow) f << "read line < '" << (dir / "go") << "'\n";
+    if (!answer.empty()) f << "printf '%s\\n' '" << answer << "'\n";
+    f << "exit " << status << "\n";
+    f.close();
+    chmod(script.c_str(), 0755);
+  }
+  std::string args() {
+    std::ifstream f(dir / "args");
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  CNewFileSelector* saveSelector() {
+    CNewFileSelector* s = CNewFileSelector::create(frame, CNewFileSelector::kSelectSaveFile);
+    s->setTitle("Please choose a name for Preset");
+    s->setDefaultExtension(CFileExtension("Preset", "fxp", "fxp"));
+    s->setInitialDirectory((dir / "Presets").c_str());
+    s->setDefaultSaveName("My Sound");
+    return s;
+  }
+
+  TempDir dir;
+  std::string oldPath;
+  CFrame* frame = nullptr;
+  Delegate delegate;
+};
+
+}  // namespace
+
+TEST_F(FileSelector, PickedPathIsReportedThroughTheIdlePump) {
+  standIn(dir / "Presets/new one.fxp", 0);
+  CNewFileSelector* s = saveSelector();
+  ASSERT_TRUE(s->run(&delegate));
+  EXPECT_STREQ(s->getFailure(), "");
+  EXPECT_TRUE(s->isRunning());
+  s->forget();  // the frame keeps it while it runs
+  EXPECT_EQ(delegate.ends, 0);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return delegate.ends > 0; }));
+  XTestInput::settle(frame);
+  EXPECT_EQ(delegate.ends, 1);
+  EXPECT_EQ(delegate.path, dir / "Presets/new one.fxp");
+  EXPECT_EQ(args(),
+            "--file-selection\n--save\n--confirm-overwrite\n--title=Please choose a name for Preset\n--filename=" +
+                (dir / "Presets/My Sound") + "\n--file-filter=Preset (*.fxp) | *.fxp\n--file-filter=All files | *\n");
+}
+
+TEST_F(FileSelector, CancelIsReportedWithoutAPath) {
+  standIn("", 1);
+  CNewFileSelector* s = saveSelector();
+  ASSERT_TRUE(s->run(&delegate));
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return delegate.ends > 0; }));
+  EXPECT_EQ(s->getNumSelectedFiles(), 0u);
+  EXPECT_EQ(s->getSelectedFile(0), nullptr);
+  EXPECT_EQ(delegate.path, "");
+  s->forget();
+}
+
+TEST_F(FileSelector, MissingProgramFailsAtOnceWithAReason) {
+  CNewFileSelector* s = saveSelector();
+  EXPECT_FALSE(s->run(&delegate));
+  EXPECT_NE(std::string(s->getFailure()).find("zenity"), std::string::npos);
+  EXPECT_FALSE(s->isRunning());
+  XTestInput::settle(frame);
+  EXPECT_EQ(delegate.ends, 0);
+  s->forget();
+}
+
+TEST_F(FileSelector, TitleWithShellCharactersArrivesAsOneArgument) {
+  standIn("", 1);
+  CNewFileSelector* s = saveSelector();
+  s->setTitle("a; touch x $(y) 'q' \"z\"");
+  ASSERT_TRUE(s->run(&delegate));
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return delegate.ends > 0; }));
+  EXPECT_NE(args().find("\n--title=a; touch x $(y) 'q' \"z\"\n"), std::string::npos);
+  struct stat st;
+  EXPECT_NE(stat((dir / "x").c_str(), &st), 0);
+  s->forget();
+}
+
+TEST_F(FileSelector, OneDialogAtATimeAndNoMessageAfterTheFrameHasGone) {
+  standIn(dir / "late.fxp", 0, true);
+  ASSERT_EQ(mkfifo((dir / "go").c_str(), 0600), 0);
+  CNewFileSelector* s = saveSelector();
+  ASSERT_TRUE(s->run(&delegate));
+  EXPECT_FALSE(s->run(&delegate));
+  EXPECT_STRNE(s->getFailure(), "");
+  XTestInput::settle(frame);
+  EXPECT_EQ(delegate.ends, 0);  // still waiting for the user
+  frame->forget();
+  frame = nullptr;
+  EXPECT_FALSE(s->isRunning());
+  EXPECT_FALSE(s->run(&delegate));
+  EXPECT_EQ(delegate.ends, 0);
+  s->forget();
+}
