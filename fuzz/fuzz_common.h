@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "editor/VortrelEdit.h"
+#include "engine/VortrelDSP.h"
 #include "engine/ProgramFiles.h"
 #include "engine/StateRecord.h"
 #include "host/StubHost.h"
@@ -21,12 +21,10 @@ namespace fuzzsupport {
 inline const std::vector<uint8_t>& defaultRecord() {
   static const std::vector<uint8_t> record = [] {
     vhost::resetStubHost();
-    auto* e = static_cast<LfoDSP*>(createEffectInstance(vhost::stubHostCallback));
+    LfoDSP engine(vhost::stubHostCallback);
     void* data = nullptr;
-    const int n = e->getChunk(&data, false);
-    std::vector<uint8_t> r(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
-    delete e;
-    return r;
+    const int n = engine.getChunk(&data, false);
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
   }();
   return record;
 }

@@ -16,7 +16,6 @@ JOBS=${FUZZ_JOBS:-4}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVORTREL_BUILD_FUZZ=ON -DVORTREL_SANITIZE=ON -DVORTREL_BUILD_TESTS=OFF -DVORTREL_BUILD_BENCH=OFF \
-  -DVORTREL_WERROR="${VORTREL_WERROR:-OFF}" \
   -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_setchunk fuzz_preset fuzz_shape hostile_tables
