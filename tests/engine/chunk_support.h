@@ -142,6 +142,17 @@ inline bool pauseReleased(LfoDSP* e) {
 
 using TempDir = ScratchDir;
 
+// Graph g with three points (levels 0.5 at 12288 and 0.75 at 40960) and its closing point.
+inline void drawThreePointGraph(LfoDSP* e, int g) {
+  e->graphs.count[g] = 3;
+  e->graphs.pos[g][1] = 12288.0;
+  e->graphs.level[g][1] = 0.5;
+  e->graphs.pos[g][2] = 40960.0;
+  e->graphs.level[g][2] = 0.75;
+  e->graphs.pos[g][3] = 65536.0;
+  e->graphs.level[g][3] = e->graphs.level[g][0];
+}
+
 inline std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -18,13 +18,7 @@ void setSomeState(LfoDSP* e) {
   e->setParameter(38, 0.6f);
   e->setParameter(80, 33.0f / 128.0f);
   e->setParameter(22, 4.0f * 0.09090909f);
-  e->graphs.count[6] = 3;
-  e->graphs.pos[6][1] = 12288.0;
-  e->graphs.level[6][1] = 0.5;
-  e->graphs.pos[6][2] = 40960.0;
-  e->graphs.level[6][2] = 0.75;
-  e->graphs.pos[6][3] = 65536.0;
-  e->graphs.level[6][3] = e->graphs.level[6][0];
+  drawThreePointGraph(e, 6);
 }
 
 std::vector<uint8_t> savedPreset(LfoDSP* e, const TempDir& dir, const char* name = "p.fxp") {
