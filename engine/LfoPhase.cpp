@@ -104,7 +104,7 @@ void LfoDSP::processBlockStart() {
       clock.beatAccum = 0.0;
       clock.beatsPerSample = 1.0 / samplesPerBeat;
       if (!clock.anchor) setFreeLFOTime();
-      clock.trigPosLessOffset = clock.trigPos - (double)clock.timingOffset * clock.beatsPerSample;
+      clock.calculateTrigOffset();
     }
     double pos = clock.beatAccum + clock.timeInfo->ppqPos - clock.trigPosLessOffset;
     // Bring a negative position into one 64-beat span without looping over it.

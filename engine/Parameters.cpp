@@ -222,7 +222,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     case kParamTiming:
       clock.timing = v;
       clock.timingOffset = v * 8192.0f - 4096.0f;
-      clock.trigPosLessOffset = clock.trigPos - clock.timingOffset * clock.beatsPerSample;
+      clock.calculateTrigOffset();
       break;
     case kParamFilterType:
       audio.filterType = v;
