@@ -12,7 +12,7 @@
 //   VortrelDSP.cpp      constructor, destructor, resume, suspend, host answers, vendorSpecific
 //   Parameters.cpp      setParameter, getParameter, names, labels, display and value texts
 //   GraphStore.cpp      graph store, renderer, clipboard
-//   LfoPhase.cpp        ProcessPadLFO, setFreeLFOTime, CalculateTrigOffset, block start
+//   LfoPhase.cpp        setFreeLFOTime, block start; LfoStep.h: ProcessPadLFO (inline, per sample)
 //   AudioPath.cpp       processReplacing, crossover design
 //   PauseHandshake.cpp  setAndWaitForSafety, resume_DSP
 //   MidiInput.cpp, MidiOutput.cpp   processEvents, notes, controller output
@@ -204,3 +204,6 @@ class LfoDSP : public AudioEffectX {
   // The state chunk getChunk hands out; one for the engine's lifetime.
   std::unique_ptr<uint8_t[]> chunkRecord_;
 };
+
+// The per-sample LFO step, inline for the audio path and the MIDI-file export.
+#include "engine/LfoStep.h"
