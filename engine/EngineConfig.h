@@ -1,7 +1,7 @@
 #pragma once
 // The configuration values the engine keeps for the editor, which reads them from the
-// configuration file. The engine itself reads the controller spacing and the two note
-// switches. (Value 4, the waveform display, is ScopeRings::waveformDisplay.)
+// configuration file. The engine itself reads the controller spacing, the MIDI-file switch and
+// the two note switches. (Value 4, the waveform display, is ScopeRings::waveformDisplay.)
 #include <cstdint>
 
 struct EngineConfig {
