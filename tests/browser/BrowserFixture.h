@@ -82,7 +82,8 @@ class BrowserFixture : public ::testing::Test {
     std::vector<std::string> out;
     for (int i = 0; i < menu->getNbEntries(); i++) {
       const VSTGUI::CMenuItem* item = menu->getEntry(i);
-      out.push_back(item->hasSubmenu() ? "[" + std::string(item->getTitle()) + "]" : item->getTitle());
+      std::string title = item->getTitle();
+      out.push_back(item->hasSubmenu() ? std::string("[").append(title).append("]") : title);
     }
     return out;
   }
