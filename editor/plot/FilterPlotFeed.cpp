@@ -6,6 +6,7 @@
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 #include "platform/fft/RealFft.h"
+#include "platform/vst2/FloatMode.h"
 
 namespace {
 
@@ -86,6 +87,9 @@ bool FilterPlotFeed::idle(const Controls& controls, float* columns, int count) {
 
 void FilterPlotFeed::measure(const float* params, float* columns, int count) {
   if (!columns || count <= 0 || !fft->ok()) return;
+  // The response decays through the denormal range, which would cost the filter several
+  // times its usual time; the engine's blocks flush them the same way.
+  vst2::ScopedFlushDenormals flush;
   float* response = fft->input();
   filter->processBuffer(params, impulse.data(), response, kLength);
 
@@ -104,7 +108,8 @@ void FilterPlotFeed::measure(const float* params, float* columns, int count) {
   const float width = static_cast<float>(count) * 0.985f;
   int index = 0;  // the next column to write
   for (const Read& r : reads) {
-    const float m = std::abs(bins[r.bin]);
+    const float re = bins[r.bin].real(), im = bins[r.bin].imag();
+    const float m = std::sqrt(re * re + im * im);
     float value = 0.5f * std::log10(m) + 0.5f;
     if (!(value >= kFloor)) value = kFloor;
     const float p = r.x * width;
