@@ -1,34 +1,10 @@
 // The presets folder: the six candidates in order, the first that exists, the first candidate
 // when none does, and that nothing is made on disk before a file must be written.
-#include <cstdlib>
-
 #include "tests/browser/BrowserFixture.h"
 
 namespace {
 
 class PresetsFolderTest : public BrowserFixture {};
-
-// Sets an environment variable for one test and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : key(name) {
-    if (const char* old = std::getenv(name)) previous = old, had = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had)
-      setenv(key.c_str(), previous.c_str(), 1);
-    else
-      unsetenv(key.c_str());
-  }
-
- private:
-  std::string key, previous;
-  bool had = false;
-};
 
 }  // namespace
 
