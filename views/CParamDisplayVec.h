@@ -1,0 +1,66 @@
+// The value readout: a control value shown as text in one of eight modes, or a stored text.
+// It drags like a knob (right and up raise the value, Shift is finer), marks its corners
+// while the mouse is over it and tells the listener about the hover; a double-click press
+// keeps the double-click bit in storedButtons, which asks the editor for the value entry.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/gui/CParamDisplay.h"
+
+class CParamDisplayVec : public VSTGUI::CParamDisplay {
+ public:
+  // The listener must not be null (the hover and the drag report to it).
+  CParamDisplayVec(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, long tag, VSTGUI::CBitmap* background,
+                   VSTGUI::CHoriTxtAlign align);
+
+  void draw(VSTGUI::CDrawContext* context) override;
+  VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+  VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+  VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+  VSTGUI::CMouseEventResult onMouseEntered(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+  VSTGUI::CMouseEventResult onMouseExited(VSTGUI::CPoint& where, const VSTGUI::CButtonState& buttons) override;
+  // The display always draws with the kit's system font.
+  void setFont(VSTGUI::CFontRef font) override {}
+
+  // Stored for the editor's use; the display never calls them.
+  void setStringConvert(void (*convert)(float value, char* text));
+  void setStringConvert(void (*convert)(float value, char* text, void* userData), void* userData);
+  void setString2FloatConvert(void (*convert)(char* text, float& value));
+  // The drag range for the whole value: 800 pixels in mode 0, 256 in mode 7, else 400.
+  void setInitialRange();
+  // How the value is shown (see valueText); no redraw.
+  void setValueMode(int mode) { valueMode = mode; }
+  int getValueMode() const { return valueMode; }
+  // Bit 0x800 hides the text.
+  void setStyle(long newStyle);
+  void setTextTransparency(bool transparent) { textTransparency = transparent; }
+  // Copies at most 95 characters and marks the display dirty (any thread).
+  void setText(const char* newText);
+  const char* getText() const { return text; }
+
+  // The text the display shows for its value mode (at most size - 1 characters).
+  void valueText(char* out, size_t outSize) const;
+  bool isHovered() const { return hover; }
+
+  enum { kTextSize = 96, kDrawTextSize = 120, kHideTextBit = 0x800 };
+
+ protected:
+  void drawDispText(VSTGUI::CDrawContext* context, const char* string, VSTGUI::CBitmap* bitmap);
+  void drawTargetCorners(VSTGUI::CRect r, VSTGUI::CDrawContext* context);
+
+  void (*stringConvert)(float, char*) = nullptr;
+  void (*stringConvertWithData)(float, char*, void*) = nullptr;
+  void (*string2FloatConvert)(char*, float&) = nullptr;
+  void* convertUserData = nullptr;
+  long displayStyle = 0;
+  int valueMode = 0;
+  char text[kTextSize] = {};
+  bool textTransparency = true;
+  bool hover = false;
+  VSTGUI::CPoint anchor;
+  float dragScale = 1.f / 800.f;
+  float dragRange = 800.f;
+  float dragBase = 0.f;
+  VSTGUI::int32 dragModifiers = 0;
+};
