@@ -55,10 +55,7 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
     if (!hasExtensionIgnoringCase(path, extension) && !appendBounded(path, sizeof(path), extension)) return true;
     host.saveFile(type, path);
   }
-  if (type == kShapeBrowser)
-    updateShapeMenu();
-  else
-    updatePresetMenu();
+  updateMenu(type);
   refind(type);
   updateTableMenuCheckmarks(type);
   return true;

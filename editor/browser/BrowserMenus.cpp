@@ -37,8 +37,8 @@ void PresetBrowser::attachMenus(COptionMenu* presetMenu, COptionMenu* shapeMenu,
 }
 
 void PresetBrowser::openMenus() {
-  updateShapeMenu();
-  updatePresetMenu();
+  updateMenu(kShapeBrowser);
+  updateMenu(kPresetBrowser);
   for (BrowserType type : {kPresetBrowser, kShapeBrowser}) {
     // The ids may have changed with the folders on disk, and a file may have been loaded while
     // the window was closed (the configured default preset, say).
@@ -92,20 +92,13 @@ void PresetBrowser::PopulateTableMenuOfType(BrowserType type) {
   }
 }
 
-void PresetBrowser::updatePresetMenu() {
+void PresetBrowser::updateMenu(BrowserType type) {
+  if (type != kPresetBrowser && type != kShapeBrowser) return;
   char folder[kBrowserPathSize];
-  getBasePath(folder, kPresetBrowser);
-  JUCE_RecursiveScanDirectory(folder, kPresetBrowser);
-  PopulateTableMenuOfType(kPresetBrowser);
-  if (COptionMenu* top = tables[kPresetBrowser].top) top->setValue(0);
-}
-
-void PresetBrowser::updateShapeMenu() {
-  char folder[kBrowserPathSize];
-  getBasePath(folder, kShapeBrowser);
-  JUCE_RecursiveScanDirectory(folder, kShapeBrowser);
-  PopulateTableMenuOfType(kShapeBrowser);
-  if (COptionMenu* top = tables[kShapeBrowser].top) top->setValue(0);
+  getBasePath(folder, type);
+  JUCE_RecursiveScanDirectory(folder, type);
+  PopulateTableMenuOfType(type);
+  if (COptionMenu* top = tables[type].top) top->setValue(0);
 }
 
 // The current file's row is checked, and so is every row on the way to it from the top menu;

@@ -92,8 +92,9 @@ class PresetBrowser {
   // Rebuilds the menu of type and its folder submenus from the tables.
   void PopulateTableMenuOfType(BrowserType type);
   // Scan, rebuild and set the menu's value to 0.
-  void updatePresetMenu();
-  void updateShapeMenu();
+  void updateMenu(BrowserType type);
+  void updatePresetMenu() { updateMenu(kPresetBrowser); }
+  void updateShapeMenu() { updateMenu(kShapeBrowser); }
   const std::vector<MenuEntry>& files(BrowserType type) const { return tables[type].files; }
   const std::vector<SubMenuEntry>& folders(BrowserType type) const { return tables[type].folders; }
   VSTGUI::COptionMenu* menu(BrowserType type) const { return tables[type].top; }

@@ -23,20 +23,6 @@ struct MenuListener : IControlListener {
   PresetBrowser* browser = nullptr;
 };
 
-MenuLevelLayout layoutOf(COptionMenu* menu) {
-  CBitmap* bmp = new CBitmap(1, 1);
-  COffscreenContext context(bmp);
-  MenuLevelLayout layout;
-  layout.build(menu, context);
-  bmp->forget();
-  return layout;
-}
-
-CPoint rowCentre(const ShownPopup& level, const MenuLevelLayout& layout, int32 row) {
-  const CRect& r = layout.getRowRect(row);
-  return CPoint(level.x + (r.left + r.right) / 2, level.y + (r.top + r.bottom) / 2);
-}
-
 class BrowserWindow : public FrameWindowTest {
  protected:
   void SetUp() override {
