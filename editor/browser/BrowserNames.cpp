@@ -6,25 +6,24 @@
 
 namespace {
 
-// The byte length of the valid UTF-8 sequence at s, or 1 when none starts there.
-size_t characterLength(const unsigned char* s, size_t available) {
-  const unsigned char c = s[0];
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (n <= 1 || n > available) return 1;
-  for (size_t i = 1; i < n; i++)
-    if ((s[i] & 0xC0) != 0x80) return 1;
-  return n;
+// The length a UTF-8 sequence with this first byte has (1 for ASCII and for bytes that start
+// none).
+size_t sequenceLength(unsigned char c) {
+  return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
 }
 
 }  // namespace
 
 size_t utf8Prefix(const char* s, size_t maxBytes) {
+  // Nothing past maxBytes is read, so s may be a full buffer without a terminator. A sequence
+  // that would end past maxBytes ends the prefix, whether or not it is a valid one.
   const auto* u = reinterpret_cast<const unsigned char*>(s);
-  const size_t length = std::strlen(s);
   size_t at = 0;
-  while (at < length) {
-    const size_t n = characterLength(u + at, length - at);
+  while (at < maxBytes && u[at]) {
+    size_t n = sequenceLength(u[at]);
     if (at + n > maxBytes) break;
+    for (size_t i = 1; i < n; i++)
+      if ((u[at + i] & 0xC0) != 0x80) n = 1;  // a stray byte: one character
     at += n;
   }
   return at;

@@ -150,11 +150,14 @@ int PresetBrowser::AcquireRelativePath(BrowserType type, const COptionMenu* menu
   if (entry) {
     fits = appendBounded(path, size, entry->relativePath);
   } else {
-    // The folder's own path: its ancestors' names, topmost first.
+    // The folder's own path: its ancestors' names, topmost first. Parents are one level up,
+    // so the chain is at most 13 long.
     const SubMenuEntry* chain[16];
     int n = 0;
-    for (const SubMenuEntry* f = folder; f && n<16; f = f->parentId> 0 ? folderWithId(type, f->parentId) : nullptr)
+    for (const SubMenuEntry* f = folder; f && n < 16;) {
       chain[n++] = f;
+      f = f->parentId > 0 ? folderWithId(type, f->parentId) : nullptr;
+    }
     while (fits && n-- > 0)
       fits = appendBounded(path, size, chain[n]->pathName) && (n == 0 || appendBounded(path, size, "/"));
   }

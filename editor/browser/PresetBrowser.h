@@ -82,8 +82,8 @@ class PresetBrowser {
 
   // ---- tables and menus
   void attachMenus(VSTGUI::COptionMenu* presetMenu, VSTGUI::COptionMenu* shapeMenu, VSTGUI::IControlListener* listener);
-  // Scans and builds both menus, finds the current files when their positions are unknown, and
-  // sets the check marks.
+  // Scans and builds both menus, places the engine's last files in them (when listed) and sets
+  // the check marks.
   void openMenus();
   // Releases the folder submenus, empties the tables and forgets the menus (the window closes).
   void releaseMenus();

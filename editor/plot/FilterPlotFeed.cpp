@@ -27,12 +27,14 @@ FilterPlotFeed::FilterPlotFeed()
       fft(std::make_unique<RealFft>(kLength)),
       impulse(kLength, 0.0f),
       mapper(kLowestHz, kHighestHz, 0.0f) {
-  // The tables' init also sets two process-wide values that the engine's filters read; they
-  // stay as the engine's own tables last set them.
+  // The tables' init also sets two process-wide values that the engine's running filters read;
+  // where the engine's tables have set them, they stay as they were.
   const float oneHz = VGlobalCoeffs::svf1Hz, tenHz = VGlobalCoeffs::svf10Hz;
   coeffs->init(440.0f, kSampleRate);
-  VGlobalCoeffs::svf1Hz = oneHz;
-  VGlobalCoeffs::svf10Hz = tenHz;
+  if (oneHz != 0.0f || tenHz != 0.0f) {
+    VGlobalCoeffs::svf1Hz = oneHz;
+    VGlobalCoeffs::svf10Hz = tenHz;
+  }
 
   filter = std::make_unique<VFilter>(coeffs.get());
   filter->setSampleRate(kSampleRate, 1.0f / kSampleRate);
@@ -43,7 +45,9 @@ FilterPlotFeed::FilterPlotFeed()
   for (int j = 0; j < kReads; j++) {
     const float x = static_cast<float>(j) / static_cast<float>(kReads);
     const float f = mapper.setAndGetValue(x);
-    const int bin = static_cast<int>(f * 0.37151927f + 0.5f);  // 16384 / 44100
+    // 16384 / 44100: the bin of half the frequency, as the engine's filter runs at twice the
+    // rate its tables are made for and so sounds an octave above this one.
+    const int bin = static_cast<int>(f * 0.37151927f + 0.5f);
     if (bin == previous) continue;
     previous = bin;
     if (bin <= kLength / 2 - 1) reads.push_back({x, bin});
