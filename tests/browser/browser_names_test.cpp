@@ -9,7 +9,7 @@
 
 TEST(BrowserNames, RemoveExtension) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Bass Lead.fxp", "Bass Lead"}, {"x.ab", "x"},      {"x.a", "x.a"},       {"abc", ""},
+      {"Bass Lead.fxp", "Bass Lead"}, {"x.ab", "x"},      {"xy.a", "xy"},       {"x.a", ""}, {"xyz.abcd", "xyz.abcd"},
       {"no dot here", "no dot here"}, {"a.b.fxp", "a.b"}, {"wave.FXP", "wave"},
   };
   for (const auto& [in, out] : cases) {
