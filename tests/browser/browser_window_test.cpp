@@ -34,7 +34,8 @@ class BrowserWindow : public FrameWindowTest {
     roots.dataHome = files.dir / "data";
     roots.home = files.dir / "home";
     base = files.dir / "data/Qorv Records/Vortrel Presets/";
-    for (const std::string f : {"Init.fxp", "Bass/Sub Bass.fxp", "Bass/Wobble.fxp", "Pads/Air.fxp"}) {
+    for (const std::string f :
+         {"Init.fxp", "Caf\xE9 Ol\xE9.fxp", "Bass/Sub Bass.fxp", "Bass/Wobble.fxp", "Pads/Air.fxp"}) {
       makeFolders((base + f).substr(0, (base + f).rfind('/')));
       std::ofstream(base + f) << "x";
     }
@@ -95,7 +96,7 @@ class BrowserWindow : public FrameWindowTest {
 }  // namespace
 
 TEST_F(BrowserWindow, PickInAFolderByMouseLoadsItAndMarksThePath) {
-  // Rows: [Bass] [Pads] Init.
+  // Rows: [Bass] [Pads] Caf\xE9 Ol\xE9 (Latin-1 bytes, not UTF-8) Init.
   ShownPopup top = openPresetMenu();
   ShownPopup sub = hoverIntoSubmenu(top, 0);
   COptionMenu* bass = presetMenu->getSubMenu(0);
@@ -129,15 +130,18 @@ TEST_F(BrowserWindow, PickInAFolderByMouseLoadsItAndMarksThePath) {
   EXPECT_EQ(host.loads.size(), 1u);
 }
 
-TEST_F(BrowserWindow, PickInTheTopLevelByMouse) {
-  ShownPopup top = openPresetMenu();
-  const CPoint p = rowCentre(top, layoutOf(presetMenu), 2);
-  input->moveTo(int(p.x), int(p.y));
-  XTestInput::settle(frame);
-  input->click(int(p.x), int(p.y));
-  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return !host.loads.empty(); }));
-  EXPECT_EQ(host.loads.back(), base + "Init.fxp");
-  EXPECT_EQ(positions[0], PresetBrowser::kTopLevel);
-  EXPECT_EQ(positions[2], 2);
-  EXPECT_TRUE(presetMenu->isCheckEntry(2));
+TEST_F(BrowserWindow, PickInTheTopLevelByMouseEvenOfANameThatIsNotUtf8) {
+  for (const auto& [row, file] : std::vector<std::pair<int, std::string>>{{2, "Caf\xE9 Ol\xE9.fxp"}, {3, "Init.fxp"}}) {
+    ShownPopup top = openPresetMenu();
+    const CPoint p = rowCentre(top, layoutOf(presetMenu), row);
+    input->moveTo(int(p.x), int(p.y));
+    XTestInput::settle(frame);
+    input->click(int(p.x), int(p.y));
+    const size_t before = host.loads.size();
+    ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return host.loads.size() > before; }));
+    EXPECT_EQ(host.loads.back(), base + file);
+    EXPECT_EQ(positions[0], PresetBrowser::kTopLevel);
+    EXPECT_EQ(positions[2], row);
+    EXPECT_TRUE(presetMenu->isCheckEntry(row));
+  }
 }
