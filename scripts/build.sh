@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds both plug-ins, the tests and the benchmarks in ./build.
-# With --install the two bundles are copied to ~/.vst/.
+# With --install the two bundles are copied to ~/.vst/ and the factory presets and shapes into
+# the presets folder (files already there are kept).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
