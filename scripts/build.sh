@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds both plug-ins, the tests and the benchmarks in ./build.
-# With --install the two bundles are copied to ~/.vst/. VORTREL_WERROR=ON (as CI sets it)
-# turns warnings into errors.
+# With --install the two bundles are copied to ~/.vst/ and the factory presets and shapes into
+# the presets folder (files already there are kept). VORTREL_WERROR=ON (as CI sets it) turns
+# warnings into errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}

@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
+#include "platform/gui/MenuLayout.h"
 
 class XTestInput {
  public:
@@ -119,4 +122,20 @@ inline std::vector<ShownPopup> shownPopups(Display* display) {
   }
   if (children) XFree(children);
   return found;
+}
+
+// The layout an open menu level has, for finding its rows on the screen.
+inline VSTGUI::MenuLevelLayout layoutOf(VSTGUI::COptionMenu* menu) {
+  VSTGUI::CBitmap* bmp = new VSTGUI::CBitmap(1, 1);
+  VSTGUI::COffscreenContext context(bmp);
+  VSTGUI::MenuLevelLayout layout;
+  layout.build(menu, context);
+  bmp->forget();
+  return layout;
+}
+
+// The centre of a row of a shown menu level, on the screen.
+inline VSTGUI::CPoint rowCentre(const ShownPopup& level, const VSTGUI::MenuLevelLayout& layout, VSTGUI::int32 row) {
+  const VSTGUI::CRect& r = layout.getRowRect(row);
+  return VSTGUI::CPoint(level.x + (r.left + r.right) / 2, level.y + (r.top + r.bottom) / 2);
 }

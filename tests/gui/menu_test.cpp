@@ -59,21 +59,6 @@ COptionMenu* makeBigMenu(IControlListener* listener, const CRect& r, COptionMenu
   return menu;
 }
 
-// The layout the open menu has, for finding its rows on the screen.
-MenuLevelLayout layoutOf(COptionMenu* menu) {
-  CBitmap* bmp = new CBitmap(1, 1);
-  COffscreenContext context(bmp);
-  MenuLevelLayout layout;
-  layout.build(menu, context);
-  bmp->forget();
-  return layout;
-}
-
-CPoint rowCentre(const ShownPopup& level, const MenuLevelLayout& layout, int32 row) {
-  const CRect& r = layout.getRowRect(row);
-  return CPoint(level.x + (r.left + r.right) / 2, level.y + (r.top + r.bottom) / 2);
-}
-
 }  // namespace
 
 TEST(OptionMenu, EntriesMarksAndPicksWithoutAWindow) {

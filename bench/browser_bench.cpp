@@ -1,0 +1,91 @@
+// The browser and the plot feed: one measurement of the filter-response plot, and a rescan of
+// a presets tree of 1,000 presets in 50 folders with both menus rebuilt.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/browser/PresetBrowser.h"
+#include "editor/plot/FilterPlotFeed.h"
+#include "filter/VFilter.h"
+#include "platform/gui/COptionMenu.h"
+
+namespace {
+
+void BM_PlotMeasure(benchmark::State& state) {
+  FilterPlotFeed feed;
+  const float type = float(state.range(0));
+  const float params[7] = {0.0f, 1.0f, type / 92.0f, 0.5f, 0.5f, 0.5f, 0.8f};
+  std::vector<float> columns(388);
+  for (auto _ : state) {
+    feed.measure(params, columns.data(), 388);
+    benchmark::DoNotOptimize(columns.data());
+  }
+  state.SetLabel(VFilter::kTypeNames[state.range(0)]);
+}
+BENCHMARK(BM_PlotMeasure)
+    ->Arg(0)
+    ->Arg(10)
+    ->Arg(45)
+    ->Arg(65)
+    ->Arg(85)
+    ->Arg(86)
+    ->Arg(87)
+    ->Arg(90)
+    ->Unit(benchmark::kMicrosecond);
+
+struct NoHost : PresetBrowser::Host {
+  void loadFile(BrowserType, const char*) override {}
+  void showFileName(const char*) override {}
+  void saveFile(BrowserType, const char*) override {}
+};
+
+// 50 folders of 20 presets each, and 12 shapes.
+struct Tree {
+  Tree() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vortrel-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return;
+    root = pattern;
+    const std::string base = root + "/data/Qorv Records/Vortrel Presets/";
+    for (int f = 0; f < 50; f++) {
+      const std::string folder = base + "Folder " + std::to_string(f) + "/";
+      std::filesystem::create_directories(folder);
+      for (int p = 0; p < 20; p++) std::ofstream(folder + "Preset " + std::to_string(p) + ".fxp") << "x";
+    }
+    std::filesystem::create_directories(base + "Shapes");
+    for (int s = 0; s < 12; s++) std::ofstream(base + "Shapes/Shape " + std::to_string(s) + ".shp") << "x";
+  }
+  ~Tree() {
+    std::error_code ignored;
+    if (!root.empty()) std::filesystem::remove_all(root, ignored);
+  }
+  std::string root;
+};
+
+void BM_ScanAndBuildMenus(benchmark::State& state) {
+  static Tree tree;
+  PresetsFolderRoots roots;
+  roots.dataHome = tree.root + "/data";
+  roots.home = tree.root + "/home";
+  NoHost host;
+  PresetBrowser browser(host, {}, roots, [](const std::vector<std::string>&) { return true; });
+  auto* presets = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 100, 12), nullptr, 83, nullptr, nullptr, 0x4401);
+  auto* shapes = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 30, 12), nullptr, 77, nullptr, nullptr, 0x4A00);
+  browser.attachMenus(presets, shapes, nullptr);
+  for (auto _ : state) {
+    browser.updatePresetMenu();
+    browser.updateShapeMenu();
+  }
+  state.counters["presets"] = double(browser.files(kPresetBrowser).size());
+  browser.releaseMenus();
+  presets->forget();
+  shapes->forget();
+}
+BENCHMARK(BM_ScanAndBuildMenus)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

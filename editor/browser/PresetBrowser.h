@@ -1,0 +1,174 @@
+// The preset and shape browser of the editor. The editor owns one for its whole life and calls
+// it on the user-interface thread only:
+//   constructor        SetBaseLoadPath(0) (done here), before the configuration is read
+//   open               attachMenus(preset menu 83, shape menu 77, editor) after the layout,
+//                      then openMenus()
+//   close              releaseMenus()
+//   valueChanged 77/83 menuPicked(kShapeBrowser / kPresetBrowser)
+//   81, 82, 98         LoadTheNextOrPrevMenuItem(type, +1 or -1)
+//   89, 90             runFileSelector(frame, editor, type, title); its end message in notify
+//                      goes to fileSelectorEnded(sender, message)
+//   notification 113   updateTableMenuCheckmarks(kPresetBrowser) (deferred to the idle: it
+//                      may come from any thread), then presetMenuTitle for the menu's title
+//   logo, main menu    ShowPresetsFolderOrManualInOS(manual), openWithDesktop(address)
+//
+// The engine's data it uses are given as EngineFields; loads and saves go through the Host.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "editor/browser/BrowserRecords.h"
+#include "editor/browser/PresetsFolder.h"
+
+namespace VSTGUI {
+class CBaseObject;
+class CFrame;
+class COptionMenu;
+class IControlListener;
+}  // namespace VSTGUI
+
+class PresetBrowser {
+ public:
+  // What the editor does for the browser.
+  class Host {
+   public:
+    // Loads path (a full path of at most kBrowserPathSize - 1 bytes): the editor copies it
+    // into its pathBuffer and calls the plug-in object's setParameter(83 for presets, 77 for
+    // shapes, 1.0).
+    virtual void loadFile(BrowserType type, const char* path) = 0;
+    // Shows the loaded file's name in the graph view (its nameText, nameCounter 500).
+    virtual void showFileName(const char* name) = 0;
+    // Writes the current preset (LfoDSP::SavePreset) or the shown graph
+    // (LfoDSP::SaveShape_New) to path.
+    virtual void saveFile(BrowserType type, const char* path) = 0;
+
+   protected:
+    ~Host() = default;
+  };
+
+  // The engine's fields the browser reads and writes (plain memory, user-interface thread).
+  struct EngineFields {
+    int32_t* positions = nullptr;          // four: preset folder, shape folder, preset item, shape item
+    char* presetName = nullptr;            // the current preset name, kPresetNameSize bytes
+    const char* lastPresetPath = nullptr;  // the last preset and shape loaded (path buffers)
+    const char* lastShapePath = nullptr;
+  };
+  static constexpr size_t kPresetNameSize = 64;
+  // Folder positions: ids of folders above 0; 0 and below the top level of the menu.
+  enum : int32_t { kNoPosition = -1, kTopLevel = -2, kNotFound = -3 };
+
+  // Starts a program with an argument vector (no shell); false when it could not start.
+  using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+
+  PresetBrowser(Host& host, EngineFields engine, PresetsFolderRoots roots = PresetsFolderRoots::fromEnvironment(),
+                Launcher launcher = nullptr);
+  ~PresetBrowser();
+  PresetBrowser(const PresetBrowser&) = delete;
+  PresetBrowser& operator=(const PresetBrowser&) = delete;
+
+  // ---- presets folder
+  // The first existing candidate folder from `depth` on, else the first candidate.
+  void SetBaseLoadPath(int depth);
+  const char* basePath() const { return base; }
+  // basePath, followed by "Shapes/" for shapes, into out (kBrowserPathSize bytes).
+  void getBasePath(char* out, BrowserType type) const;
+  // Makes the presets folder (and "Shapes" in it, for shapes) before a file is written there.
+  bool makeFolderForWriting(BrowserType type) const;
+
+  // ---- tables and menus
+  void attachMenus(VSTGUI::COptionMenu* presetMenu, VSTGUI::COptionMenu* shapeMenu, VSTGUI::IControlListener* listener);
+  // Scans and builds both menus, places the engine's last files in them (when listed) and sets
+  // the check marks.
+  void openMenus();
+  // Releases the folder submenus, empties the tables and forgets the menus (the window closes).
+  void releaseMenus();
+  // Scans folder into the tables of type (their submenus are released first).
+  void JUCE_RecursiveScanDirectory(const char* folder, BrowserType type);
+  // Rebuilds the menu of type and its folder submenus from the tables.
+  void PopulateTableMenuOfType(BrowserType type);
+  // Scan, rebuild and set the menu's value to 0.
+  void updateMenu(BrowserType type);
+  void updatePresetMenu() { updateMenu(kPresetBrowser); }
+  void updateShapeMenu() { updateMenu(kShapeBrowser); }
+  const std::vector<MenuEntry>& files(BrowserType type) const { return tables[type].files; }
+  const std::vector<SubMenuEntry>& folders(BrowserType type) const { return tables[type].folders; }
+  VSTGUI::COptionMenu* menu(BrowserType type) const { return tables[type].top; }
+
+  // ---- picking, stepping, check marks
+  // The pick the menu of type has just reported: stores the item position and loads.
+  void menuPicked(BrowserType type);
+  // Loads file `index` of the menu the last pick was made in (a file index inside a folder's
+  // submenu, a row in the top level).
+  void doPresetMenuLoad(BrowserType type, int index);
+  // Appends to path (size bytes) the path of menu's folder from the scanned folder and, for
+  // index >= 0, the path of its file with that index. Returns the folder's id; -1 (path
+  // emptied) when the menu, the file or the room is missing.
+  int AcquireRelativePath(BrowserType type, const VSTGUI::COptionMenu* menu, int index, char* path, size_t size) const;
+  // Loads the next (+1) or previous (-1) file, crossing folders.
+  void LoadTheNextOrPrevMenuItem(BrowserType type, int step);
+  void updateTableMenuCheckmarks(BrowserType type);
+  // Finds the engine's last file of type in the menus and stores its place as the positions.
+  void RescanForCurrentWaveTableFile(BrowserType type);
+  // The preset menu's title: the current preset name (at most 32 bytes) when it starts with
+  // a printable ASCII character, else "- Presets -". out holds at least 33 bytes.
+  void presetMenuTitle(char* out, size_t size) const;
+
+  // ---- save dialogs and the desktop
+  // Opens the save dialog of type (the answer comes to delegate's notify). False when it
+  // could not start.
+  bool runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* delegate, BrowserType type, const char* title);
+  // The editor's notify hands every message here first; true when it was the save dialog's
+  // end: the chosen file is written and the menu of its type rebuilt.
+  bool fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* message);
+  // Opens the presets folder (made when missing) or the manual in it.
+  void ShowPresetsFolderOrManualInOS(bool manual);
+  // Opens a file, folder or address with the desktop's handler ("xdg-open").
+  bool openWithDesktop(const char* target);
+
+ private:
+  struct Tables {
+    std::vector<MenuEntry> files;
+    std::vector<SubMenuEntry> folders;
+    std::unordered_map<int32_t, size_t> folderById;                  // id -> index in folders
+    std::unordered_map<int32_t, std::vector<size_t>> filesByFolder;  // id -> files by index
+    std::vector<size_t> topFiles;                                    // the files of the top level, in row order
+    VSTGUI::COptionMenu* top = nullptr;
+  };
+
+  // The rows of a menu that open a submenu; they come before the file rows.
+  static int folderRows(const VSTGUI::COptionMenu* menu);
+  int32_t& folderPosition(BrowserType type) { return engine.positions[type]; }
+  int32_t& itemPosition(BrowserType type) { return engine.positions[2 + type]; }
+  void index(BrowserType type);
+  void releaseSubmenus(BrowserType type);
+  const SubMenuEntry* folderWithId(BrowserType type, int32_t id) const;
+  const SubMenuEntry* folderWithMenu(BrowserType type, const VSTGUI::COptionMenu* menu) const;
+  const MenuEntry* fileIn(BrowserType type, int32_t folderId, int fileIndex) const;
+  // The file of a top-level row, or null for a folder row or a row out of range.
+  const MenuEntry* topLevelFile(BrowserType type, int row) const;
+  int lastFileIndex(BrowserType type, int32_t folderId) const;
+  // Loads entry: full path from the scanned folder, the name shown, positions and marks.
+  bool load(BrowserType type, const MenuEntry& entry, int32_t folder, int32_t item);
+  void copyPresetName(const char* title);
+  // The place of the file at path (a full path) in the tables: true when it is listed.
+  bool findByPath(BrowserType type, const char* path, int32_t& folder, int32_t& item) const;
+  // Positions from the engine's last file of type, when the tables list it.
+  void refind(BrowserType type);
+
+  Host& host;
+  EngineFields engine;
+  PresetsFolderRoots roots;
+  Launcher launch;
+  char base[kBrowserPathSize] = {};
+  Tables tables[2];
+  VSTGUI::IControlListener* listener = nullptr;
+  int fileDialogKind = -1;  // 1 preset, 2 shape
+  // Stand-ins for engine fields the editor did not give.
+  int32_t ownPositions[4] = {-1, -1, -1, -1};
+  char ownName[kPresetNameSize] = {};
+};

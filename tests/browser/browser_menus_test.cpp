@@ -1,0 +1,299 @@
+// The menus built from a presets tree, picking from them, stepping with the next and previous
+// buttons, the check marks and the finder of the current file.
+#include "tests/browser/BrowserFixture.h"
+
+namespace {
+
+class BrowserMenusTest : public BrowserFixture {
+ protected:
+  // Top level: [Bass] [Keys] [Pads] a b; Bass: b1 b2; Keys: empty; Pads: [Soft] p1; Soft: s1.
+  void makeTree() {
+    file("a.fxp");
+    file("b.fxp");
+    file("Bass/b1.fxp");
+    file("Bass/b2.fxp");
+    folder("Keys");
+    file("Pads/p1.fxp");
+    file("Pads/Soft/s1.fxp");
+  }
+  VSTGUI::COptionMenu* bass() { return submenu(presetMenu, "Bass"); }
+  VSTGUI::COptionMenu* pads() { return submenu(presetMenu, "Pads"); }
+  VSTGUI::COptionMenu* soft() { return submenu(pads(), "Soft"); }
+  std::pair<int, int> presetPositions() const { return {positions[0], positions[2]}; }
+  void step(int direction) { browser->LoadTheNextOrPrevMenuItem(kPresetBrowser, direction); }
+};
+
+}  // namespace
+
+TEST_F(BrowserMenusTest, PartExampleListsTheFolderRowFirst) {
+  file("a.fxp");
+  file("Bass Lead.fxp");
+  file("Bass/x.fxp");
+  open();
+  EXPECT_EQ(rows(presetMenu), (std::vector<std::string>{"[Bass]", "a", "Bass Lead"}));
+  EXPECT_EQ(rows(submenu(presetMenu, "Bass")), (std::vector<std::string>{"x"}));
+  EXPECT_EQ(submenu(presetMenu, "Bass")->getTag(), 83);
+  EXPECT_EQ(presetMenu->getValue(), 0.0f);
+}
+
+TEST_F(BrowserMenusTest, SubmenusFollowTheFolders) {
+  makeTree();
+  file("Shapes/Round.shp");
+  file("Shapes/Odd/Spike.shp");
+  open();
+  EXPECT_EQ(rows(presetMenu), (std::vector<std::string>{"[Bass]", "[Keys]", "[Pads]", "a", "b"}));
+  EXPECT_EQ(rows(bass()), (std::vector<std::string>{"b1", "b2"}));
+  EXPECT_TRUE(rows(submenu(presetMenu, "Keys")).empty());
+  EXPECT_EQ(rows(pads()), (std::vector<std::string>{"[Soft]", "p1"}));
+  EXPECT_EQ(rows(soft()), (std::vector<std::string>{"s1"}));
+  EXPECT_EQ(rows(shapeMenu), (std::vector<std::string>{"[Odd]", "Round"}));
+  EXPECT_EQ(submenu(shapeMenu, "Odd")->getTag(), 77);
+}
+
+TEST_F(BrowserMenusTest, RescanReplacesTheSubmenus) {
+  makeTree();
+  open();
+  file("Bass/b3.fxp");
+  file("Leads/l.fxp");
+  browser->updatePresetMenu();
+  EXPECT_EQ(rows(presetMenu), (std::vector<std::string>{"[Bass]", "[Keys]", "[Leads]", "[Pads]", "a", "b"}));
+  EXPECT_EQ(rows(bass()), (std::vector<std::string>{"b1", "b2", "b3"}));
+}
+
+TEST_F(BrowserMenusTest, NamesThatLookLikeMenuSyntaxStayRows) {
+  file("-.fxp");
+  open();
+  ASSERT_EQ(presetMenu->getNbEntries(), 1);
+  EXPECT_FALSE(presetMenu->getEntry(0)->isSeparator());
+  pick(kPresetBrowser, presetMenu, 0);
+  EXPECT_EQ(lastLoad(), base + "-.fxp");
+}
+
+TEST_F(BrowserMenusTest, PickInsideAFolderLoadsItsFileAndChecksThePath) {
+  makeTree();
+  open();
+  pick(kPresetBrowser, bass(), 1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(host.shown.back(), "b2");
+  EXPECT_EQ(checked(bass()), (std::vector<int>{1}));
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{0}));
+  EXPECT_STREQ(presetName, "b2");
+
+  pick(kPresetBrowser, soft(), 0);
+  EXPECT_EQ(lastLoad(), base + "Pads/Soft/s1.fxp");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{4097, 0}));
+  EXPECT_EQ(checked(soft()), (std::vector<int>{0}));
+  EXPECT_EQ(checked(pads()), (std::vector<int>{0}));  // the row that opens Soft
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{2}));
+  EXPECT_TRUE(checked(bass()).empty());
+}
+
+TEST_F(BrowserMenusTest, PickFromTheTopLevelLoadsTheStoredName) {
+  file("Warm Pad.FXP");
+  std::string longName(150, 'w');
+  file(longName + ".fxp");
+  open();
+  pick(kPresetBrowser, presetMenu, 0);
+  EXPECT_EQ(lastLoad(), base + "Warm Pad.FXP");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{PresetBrowser::kTopLevel, 0}));
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{0}));
+  EXPECT_STREQ(presetName, "Warm Pad");
+  pick(kPresetBrowser, presetMenu, 1);
+  EXPECT_EQ(lastLoad(), base + longName + ".fxp");
+  EXPECT_EQ(host.shown.back(), std::string(30, 'w'));
+  EXPECT_EQ(std::strlen(presetName), 63u);
+}
+
+TEST_F(BrowserMenusTest, ShapePickLeavesThePresetPlaceAlone) {
+  makeTree();
+  file("Shapes/Round.shp");
+  file("Shapes/Odd/Spike.shp");
+  open();
+  pick(kPresetBrowser, bass(), 0);
+  pick(kShapeBrowser, shapeMenu, 1);
+  EXPECT_EQ(lastLoad(), base + "Shapes/Round.shp");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 0}));
+  EXPECT_EQ(positions[1], PresetBrowser::kTopLevel);
+  EXPECT_EQ(positions[3], 1);
+  pick(kShapeBrowser, submenu(shapeMenu, "Odd"), 0);
+  EXPECT_EQ(lastLoad(), base + "Shapes/Odd/Spike.shp");
+  EXPECT_EQ(checked(shapeMenu), (std::vector<int>{0}));
+  EXPECT_STREQ(presetName, "b1");  // shapes do not name the preset
+}
+
+TEST_F(BrowserMenusTest, StepsCrossFoldersBothWays) {
+  makeTree();
+  open();
+  pick(kPresetBrowser, bass(), 0);
+  const std::vector<std::pair<int, std::string>> walk = {
+      {+1, "Bass/b2.fxp"}, {+1, "Pads/p1.fxp"},  // Keys holds nothing
+      {+1, "Bass/b1.fxp"},                       // past the last folder: folder 1
+      {-1, "b.fxp"},                             // before folder 1: the top level's last row
+      {-1, "a.fxp"},       {-1, "b.fxp"},        // before the first file row: the last row again
+      {+1, "a.fxp"},                             // past the end: the first file row
+  };
+  for (const auto& [direction, expected] : walk) {
+    const size_t before = host.loads.size();
+    step(direction);
+    ASSERT_EQ(host.loads.size(), before + 1);
+    EXPECT_EQ(lastLoad(), base + expected);
+  }
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{0, 3}));
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{3}));
+}
+
+TEST_F(BrowserMenusTest, StepBackFromAFolderPassesEmptyFolders) {
+  makeTree();
+  open();
+  pick(kPresetBrowser, pads(), 1);
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(checked(bass()), (std::vector<int>{1}));
+  EXPECT_TRUE(checked(pads()).empty());
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{0}));
+}
+
+TEST_F(BrowserMenusTest, StepOutOfANestedFolderWrapsToFolderOne) {
+  makeTree();
+  open();
+  pick(kPresetBrowser, soft(), 0);
+  step(+1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b1.fxp");
+  pick(kPresetBrowser, soft(), 0);
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+}
+
+// Without files in the top level, stepping back from folder 1 lands on row 0's side of the
+// menu and goes on round to the last folder at once.
+TEST_F(BrowserMenusTest, StepBackWithoutTopLevelFilesGoesRoundAtOnce) {
+  file("One/x.fxp");
+  file("Two/y1.fxp");
+  file("Two/y2.fxp");
+  open();
+  pick(kPresetBrowser, submenu(presetMenu, "One"), 0);
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "Two/y2.fxp");
+  step(+1);
+  EXPECT_EQ(lastLoad(), base + "One/x.fxp");
+}
+
+TEST_F(BrowserMenusTest, StepFromNoPositionStartsAtTheTopLevel) {
+  file("a.fxp");
+  file("b.fxp");
+  open();
+  step(+1);
+  EXPECT_EQ(lastLoad(), base + "a.fxp");
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "b.fxp");
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{1}));
+}
+
+TEST_F(BrowserMenusTest, StepInEmptyMenusDoesNothing) {
+  folder("Empty");
+  open();
+  step(+1);
+  step(-1);
+  browser->LoadTheNextOrPrevMenuItem(kShapeBrowser, +1);
+  EXPECT_TRUE(host.loads.empty());
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{-1, -1}));
+}
+
+TEST_F(BrowserMenusTest, CheckMarksFollowAFileTheHostLoaded) {
+  makeTree();
+  open();
+  pick(kPresetBrowser, bass(), 1);
+  // A load the browser did not make: the engine's notification only refreshes the marks.
+  browser->updateTableMenuCheckmarks(kPresetBrowser);
+  EXPECT_EQ(checked(bass()), (std::vector<int>{1}));
+  // The window opens again after a load of Pads/p1 from elsewhere (a default preset).
+  std::strcpy(host.lastPreset, (base + "Pads/p1.fxp").c_str());
+  browser->releaseMenus();
+  browser->attachMenus(presetMenu, shapeMenu, nullptr);
+  browser->openMenus();
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{3, 0}));
+  EXPECT_EQ(checked(pads()), (std::vector<int>{1}));
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{2}));
+  EXPECT_STREQ(presetName, "p1");
+}
+
+TEST_F(BrowserMenusTest, FinderPlacesTheEnginesLastFile) {
+  makeTree();
+  open();
+  struct Case {
+    std::string lastPath, presetName;
+    std::pair<int, int> expected;
+  };
+  const std::vector<Case> cases = {
+      {base + "Pads/Soft/s1.fxp", "", {4097, 0}},
+      {base + "b.fxp", "", {PresetBrowser::kTopLevel, 4}},
+      {base + "Gone/z.fxp", "", {PresetBrowser::kNotFound, PresetBrowser::kNotFound}},
+      {"", "b2", {1, 1}},                              // no path: by the preset name
+      {"", "nothing", {PresetBrowser::kTopLevel, 4}},  // no match: the item stays
+  };
+  for (const Case& c : cases) {
+    positions[0] = 3;
+    positions[2] = 4;
+    std::strcpy(host.lastPreset, c.lastPath.c_str());
+    std::strcpy(presetName, c.presetName.c_str());
+    browser->RescanForCurrentWaveTableFile(kPresetBrowser);
+    EXPECT_EQ(presetPositions(), c.expected) << c.lastPath << " / " << c.presetName;
+  }
+}
+
+TEST_F(BrowserMenusTest, FinderWithoutFoldersChangesNothing) {
+  file("a.fxp");
+  open();
+  pick(kPresetBrowser, presetMenu, 0);
+  std::strcpy(host.lastPreset, (base + "elsewhere.fxp").c_str());
+  browser->RescanForCurrentWaveTableFile(kPresetBrowser);
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{PresetBrowser::kTopLevel, 0}));
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{0}));
+}
+
+TEST_F(BrowserMenusTest, RelativePathOfAFolderAndOfMissingFiles) {
+  makeTree();
+  open();
+  char path[kBrowserPathSize] = "/base/";
+  EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, soft(), -1, path, sizeof(path)), 4097);
+  EXPECT_STREQ(path, "/base/Pads/Soft");
+  std::strcpy(path, "/base/");
+  EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, bass(), 5, path, sizeof(path)), -1);
+  EXPECT_STREQ(path, "");
+  std::strcpy(path, "/base/");
+  EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, presetMenu, 0, path, sizeof(path)), -1);
+  char small[12] = "/base/";
+  EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, bass(), 0, small, sizeof(small)), -1);
+  EXPECT_STREQ(small, "");
+}
+
+TEST_F(BrowserMenusTest, PickOfAFileGoneFromTheTablesLoadsNothing) {
+  makeTree();
+  open();
+  VSTGUI::COptionMenu* oldBass = bass();
+  oldBass->remember();
+  browser->updatePresetMenu();  // the old submenus are released
+  presetMenu->applyPick(oldBass, 0);
+  browser->menuPicked(kPresetBrowser);
+  EXPECT_TRUE(host.loads.empty());
+  oldBass->forget();
+}
+
+TEST_F(BrowserMenusTest, PresetMenuTitle) {
+  open();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "- Presets -"},
+      {"Warm Pad", "Warm Pad"},
+      {std::string(40, 'x'), std::string(32, 'x')},
+      {"\tTab", "- Presets -"},
+      {"\xC3\xA9t\xC3\xA9", "- Presets -"},
+  };
+  for (const auto& [name, title] : cases) {
+    std::strcpy(presetName, name.c_str());
+    char out[40];
+    browser->presetMenuTitle(out, sizeof(out));
+    EXPECT_EQ(std::string(out), title);
+  }
+}

@@ -1,0 +1,158 @@
+// Saving through the save dialog, with a stand-in for the dialog program on PATH and the real
+// plug-in object writing the files: the file lands where it was picked, the menu lists it after
+// the rescan, and picking it loads back the state that was saved.
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/gui/CFrame.h"
+#include "platform/gui/CNewFileSelector.h"
+#include "tests/browser/BrowserFixture.h"
+#include "tests/browser/EngineForTests.h"
+
+namespace {
+
+// The editor's side: loads and saves go to the plug-in object; the end of the dialog reaches
+// the browser through notify.
+struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
+  void loadFile(BrowserType type, const char* path) override {
+    loads.push_back(path);
+    engine.load(type == kShapeBrowser ? 77 : 83, path);
+  }
+  void showFileName(const char*) override {}
+  void saveFile(BrowserType type, const char* path) override {
+    if (type == kShapeBrowser)
+      engine.dsp()->SaveShape_New(path);
+    else
+      engine.dsp()->SavePreset(path);
+  }
+  VSTGUI::CMessageResult notify(VSTGUI::CBaseObject* sender, VSTGUI::IdStringPtr message) override {
+    ends++;
+    return browser && browser->fileSelectorEnded(sender, message) ? VSTGUI::kMessageNotified : VSTGUI::kMessageUnknown;
+  }
+  browsertest::Engine engine;
+  PresetBrowser* browser = nullptr;
+  std::vector<std::string> loads;
+  int ends = 0;
+};
+
+class SaveDialogTest : public BrowserFixture {
+ protected:
+  void SetUp() override {
+    BrowserFixture::SetUp();
+    makeFolders(dir / "bin");
+    if (const char* p = std::getenv("PATH")) oldPath = p;
+    setenv("PATH", (dir / "bin").c_str(), 1);  // only the stand-in can be found
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
+    engineHost.browser = &openWith(engineHost);
+  }
+  void TearDown() override {
+    frame->forget();
+    setenv("PATH", oldPath.c_str(), 1);
+    BrowserFixture::TearDown();
+  }
+  PresetBrowser& openWith(PresetBrowser::Host& h) {
+    browser = std::make_unique<PresetBrowser>(h, fields(), roots);
+    presetMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 100, 12), nullptr, 83, nullptr, nullptr, 0x4401);
+    shapeMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 30, 12), nullptr, 77, nullptr, nullptr, 0x4A00);
+    browser->attachMenus(presetMenu, shapeMenu, nullptr);
+    browser->openMenus();
+    return *browser;
+  }
+  // The dialog program answers with `answer` and records its arguments.
+  void standIn(const std::string& answer) {
+    const std::string script = dir / "bin/zenity";
+    std::ofstream f(script);
+    f << "#!/bin/sh\n"
+      << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (dir / "args") << "'\n";
+    if (!answer.empty()) f << "printf '%s\\n' '" << answer << "'\n";
+    f << "exit " << (answer.empty() ? 1 : 0) << "\n";
+    f.close();
+    chmod(script.c_str(), 0755);
+  }
+  bool save(BrowserType type, const char* title) {
+    const int before = engineHost.ends;
+    if (!browser->runFileSelector(frame, &engineHost, type, title)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (engineHost.ends == before && std::chrono::steady_clock::now() < deadline) {
+      frame->idle();
+      usleep(1000);
+    }
+    return engineHost.ends > before;
+  }
+  std::string args() {
+    std::ifstream f(dir / "args");
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+
+  std::string oldPath;
+  VSTGUI::CFrame* frame = nullptr;
+  EngineHost engineHost;
+};
+
+}  // namespace
+
+TEST_F(SaveDialogTest, SavedPresetIsListedAndLoadsBackTheSavedState) {
+  AudioEffect* effect = engineHost.engine.effect.get();
+  effect->setParameter(0, 0.3f);            // Rate
+  effect->setParameter(12, 0.7f);           // cutoff
+  effect->setParameter(66, 20.0f / 92.0f);  // filter type
+  const std::vector<unsigned char> saved = engineHost.engine.chunk();
+
+  standIn(base + "Mine/My Sound");  // a new folder made in the dialog, no extension typed
+  makeFolders(base + "Mine");
+  ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+  EXPECT_EQ(args(),
+            "--file-selection\n--save\n--confirm-overwrite\n--title=Please choose a name for Preset\n"
+            "--filename=" +
+                base + "\n--file-filter=Preset (*.fxp) | *.fxp\n--file-filter=All files | *\n");
+  struct stat st;
+  ASSERT_EQ(stat((base + "Mine/My Sound.fxp").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 18884);
+  VSTGUI::COptionMenu* mine = submenu(presetMenu, "Mine");
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(rows(mine), (std::vector<std::string>{"My Sound"}));
+
+  effect->setParameter(0, 0.9f);
+  effect->setParameter(12, 0.1f);
+  effect->setParameter(66, 0.0f);
+  ASSERT_NE(engineHost.engine.chunk(), saved);
+  presetMenu->applyPick(mine, 0);
+  browser->menuPicked(kPresetBrowser);
+  ASSERT_EQ(engineHost.loads.back(), base + "Mine/My Sound.fxp");
+  EXPECT_EQ(engineHost.engine.chunk(), saved);
+  EXPECT_EQ(checked(mine), (std::vector<int>{0}));
+}
+
+TEST_F(SaveDialogTest, SavedShapeLandsInShapesAndLoadsBack) {
+  LfoDSP* dsp = engineHost.engine.dsp();
+  standIn(base + "Shapes/Ramp.SHP");  // the extension typed in capitals is kept
+  ASSERT_TRUE(save(kShapeBrowser, "Please choose a name for Shape"));
+  EXPECT_NE(args().find("--filename=" + base + "Shapes/\n--file-filter=Shape (*.shp) | *.shp\n"), std::string::npos);
+  std::ifstream f(base + "Shapes/Ramp.SHP", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(f)), {});
+  ASSERT_EQ(bytes.size(), 11592u);
+  EXPECT_EQ(bytes.substr(0, 8), "TALVOSHP");
+  EXPECT_EQ(rows(shapeMenu), (std::vector<std::string>{"Ramp"}));
+
+  // Loading it back writes the same shape file again.
+  pick(kShapeBrowser, shapeMenu, 0);
+  EXPECT_EQ(engineHost.loads.back(), base + "Shapes/Ramp.SHP");
+  dsp->SaveShape_New((dir / "again.shp").c_str());
+  std::ifstream g(dir / "again.shp", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(g)), {}), bytes);
+}
+
+TEST_F(SaveDialogTest, CancelAndShortPathsWriteNothing) {
+  standIn("");
+  ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+  standIn("/a");
+  ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+  std::vector<std::string> written;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(base)) written.push_back(e.path());
+  EXPECT_TRUE(written.empty());
+}
+
+TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {
+  EXPECT_FALSE(browser->fileSelectorEnded(frame, VSTGUI::CNewFileSelector::kSelectEndMessage));
+  EXPECT_FALSE(browser->fileSelectorEnded(nullptr, "timer"));
+}
