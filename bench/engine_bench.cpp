@@ -8,51 +8,41 @@
 #include <vector>
 
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
 #include "platform/vst2/AEffect.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
 
-VstTimeInfo gTime{};
-
-VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return (VstIntPtr)kRate;
-    case audioMasterGetBlockSize: return 512;
-    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(&gTime);
-    default: return 0;
-  }
-}
-
 struct Rig {
   explicit Rig(int type, bool crossover, int block) : frames(block) {
-    gTime = VstTimeInfo{};
-    gTime.sampleRate = kRate;
-    gTime.tempo = 120.0;
-    gTime.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
-    effect.reset(createEffectInstance(host));
+    vhost::HostConfig config;
+    config.sampleRate = (float)kRate;
+    config.blockSize = 512;
+    config.tempo = 120.0;
+    vhost::resetStubHost(config);
+    effect.reset(createEffectInstance(vhost::stubHostCallback));
     AEffect* e = effect->getAeffect();
     e->dispatcher(e, effMainsChanged, 0, 0, nullptr, 0.0f);
     e->dispatcher(e, effSetSampleRate, 0, 0, nullptr, (float)kRate);
     e->dispatcher(e, effSetBlockSize, 0, block, nullptr, 0.0f);
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     auto set = [&](int i, float v) { e->setParameter(e, i, v); };
-    set(14, 1.0f);                 // filter on
-    set(66, (float)type / 92.0f);  // filter type
-    set(12, 0.45f);
-    set(13, 0.4f);
-    set(16, 0.2f);  // Smooth
-    set(0, 0.55f);  // Rate
-    set(4, 0.8f);   // >cut
-    set(5, 0.7f);   // >res
-    set(6, 0.75f);  // >vol
-    set(7, 0.3f);   // >pan
-    set(8, 0.7f);   // >var
-    for (int lane = 0; lane < 5; lane++) set(21 + lane, (float)lane / 11.0f);
-    set(67, crossover ? 1.0f : 0.0f);
+    set(kParamFilterOn, 1.0f);
+    set(kParamFilterType, (float)type / 92.0f);
+    set(kParamCutoff, 0.45f);
+    set(kParamResonance, 0.4f);
+    set(kParamSmooth, 0.2f);
+    set(kParamRate, 0.55f);
+    set(kParamDepthCut, 0.8f);
+    set(kParamDepthRes, 0.7f);
+    set(kParamDepthVol, 0.75f);
+    set(kParamDepthPan, 0.3f);
+    set(kParamDepthVar, 0.7f);
+    for (int lane = 0; lane < kNumLanes; lane++) set(laneGraphParam(lane), (float)lane / 11.0f);
+    set(kParamXovOn, crossover ? 1.0f : 0.0f);
     for (int c = 0; c < 2; c++) {
       in[c].resize(block);
       out[c].resize(block);
@@ -65,7 +55,7 @@ struct Rig {
     float* outs[2] = {out[0].data(), out[1].data()};
     AEffect* e = effect->getAeffect();
     e->processReplacing(e, ins, outs, frames);
-    gTime.ppqPos += frames * gTime.tempo / 60.0 / kRate;
+    vhost::stubHost().advance(frames);
   }
 
   int frames;

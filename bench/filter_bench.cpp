@@ -9,7 +9,7 @@
 #include <vector>
 #include <xmmintrin.h>
 
-#include "filter/Downsampler2Flt.h"
+#include "filter/HalfBandSampler.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
@@ -89,7 +89,7 @@ BENCHMARK(BM_Bypass);
 void BM_SamplerPair(benchmark::State& state) {
   FlushDenormals ftz;
   const long n = kBlock / 2;
-  rspl::Downsampler2Flt up, down;
+  rspl::HalfBandSampler up, down;
   up.set_coefs(rspl::kEngineHalfBandCoefs);
   down.set_coefs(rspl::kEngineHalfBandCoefs);
   up.clear_buffers();
@@ -99,7 +99,7 @@ void BM_SamplerPair(benchmark::State& state) {
   std::vector<float> mid(2 * (size_t)n), y((size_t)n);
   size_t pos = 0;
   for (auto _ : state) {
-    up.mosk_upsampleblock(mid.data(), x.data() + pos, n);
+    up.upsample_block(mid.data(), x.data() + pos, n);
     down.downsample_block(y.data(), mid.data(), n);
     benchmark::DoNotOptimize(y.data());
     pos += (size_t)n;

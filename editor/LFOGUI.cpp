@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/ParamIndex.h"
 #include "engine/VortrelDSP.h"
 #include "views/Palette.h"
 
@@ -16,10 +17,12 @@ LFOGUI::LFOGUI(void* effect)
       resizePending(false) {
   std::memset(pathBuffer, 0, sizeof(pathBuffer));
   std::memset(basePath, 0, sizeof(basePath));
-  // The base class has registered this object as the plug-in's editor.
+  // The base class has registered this object as the plug-in's editor; the engine gets it
+  // as its link.
+  dsp->attachEditor(this);
   // The configured window size, kept within what the layout can show.
-  const int w = dsp->cfgWindowWidth;
-  const int h = dsp->cfgWindowHeight;
+  const int w = dsp->config.windowWidth;
+  const int h = dsp->config.windowHeight;
   windowWidth = (w <= 575 || w > 8000) ? 708.0 : w;
   windowHeight = (h <= 283 || h > 8000) ? 343.0 : h;
   updateWindowRect();
@@ -40,6 +43,11 @@ bool LFOGUI::getRect(ERect** rect) {
 }
 
 LFOGUI::~LFOGUI() {}
+
+void LFOGUI::setWindowSize(WindowSize size) {
+  windowWidth = size.width;
+  windowHeight = size.height;
+}
 
 bool LFOGUI::open(void* ptr) {
   if (frame) close();
@@ -62,5 +70,5 @@ void LFOGUI::setParameter(int index, float value) {
   // Without a window there is nothing to refresh. Graph-0 automation only marks the graph for
   // the next idle; the window-size notification needs nothing while the size lives in
   // windowWidth and windowHeight.
-  if (index == 86) graphRefreshPending = true;
+  if (index == kNotifyGraph0Automated) graphRefreshPending = true;
 }

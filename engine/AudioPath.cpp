@@ -1,13 +1,18 @@
 // The audio block: crossover, 12-sample sub-blocks of modulation, the 2x-oversampled
 // filter, dry/wet mix, pan law, volume, and the values and scope rings the editor shows.
-#include "engine/VortrelDSP.h"
+#include "engine/AudioPath.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "engine/ScopeRings.h"
+#include "engine/VortrelDSP.h"
 
 #include "engine/SafeIndex.h"
-#include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
+#include "filter/VGlobalCoeffs.h"
 
 namespace {
 
@@ -19,14 +24,17 @@ constexpr int kSpanFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
 // this many ring entries per sample are filled, those nearest the new index.
 constexpr int kScopeFillPerSample = 256;
 
-// A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion
-// to int nor stay in a smoothed value.
-inline float clamp01(float v) { return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v; }
+// A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion to
+// int nor stay in a smoothed value.
+inline float clamp01Or0(float v) { return vortrel::clamp01(v, 0.0f); }
 
 inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
 
-// Denormal flush of a filter state: through double, nudged by 1e-18 and back.
-inline float flushState(float v) {
+// Denormal flush of a crossover state: through double, nudged by 1e-18 and back. Unlike the
+// filter's (filter/Denormals.h) the offset is the double 1e-18, not the float nearest it, so
+// a state of exactly 0 comes back as about 4e-27 rather than 0: the crossover's output carries
+// that residue, and the filter's flush would change its last bits.
+inline float flushXovState(float v) {
   float t = (float)((double)v + 1e-18);
   return (float)((double)t - 1e-18);
 }
@@ -50,11 +58,11 @@ inline XovOut runSection(XovSection& s, float x) {
   XovOut o;
   o.lp = s.lpB0 * x + s.lpS1;
   const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
-  s.lpS1 = flushState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
+  s.lpS1 = flushXovState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
   s.lpS2 = lpS2;
   o.hp = s.hpB0 * x + s.hpS1;
   const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
-  s.hpS1 = flushState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
+  s.hpS1 = flushXovState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
   s.hpS2 = hpS2;
   s.lastLp = o.lp;
   s.lastHp = o.hp;
@@ -63,16 +71,25 @@ inline XovOut runSection(XovSection& s, float x) {
 
 }  // namespace
 
-void LfoDSP::designCrossover(float rate, bool clearState) {
-  float f = xovMapper ? xovMapper->setAndGetValue(xovFreq) : std::exp(std::log(20.0f) + 6.9077549f * xovFreq);
+Crossover::Crossover() {
+  for (float*& b : band) {
+    b = static_cast<float*>(std::calloc(kBandBufferSize, sizeof(float)));
+    if (!b) throw std::bad_alloc();
+  }
+}
+
+Crossover::~Crossover() {
+  for (float* b : band) std::free(b);
+}
+
+void Crossover::design(float rate, bool clearState) {
+  float f = mapper.setAndGetValue(freq);
   if (!(f >= 20.0f)) f = 20.0f;
   if (f > 20000.0f) f = 20000.0f;
   const float K = 6.285714f / std::tan(3.142857f * f / rate);
   const float KSq = K * K;
   const float n = 1.0f / (KSq + 39.5102f + 12.571428f * K);
-  XovSection* sections[2] = {xovL, xovR};
-  for (XovSection* s : sections) {
-    if (!s) continue;
+  for (XovSection* s : {&left, &right}) {
     s->lpB0 = 39.5102f * n;
     s->lpB1 = 79.0204f * n;
     s->lpB2 = 39.5102f * n;
@@ -95,30 +112,77 @@ void LfoDSP::designCrossover(float rate, bool clearState) {
   }
 }
 
+AudioPath::AudioPath() {
+  // Not zeroed: the first block clears what it uses.
+  for (float*& w : work) {
+    w = static_cast<float*>(std::malloc(kWorkBufferBytes));
+    if (!w) throw std::bad_alloc();
+  }
+}
+
+AudioPath::~AudioPath() {
+  for (float* w : work) std::free(w);
+}
+
+float AudioPath::laneOutput(int lane) const {
+  switch (lane) {
+    case kLaneCut: return smoothCut;
+    case kLaneRes: return curRes;
+    case kLaneVol: return smoothVol;
+    case kLanePan: return smoothPan;
+    case kLaneVar: return curVar;
+    default: return 0.0f;
+  }
+}
+
+// The first block's work: filters and the work buffers' first 256 samples cleared.
+void AudioPath::firstBlockSetup() {
+  if (firstBlockDone) return;
+  firstBlockDone = 1;
+  if (filterL) filterL->clear();
+  if (filterR) filterR->clear();
+  for (float* w : work) std::memset(w, 0, 1024);
+}
+
+ScopeRings::ScopeRings() {
+  out = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
+  in = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
+  if (!out || !in) {
+    std::free(out);
+    std::free(in);
+    throw std::bad_alloc();
+  }
+}
+
+ScopeRings::~ScopeRings() {
+  std::free(out);
+  std::free(in);
+}
+
 void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   // Lets a writer of the pause know whether this thread may be inside a block.
-  audioInBlock.store(1, std::memory_order_seq_cst);
+  pause.audioInBlock.store(1, std::memory_order_seq_cst);
 
-  if (renderRequest0.exchange(0)) RenderEnvsInCaseGUIClosed(true);
+  if (graphs.renderRequest0.exchange(0)) RenderEnvsInCaseGUIClosed(true);
 
   processBufferSetup();
 
-  subStart = 0;
+  audio.subStart = 0;
 
   const int frames = sampleFrames;
-  const int numOut = ioNumOutputs >= 1 && ioNumOutputs <= 2 ? ioNumOutputs : 2;
-  const int numIn = ioNumInputs >= 1 && ioNumInputs <= 2 ? ioNumInputs : 2;
-  const int secondOut = ioSecondOutput >= 0 && ioSecondOutput < numOut ? ioSecondOutput : 0;
-  const int secondIn = ioSecondInput >= 0 && ioSecondInput < numIn ? ioSecondInput : 0;
+  const int numOut = io.numOutputs >= 1 && io.numOutputs <= 2 ? io.numOutputs : 2;
+  const int numIn = io.numInputs >= 1 && io.numInputs <= 2 ? io.numInputs : 2;
+  const int secondOut = io.secondOutput >= 0 && io.secondOutput < numOut ? io.secondOutput : 0;
+  const int secondIn = io.secondInput >= 0 && io.secondInput < numIn ? io.secondInput : 0;
   // The input scope reads the output channel at the second-input index; a layout of two
   // inputs and one output has no such channel.
   const int scopeIn2 = secondIn < numOut ? secondIn : 0;
 
   // Pause test: a held pause turns the block into silence and nothing else.
-  if (pauseTestAtBlockStart()) {
+  if (pause.testAtBlockStart()) {
     if (frames > 0)
       for (int c = 0; c < numOut; c++) std::memset(outputs[c], 0, sizeof(float) * (size_t)frames);
-    audioInBlock.store(0, std::memory_order_seq_cst);
+    pause.audioInBlock.store(0, std::memory_order_seq_cst);
     return;
   }
 
@@ -126,17 +190,17 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 
   prepareWaitingNotes(frames);
 
-  const float sm = smooth;
+  const float sm = audio.smooth;
   const float oneMinus = 1.0f - sm;
   const float k = 0.06f * (oneMinus * oneMinus * oneMinus);
 
-  const bool xov = xovOn != 0;
-  const bool inv = xovInv != 0;
+  const bool xov = audio.xov.on != 0;
+  const bool inv = audio.xov.invert != 0;
   float* out0 = outputs[0];
   float* outS = outputs[secondOut];
   float* in0 = inputs[0];
   size_t nextNote = 0;
-  const size_t noteCount = waitingNotes.size();
+  const size_t noteCount = midiIn.waitingNotes.size();
 
   for (int base = 0; base < frames; base += kSpanFrames) {
     const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
@@ -145,10 +209,10 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     // pass: their recursions overlap, and a mono input feeding two outputs is read before
     // either output (possibly the same buffer) is written.
     if (xov) {
-      XovSection& sl = *xovL;
-      XovSection& sr = *xovR;
-      float* bl = bandBuf[0];
-      float* br = bandBuf[1];
+      XovSection& sl = audio.xov.left;
+      XovSection& sr = audio.xov.right;
+      float* bl = audio.xov.band[0];
+      float* br = audio.xov.band[1];
       const float* inL = in0 + base;
       float* oL = out0 + base;
       if (numOut >= 2) {
@@ -186,51 +250,51 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 
     const int end = base + len;
     for (int j = base; j < end; j++) {
-      notesQueuedThisBlock = 0;
-      while (nextNote < noteCount && waitingNotes[nextNote].frame < j) nextNote++;
-      while (nextNote < noteCount && waitingNotes[nextNote].frame == j) {
-        const WaitingNote& wn = waitingNotes[nextNote];
+      midiIn.notesQueuedThisBlock = 0;
+      while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame < j) nextNote++;
+      while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame == j) {
+        const WaitingNote& wn = midiIn.waitingNotes[nextNote];
         ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
         nextNote++;
       }
-      work[0][subFill] = out0[j];
-      work[1][subFill] = outS[j];
-      subFill++;
-      if (j == frames - 1 || subFill >= kSubBlock) {
-        runSubBlock(outputs, j, subFill, secondOut, scopeIn2, k);
-        subStart = j + 1;
-        subFill = 0;
+      audio.work[0][audio.subFill] = out0[j];
+      audio.work[1][audio.subFill] = outS[j];
+      audio.subFill++;
+      if (j == frames - 1 || audio.subFill >= kSubBlock) {
+        runSubBlock(outputs, j, audio.subFill, secondOut, scopeIn2, k);
+        audio.subStart = j + 1;
+        audio.subFill = 0;
       }
     }
 
     if (xov) {
-      const float* b0 = bandBuf[0];
+      const float* b0 = audio.xov.band[0];
       for (int i = 0; i < len; i++) out0[base + i] += b0[i];
       if (secondOut == 1) {
         float* o1 = outputs[1];
-        const float* b1 = bandBuf[1];
+        const float* b1 = audio.xov.band[1];
         for (int i = 0; i < len; i++) o1[base + i] += b1[i];
       }
     }
   }
 
-  waitingNotes.clear();
+  midiIn.waitingNotes.clear();
   sendBlockMidiOut();
-  notesQueuedThisBlock = 0;
-  lastOutFrame = -1;
+  midiIn.notesQueuedThisBlock = 0;
+  midiOut.lastOutFrame = -1;
 
-  audioInBlock.store(0, std::memory_order_seq_cst);
+  pause.audioInBlock.store(0, std::memory_order_seq_cst);
 }
 
 // One sub-block of n samples ending at sample j of the block, starting at subStart.
 void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k) {
-  const int S = subStart;
+  const int S = audio.subStart;
   float* out0 = outputs[0];
   const float depth = lfo.lfoDepth;
 
-  if (waveformDisplay) {
-    const int L = safeRingIndex(scopeInLast);
-    const int C = safeRingIndex(shownTableIndex);
+  if (scope.waveformDisplay) {
+    const int L = safeRingIndex(scope.inLast);
+    const int C = safeRingIndex(clock.shownTableIndex);
     if (C >= L) {
       const float v = (out0[S] + outputs[secondIn][S]) * 0.5f;
       int from = L;
@@ -238,69 +302,69 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
       // longer than this one: bound by a whole sub-block.
       const int bound = kScopeFillPerSample * kSubBlock;
       if (C - from + 1 > bound) from = C - bound + 1;
-      for (int i = from; i <= C; i++) scopeIn[i] = v;
+      for (int i = from; i <= C; i++) scope.in[i] = v;
     }
-    scopeInLast = C;
+    scope.inLast = C;
   }
 
   // Cutoff: the lane's depth acts with its cube.
-  float target = fCutoff;
-  if (laneOnCut) {
+  float target = audio.cutoff;
+  if (lanes.on[kLaneCut]) {
     const float E = (lfo.amtCut - 0.5f) * 2.0f * depth;
-    const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneCut])];
+    const float v = lfo.graphValue[lanes.graphOf(kLaneCut)];
     target += 2.0f * E * E * E * (v - 0.5f);
   }
-  modCutoff = target;
+  audio.modCutoff = target;
 
-  float var = vfVar;
-  if (laneOnVar) {
-    const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneVar])];
-    var = clamp01(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
+  float var = audio.filterVar;
+  if (lanes.on[kLaneVar]) {
+    const float v = lfo.graphValue[lanes.graphOf(kLaneVar)];
+    var = clamp01Or0(var + (v - 0.5f) * (2.0f * lfo.amtVar - 1.0f) * depth);
   }
-  curVar = var;
+  audio.curVar = var;
 
-  const float sm = smooth;
+  const float sm = audio.smooth;
   const float over = sm - 0.89f;
   const float c = sm + 0.1f - (over > 0.0f ? over : 0.0f);
-  smoothCut = clamp01(target + (smoothCut - target) * c);
+  audio.smoothCut = clamp01Or0(target + (audio.smoothCut - target) * c);
 
-  float res = fReso;
-  if (laneOnRes) {
+  float res = audio.resonance;
+  if (lanes.on[kLaneRes]) {
     const float R = (lfo.amtRes - 0.5f) * 2.0f * depth;
-    const float v = lfo.graphValue[vortrel::graphIndex(laneGraph[kLaneRes])];
+    const float v = lfo.graphValue[lanes.graphOf(kLaneRes)];
     res += (v - 0.5f) * (R * R * R);
   }
-  res = clamp01(res);
-  curRes = res;
+  res = clamp01Or0(res);
+  audio.curRes = res;
 
-  if (ccNumber >= 1 && ccNumber <= 127) {
-    const int value = (int)(smoothCut * 127.0f + 0.5f);
-    if (value != lastCCValue) {
-      lastCCValue = (int8_t)value;
-      sendMidiOutEvent(0xB0, ccNumber, value, j);
-    }
+  if (midiOut.ccNumber >= 1 && midiOut.ccNumber <= 127) {
+    const int value = (int)(audio.smoothCut * 127.0f + 0.5f);
+    // Remembered only once queued: a value the spacing or queue rules drop goes out at the
+    // next chance, so the receiver never ends on a stale value.
+    if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, midiOut.ccNumber, value, j))
+      midiOut.lastCCValue = (int8_t)value;
   }
 
-  float* w0 = work[0];
-  float* w1 = work[1];
-  if (filterOn > 0 && filterL && filterR) {
-    const float mix = vfMix;
+  float* w0 = audio.work[0];
+  float* w1 = audio.work[1];
+  if (audio.filterOn > 0 && audio.filterL && audio.filterR) {
+    const float mix = audio.filterMix;
     if (mix < 1.0f) {
-      std::memcpy(work[2], w0, sizeof(float) * (size_t)n);
-      std::memcpy(work[3], w1, sizeof(float) * (size_t)n);
+      std::memcpy(audio.work[2], w0, sizeof(float) * (size_t)n);
+      std::memcpy(audio.work[3], w1, sizeof(float) * (size_t)n);
     }
-    filterParams[0] = fDrive;
-    filterParams[1] = 1.0f;
-    filterParams[2] = filType;
-    filterParams[3] = smoothCut;
-    filterParams[4] = res;
-    filterParams[5] = var;
-    filterParams[6] = 1.0f;
-    VFilter::processOversampledPair(*filterL, *filterR, upL, upR, downL, downR, filterParams, w0, w1, work[4], work[5],
-                                    n);
+    audio.filterParams[0] = audio.drive;
+    audio.filterParams[1] = 1.0f;
+    audio.filterParams[2] = audio.filterType;
+    audio.filterParams[3] = audio.smoothCut;
+    audio.filterParams[4] = res;
+    audio.filterParams[5] = var;
+    audio.filterParams[6] = 1.0f;
+    VFilter::processOversampledPair(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
+                                    audio.filterParams, w0, w1, audio.work[4], audio.work[5], n);
     if (mix < 1.0f) {
-      const float* d0 = work[2];
-      const float* d1 = work[3];
+      const float* d0 = audio.work[2];
+      const float* d1 = audio.work[3];
       for (int i = 0; i < n; i++) {
         w0[i] = d0[i] * (1.0f - mix) + mix * w0[i];
         w1[i] = d1[i] * (1.0f - mix) + mix * w1[i];
@@ -312,21 +376,21 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   // live in registers and are stored back at its end (the LFO step does not use them).
   const bool second = secondOut > 0;
   float* out1 = outputs[second ? 1 : 0];
-  const bool panLane = laneOnPan != 0;
-  const bool volLane = laneOnVol != 0;
-  const bool scope = waveformDisplay != 0;
-  const int panGraph = vortrel::graphIndex(laneGraph[kLanePan]);
-  const int volGraph = vortrel::graphIndex(laneGraph[kLaneVol]);
+  const bool panLane = lanes.on[kLanePan] != 0;
+  const bool volLane = lanes.on[kLaneVol] != 0;
+  const bool scoping = scope.waveformDisplay != 0;
+  const int panGraph = lanes.graphOf(kLanePan);
+  const int volGraph = lanes.graphOf(kLaneVol);
   const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
   const float volAmt = lfo.amtVol - 0.5f;
   const float volBase = 1.0f - std::fabs(volAmt) * depth;
   const float volDepth = volAmt * depth * 2.0f;
   const bool smoothing = sm > 0.0f;
-  float sPan = smoothPan;
-  float gainL = panGainL;
-  float gainR = panGainR;
-  float sVol = smoothVol;
-  float pan = panTarget;
+  float sPan = audio.smoothPan;
+  float gainL = audio.panGainL;
+  float gainR = audio.panGainR;
+  float sVol = audio.smoothVol;
+  float pan = audio.panTarget;
   for (int i = 0; i < n; i++) {
     const int x = S + i;
     float y0 = w0[i];
@@ -335,7 +399,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     ProcessPadLFO();
 
     pan = 0.5f;
-    if (panLane) pan = clamp01((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
+    if (panLane) pan = clamp01Or0((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
     if (pan != sPan) {
       smoothToward(sPan, pan, k, smoothing);
       const double qL = 1.0 - (double)sPan;
@@ -347,7 +411,7 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     y1 *= gainR;
 
     if (volLane) {
-      const float vt = clamp01(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
+      const float vt = clamp01Or0(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
       if (vt != sVol) smoothToward(sVol, vt, k, smoothing);
       y0 *= sVol;
       y1 *= sVol;
@@ -358,24 +422,24 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     out0[x] = y0;
     if (second) out1[x] = y1;
 
-    if (scope) {
+    if (scoping) {
       const float v = ((second ? y1 : y0) + y0) * 0.5f;
-      const int C = safeRingIndex(shownTableIndex);
-      const int L = safeRingIndex(scopeOutLast);
-      scopeOut[C] = v;
+      const int C = safeRingIndex(clock.shownTableIndex);
+      const int L = safeRingIndex(scope.outLast);
+      scope.out[C] = v;
       if (C >= L + 2) {
         int from = L + 1;
         if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
-        for (int r = from; r < C; r++) scopeOut[r] = v;
+        for (int r = from; r < C; r++) scope.out[r] = v;
       }
-      scopeOutLast = C;
+      scope.outLast = C;
     }
 
-    lfoBeatPos += beatsPerSample;
+    clock.lfoBeatPos += clock.beatsPerSample;
   }
-  smoothPan = sPan;
-  panGainL = gainL;
-  panGainR = gainR;
-  smoothVol = sVol;
-  panTarget = pan;
+  audio.smoothPan = sPan;
+  audio.panGainL = gainL;
+  audio.panGainR = gainR;
+  audio.smoothVol = sVol;
+  audio.panTarget = pan;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/ParamIndex.h"
 #include "engine/VortrelDSP.h"
 
 namespace {
@@ -152,12 +153,12 @@ class FlexDetector {
 }  // namespace
 
 void LfoDSP::ConvertBufferToFlex(int g) {
-  if (g < 0 || g >= kNumEnvs || !scopeOut) return;
+  if (g < 0 || g >= kNumEnvs || !scope.out) return;
 
   // The recording mapped to 0..1 and smoothed; two zeros past the end for the scans' look-ahead.
   std::vector<float> p(kRing + 2, 0.0f);
   for (int i = 0; i < kRing; ++i) {
-    const float s = scopeOut[i];
+    const float s = scope.out[i];
     p[i] = (std::isfinite(s) ? s : 0.0f) * 0.5f + 0.5f;
   }
   double y = 0.0;
@@ -165,12 +166,12 @@ void LfoDSP::ConvertBufferToFlex(int g) {
     y = (y - p[i]) * kSmoothing + p[i];
     p[i] = float(y);
   }
-  for (int i = 0; i < kRing; ++i) scopeOut[i] = p[i];
+  for (int i = 0; i < kRing; ++i) scope.out[i] = p[i];
 
   initEnv(g);
-  double* curve = envCurve[g];
-  double* pos = envPos[g];
-  double* level = envLevel[g];
+  double* curve = graphs.curve[g];
+  double* pos = graphs.pos[g];
+  double* level = graphs.level[g];
   pos[0] = 0.0;
   level[0] = p[0];
 
@@ -202,8 +203,8 @@ void LfoDSP::ConvertBufferToFlex(int g) {
     if (std::isnan(c) || c < 0.00000000001) c = 0.00000000001;
     if (c > 0.99999999999) c = 0.99999999999;
   }
-  envCount[g] = count;
+  graphs.count[g] = count;
 
   RenderEnvsInCaseGUIClosed(false);
-  setParameter(78, float(g) * 0.09090909f);
+  setParameter(kCmdShownGraph, float(g) * kGraphValueStep);
 }

@@ -31,87 +31,85 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
   const bool safe = setAndWaitForSafety();
   bool written = false;
   if (safe) {
-    midiExportRunning = 1;
+    pause.midiExportRunning = 1;
     // The MIDI-effect thru may be appending to the queue in processEvents right now; once it
     // has seen the mark it appends nothing more, so wait for the call under way to end.
-    while (midiThruBusy.load()) std::this_thread::yield();
-    const int savedSpacing = cfgMidiSpacing;
-    cfgMidiSpacing = 0;
+    while (pause.midiThruBusy.load()) std::this_thread::yield();
+    const int savedSpacing = config.ccSpacing;
+    config.ccSpacing = 0;
 
-    double tempo = lastTempo;
-    if (tempo < 2.0 && timeInfo) {
-      tempo = timeInfo->tempo;
-      lastTempo = tempo;
+    double tempo = clock.lastTempo;
+    if (tempo < 2.0 && clock.timeInfo) {
+      tempo = clock.timeInfo->tempo;
+      clock.lastTempo = tempo;
     }
     if (!std::isfinite(tempo) || tempo < kLowestTempo) tempo = kFallbackTempo;
-    const double samplesPerBeat = double(hostRate) * 60.0 / tempo;
+    const double samplesPerBeat = double(clock.hostRate) * 60.0 / tempo;
     double wanted = 64.0 * samplesPerBeat;
     if (!(wanted >= 0.0)) wanted = 0.0;
     const int64_t N = wanted > double(kMaxRenderSamples) ? kMaxRenderSamples : int64_t(wanted);
 
     // The events go into a list of the export's own, never into the block's queue.
     std::vector<VstMidiEvent> exportEvents;
-    std::vector<VstMidiEvent>* blockQueue = outQueue;
-    outQueue = &exportEvents;
-    outQueueLast = -1;
-    lastOutFrame = -1;
+    std::vector<VstMidiEvent>* blockQueue = midiOut.queue;
+    midiOut.queue = &exportEvents;
+    midiOut.queueLast = -1;
+    midiOut.lastOutFrame = -1;
 
-    subFill = 0;
-    beatsPerSample = 1.0 / std::max(samplesPerBeat, 1.0);
-    lfoBeatPos = 0.0;
-    lastCCValue = -1;
+    audio.subFill = 0;
+    clock.beatsPerSample = 1.0 / std::max(samplesPerBeat, 1.0);
+    clock.lfoBeatPos = 0.0;
+    midiOut.lastCCValue = -1;
 
     float amount = 1.0f;
     if (!fullRange) {
       const float e = (lfo.amtCut - 0.5f) * 2.0f * lfo.lfoDepth;
       amount = 2.0f * e * e * e;
     }
-    if (ccNumber == 0) ccNumber = 1;
+    if (midiOut.ccNumber == 0) midiOut.ccNumber = 1;
 
     if (N > 0) {
       const int64_t interval = int64_t(samplesPerBeat / 480.0 + 0.5);
-      const float c = std::min(smooth + 0.1f, 0.99f);
+      const float c = std::min(audio.smooth + 0.1f, 0.99f);
       int64_t counter = interval + 1;
-      const int lane = vortrel::graphIndex(laneGraph[kLaneCut]);
+      const int lane = vortrel::graphIndex(lanes.graph[kLaneCut]);
       exportEvents.reserve(
           size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
       for (int64_t k = 0; k < N; ++k) {
         ProcessPadLFO();
-        const float target = (lfo.graphValue[lane] - 0.5f) * amount + fCutoff;
-        modCutoff = target;
-        float s = (smoothCut - target) * c + target;
-        s = s < 0.0f ? 0.0f : s > 1.0f ? 1.0f : s;
-        if (!std::isfinite(s)) s = 0.5f;
-        smoothCut = s;
+        const float target = (lfo.graphValue[lane] - 0.5f) * amount + audio.cutoff;
+        audio.modCutoff = target;
+        float s = (audio.smoothCut - target) * c + target;
+        s = vortrel::clamp01(s, 0.5f);
+        audio.smoothCut = s;
         const int v = int(s * 127.0f + 0.5f);
         ++counter;
-        const bool emit = cfgMidiChangeOnly ? v != lastCCValue : counter >= interval;
-        if (emit && exportEvents.size() < kMaxExportEvents) {
-          lastCCValue = int8_t(v);
-          sendMidiOutEvent(0xB0, ccNumber, v, int(k));
+        const bool emit = config.midiFileChangesOnly ? v != midiOut.lastCCValue : counter >= interval;
+        if (emit && exportEvents.size() < kMaxExportEvents && sendMidiOutEvent(0xB0, midiOut.ccNumber, v, int(k))) {
+          midiOut.lastCCValue = int8_t(v);
           counter = 0;
         }
-        lfoBeatPos += beatsPerSample;
+        clock.lfoBeatPos += clock.beatsPerSample;
       }
     }
-    cfgMidiSpacing = savedSpacing;
+    config.ccSpacing = savedSpacing;
 
     std::stable_sort(exportEvents.begin(), exportEvents.end(), MyDataSortPredicate);
-    const std::vector<uint8_t> bytes =
-        vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(), 480.0 / samplesPerBeat, ccNumber);
+    const std::vector<uint8_t> bytes = vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(),
+                                                                        480.0 / samplesPerBeat, midiOut.ccNumber);
 
     char path[kPathBufferSize];
-    std::memcpy(path, handoverPath, sizeof path);
+    std::memcpy(path, exchange.handoverPath, sizeof path);
     path[sizeof path - 1] = '\0';
     written = path[0] != '\0' && vortrel::writeWholeFile(path, bytes);
 
-    outQueue = blockQueue;
-    if (outQueue) outQueue->clear();
-    outQueueLast = -1;
-    lastOutFrame = -1;
+    midiOut.queue = blockQueue;
+    if (midiOut.queue) midiOut.queue->clear();
+    midiOut.queueLast = -1;
+    midiOut.lastOutFrame = -1;
   }
-  midiExportRunning = 0;
+  pause.midiExportRunning = 0;
   resume_DSP();
-  midiFileWritten = written ? 1 : 0;
+  exchange.midiFileWritten = written ? 1 : 0;
   return written;
 }

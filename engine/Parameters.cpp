@@ -3,15 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "editor/LFOGUI.h"
+#include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/VortrelDSP.h"
 #include "filter/CExpMapper.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
-
-const char* const LFOParamNames[12] = {"Rate", "Swing", "Phase", "PWM",     ">cut",   ">res",
-                                       ">vol", ">pan",  ">var",  "BPMSync", "Dotted", "Triplet"};
 
 // clang-format off
 const char* const LFOTimes[39] = {
@@ -27,8 +24,6 @@ const double multtimes[18] = {1.0 / 16, 1.0 / 8, 1.0 / 4, 1.0 / 3, 3.0 / 8, 1.0 
                               1.25,     4.0 / 3, 1.5,     5.0 / 3, 2.0,     3.0,     4.0,     8.0,     16.0};
 
 namespace {
-
-const float kGraphStep = 0.09090909f;  // one graph number as a parameter value
 
 using vortrel::truncL;
 
@@ -46,6 +41,21 @@ void bipolar(float v, char* text) { int5(truncL(v * 200.0f + 0.5f) - 100, text);
 
 const char* onOff(bool on) { return on ? "ON " : "OFF"; }
 
+// Copies the editor's path into the hand-over path; false without an editor.
+bool takeHandOverPath(LfoDSP& d) {
+  EditorLink* ed = d.editorLink();
+  if (!ed) return false;
+  std::strncpy(d.exchange.handoverPath, ed->handOverPath(), kPathBufferSize - 1);
+  d.exchange.handoverPath[kPathBufferSize - 1] = 0;
+  return true;
+}
+
+// The grid size's text: the number of grid lines, at least 2.
+void gridText(float v, char* text) {
+  const long n = truncL(v * 15.0f + 0.5f) + 1;
+  std::snprintf(text, 32, "%2i", static_cast<int>(n < 2 ? 2 : n));
+}
+
 float xovFrequency(float v) {
   float f = std::exp(std::log(20.0f) + 6.9077549f * v);
   if (!(f >= 20.0f)) f = 20.0f;
@@ -55,6 +65,20 @@ float xovFrequency(float v) {
 // clang-format on
 
 }  // namespace
+
+ParamTexts::ParamTexts() = default;
+
+ParamTexts::~ParamTexts() {
+  delete cutoffTable.load();
+  delete retiredTable_;
+}
+
+void ParamTexts::rebuildCutoffTable(float rate) {
+  VGlobalCoeffs* fresh = VGlobalCoeffs::create(440.0f, rate).release();
+  VGlobalCoeffs* old = cutoffTable.exchange(fresh);
+  delete retiredTable_;
+  retiredTable_ = old;
+}
 
 void LfoDSP::copyText(char* dst, const char* src) {
   if (!dst) return;
@@ -82,331 +106,272 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;
   const float v = value;
 
-  if (index >= 0 && index <= 8) {
+  if (index >= kParamRate && index <= kParamDepthVar) {
     switch (index) {
-      case 0:
+      case kParamRate:
         lfo.rate = v;
         setFreeLFOTime();
         break;
-      case 1: lfo.swing = v; break;
-      case 2: lfo.phaseOffset = v; break;
-      case 3: lfo.pwm = v; break;
-      case 4: lfo.amtCut = v; break;
-      case 5: lfo.amtRes = v; break;
-      case 6: lfo.amtVol = v; break;
-      case 7: lfo.amtPan = v; break;
-      case 8: lfo.amtVar = v; break;
+      case kParamSwing: lfo.swing = v; break;
+      case kParamPhase: lfo.phaseOffset = v; break;
+      case kParamPwm: lfo.pwm = v; break;
+      case kParamDepthCut: lfo.amtCut = v; break;
+      case kParamDepthRes: lfo.amtRes = v; break;
+      case kParamDepthVol: lfo.amtVol = v; break;
+      case kParamDepthPan: lfo.amtPan = v; break;
+      case kParamDepthVar: lfo.amtVar = v; break;
     }
-    setParameter(84, 11.0f);
+    setParameter(kNotifyLfoChanged, 11.0f);
     return;
   }
-  if (index >= 9 && index <= 11) {
-    if (index == 9) lfo.freeRunning = (v != 1.0f);
-    if (index == 10) lfo.dotted = (v != 0.0f);
-    if (index == 11) lfo.triplet = (v != 0.0f);
-    setParameter(0, getParameter(0));
-    setParameter(84, 11.0f);
+  if (index >= kParamBpmSync && index <= kParamTriplet) {
+    if (index == kParamBpmSync) lfo.freeRunning = (v != 1.0f);
+    if (index == kParamDotted) lfo.dotted = (v != 0.0f);
+    if (index == kParamTriplet) lfo.triplet = (v != 0.0f);
+    setParameter(kParamRate, getParameter(kParamRate));
+    setParameter(kNotifyLfoChanged, 11.0f);
     return;
   }
-  if (index >= 21 && index <= 25) {
-    laneGraph[index - 21] = static_cast<int8_t>(graphOf(v));
+  if (isLaneGraphParam(index)) {
+    lanes.graph[index - kParamLaneGraphCut] = static_cast<int8_t>(graphOf(v));
     return;
   }
-  if (index >= 26 && index <= 37) {
-    const int g = index - 26;
-    if (g == shownGraph) {
-      setParameter(92, v);
+  if (isWarpParam(index)) {
+    const int g = index - kParamWarpFirst;
+    if (g == graphs.shown) {
+      setParameter(kCmdShownGraphWarp, v);
       return;
     }
     lfo.warp[g] = v;
-    speedMult[g] = multtimes[vortrel::warpIndex(v)];
+    clock.speedMult[g] = multtimes[vortrel::warpIndex(v)];
     return;
   }
-  if (index >= 42 && index <= 65) {
-    const int i = index - 42;
-    if (!firstBlockDone) {
-      keptPointParams[i] = v;
+  if (isPointParam(index)) {
+    const int i = index - kParamPointFirst;
+    if (!audio.firstBlockDone) {
+      graphs.keptPointParams[i] = v;
       return;
     }
     const int k = i / 3;
     const int r = i % 3;
-    const int count = envCount[0];
+    const int count = graphs.count[0];
     const bool countInStore = count >= 0 && count < kMaxEnvPoints;
     if (r == 0) {
-      envLevel[0][k] = 1.0 - v;
-      if (k == 0 && countInStore) envLevel[0][count] = 1.0 - v;
-      if (k == count) envLevel[0][0] = 1.0 - v;
+      graphs.level[0][k] = 1.0 - v;
+      if (k == 0 && countInStore) graphs.level[0][count] = 1.0 - v;
+      if (k == count) graphs.level[0][0] = 1.0 - v;
     } else if (r == 1) {
       if (k == 0 || k >= count) return;
       double p = v * 65536.0;
-      if (p > envPos[0][k + 1]) p = envPos[0][k + 1];
-      if (p < envPos[0][k - 1]) p = envPos[0][k - 1];
-      envPos[0][k] = p;
+      if (p > graphs.pos[0][k + 1]) p = graphs.pos[0][k + 1];
+      if (p < graphs.pos[0][k - 1]) p = graphs.pos[0][k - 1];
+      graphs.pos[0][k] = p;
     } else {
       if (k >= count) return;
-      envCurve[0][k] = vortrel::clamp01(v, 0.0f);
+      graphs.curve[0][k] = vortrel::clamp01(v, 0.0f);
     }
-    renderRequest0 = 1;
-    if (gui()) gui()->setParameter(86, 1.0f);
+    graphs.renderRequest0 = 1;
+    if (EditorLink* ed = editorLink()) ed->setParameter(kNotifyGraph0Automated, 1.0f);
+    return;
+  }
+  if (isLaneStepCommand(index)) {
+    const int lane = index - kCmdStepLaneGraphCut;
+    // Byte arithmetic, then held to the twelve graphs.
+    const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(lanes.graph[lane] + truncL(v)));
+    lanes.graph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
+    setParameter(laneGraphParam(lane), lanes.graph[lane] * kGraphValueStep);
     return;
   }
 
   switch (index) {
-    case 12: fCutoff = v; break;
-    case 13: fReso = v; break;
-    case 14:
-      fOnOff = v;
+    case kParamCutoff: audio.cutoff = v; break;
+    case kParamResonance: audio.resonance = v; break;
+    case kParamFilterOn:
+      audio.filterOnOff = v;
       // The switch is a byte: int(v + 0.5) kept modulo 256, as a byte assignment keeps it.
-      filterOn = static_cast<uint8_t>(truncL(v + 0.5f));
+      audio.filterOn = static_cast<uint8_t>(truncL(v + 0.5f));
       break;
-    case 15: fDrive = v; break;
-    case 16:
+    case kParamDrive: audio.drive = v; break;
+    case kParamSmooth:
       // Held to 0..1 as a loaded chunk holds it: outside it the pan and volume smoothing
       // coefficient turns negative or above 2 and the smoothed values run away.
-      smooth = vortrel::clamp01(v, 0.0f);
+      audio.smooth = vortrel::clamp01(v, 0.0f);
       break;
-    case 17: {
-      const bool wasEnv = envMode;
-      noteRetrig = (v >= 0.25f);
-      envMode = (v >= 0.75f);
-      envFinished = 0;
-      if (!wasEnv && envMode) {
+    case kParamNoteRetrig: {
+      const bool wasEnv = midiIn.envMode;
+      midiIn.noteRetrig = (v >= 0.25f);
+      midiIn.envMode = (v >= 0.75f);
+      midiIn.envFinished = 0;
+      if (!wasEnv && midiIn.envMode) {
         for (int l = 0; l < kNumLanes; l++) {
-          const int g = vortrel::graphIndex(laneGraph[l]);
-          lfo.graphValue[g] = envTable[g][kEnvTableSize - 1];
+          const int g = lanes.graphOf(l);
+          lfo.graphValue[g] = graphs.table[g][kEnvTableSize - 1];
         }
       }
       break;
     }
-    case 18:
-      gateMode = (v != 0.0f);
+    case kParamNoteGate:
+      midiIn.gateMode = (v != 0.0f);
       lfo.gateOpen = (v == 0.0f);
       break;
-    case 19: velToPW = (v != 0.0f); break;
-    case 20: noteToRate = (v != 0.0f); break;
-    case 38: lfo.lfoDepth = v; break;
-    case 39: vfVar = v; break;
-    case 40: vfMix = v; break;
-    case 41:
-      timing = v;
-      timingOffset = v * 8192.0f - 4096.0f;
-      trigPosLessOffset = trigPos - timingOffset * beatsPerSample;
+    case kParamVelocityPwm: midiIn.velToPW = (v != 0.0f); break;
+    case kParamNoteRate: midiIn.noteToRate = (v != 0.0f); break;
+    case kParamLfoDepth: lfo.lfoDepth = v; break;
+    case kParamFilterVar: audio.filterVar = v; break;
+    case kParamFilterMix: audio.filterMix = v; break;
+    case kParamTiming:
+      clock.timing = v;
+      clock.timingOffset = v * 8192.0f - 4096.0f;
+      clock.calculateTrigOffset();
       break;
-    case 66:
-      filType = v;
-      setParameter(72, 1.0f);
+    case kParamFilterType:
+      audio.filterType = v;
+      setParameter(kNotifyFilterTypeChanged, 1.0f);
       break;
-    case 67: xovOn = (v != 0.0f); break;
-    case 68: xovInv = (v != 0.0f); break;
-    case 69:
-      xovFreq = vortrel::clamp01(v, 0.0f);
-      designCrossover(engineRate, false);
+    case kParamXovOn: audio.xov.on = (v != 0.0f); break;
+    case kParamXovInvert: audio.xov.invert = (v != 0.0f); break;
+    case kParamXovFreq:
+      audio.xov.freq = vortrel::clamp01(v, 0.0f);
+      audio.xov.design(audio.engineRate, false);
       break;
-    case 71: scratchFilType = v; break;
-    case 73: noteToCutoff = (v != 0.0f); break;
-    case 74:
-      anchor = (v != 0.0f);
-      if (!anchor) setFreeLFOTime();
+    case kCmdFilterTypeToName: texts.typeToName = v; break;
+    case kCmdNoteToCutoff: midiIn.noteToCutoff = (v != 0.0f); break;
+    case kCmdAnchor:
+      clock.anchor = (v != 0.0f);
+      if (!clock.anchor) setFreeLFOTime();
       break;
-    case 75: copyEnv(shownGraph); break;
-    case 76:
-      if (v > 999.0f) {
+    case kCmdCopyGraph: copyEnv(graphs.shown); break;
+    case kCmdPasteGraph:
+      if (v > kPasteIntoEveryGraph) {
         for (int g = 0; g < kNumEnvs; g++) pasteEnv(g);
       } else {
-        pasteEnv(shownGraph);
+        pasteEnv(graphs.shown);
       }
       break;
-    case 77:
-      if (v >= 0.5f && gui()) {
-        std::strncpy(handoverPath, gui()->pathBuffer, kPathBufferSize - 1);
-        handoverPath[kPathBufferSize - 1] = 0;
+    case kCmdLoadShape:
+      if (v >= 0.5f && takeHandOverPath(*this)) {
         LoadShape();
-        setParameter(85, 0.0f);
+        setParameter(kNotifyGraphDataChanged, 0.0f);
         RenderEnvsInCaseGUIClosed(false);
       }
       break;
-    case 78: {
+    case kCmdShownGraph: {
       const int g = graphOf(v);
-      if (g != shownGraph) {
-        shownGraph = static_cast<int8_t>(g);
-        setParameter(85, 0.0f);
+      if (g != graphs.shown) {
+        graphs.shown = static_cast<int8_t>(g);
+        setParameter(kNotifyGraphDataChanged, 0.0f);
         RenderEnvsInCaseGUIClosed(false);
       }
       break;
     }
-    case 79: gridSize = v; break;
-    case 80:
+    case kCmdGridSize: exchange.gridSize = v; break;
+    case kCmdCcNumber:
       // Stored as a byte (modulo 256); only 1-127 send, 0 and 128-255 read " off ".
-      ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
+      midiOut.ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
       break;
-    case 83:
-      if (v >= 0.5f && gui()) {
-        std::strncpy(handoverPath, gui()->pathBuffer, kPathBufferSize - 1);
-        handoverPath[kPathBufferSize - 1] = 0;
+    case kCmdLoadPreset:
+      if (v >= 0.5f && takeHandOverPath(*this)) {
         LoadPreset();
       }
       break;
-    case 92: {
-      const int g = vortrel::graphIndex(shownGraph);
+    case kCmdShownGraphWarp: {
+      const int g = vortrel::graphIndex(graphs.shown);
       lfo.warp[g] = vortrel::clamp01(v, 0.0f);
-      speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
+      clock.speedMult[g] = multtimes[vortrel::warpIndex(lfo.warp[g])];
       break;
     }
-    case 93:
-    case 94:
-    case 95:
-    case 96:
-    case 97: {
-      const int lane = index - 93;
-      // Byte arithmetic, then held to the twelve graphs.
-      const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(laneGraph[lane] + truncL(v)));
-      laneGraph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
-      setParameter(21 + lane, laneGraph[lane] * kGraphStep);
-      break;
-    }
-    case 100: ccLock = (v != 0.0f); break;
-    case 103: latchMode = v > 0.5f ? 1 : 0; break;
-    case 104: latchMode = v > 0.5f ? 2 : 0; break;
-    case 108: saveMIDIFile(static_cast<int>(truncL(v + 0.5f))); break;
-    case 110: ConvertBufferToFlex(vortrel::graphIndex(shownGraph)); break;
+    case kCmdCcLock: midiIn.ccLock = (v != 0.0f); break;
+    case kCmdPlotLatch: exchange.latchMode = v > 0.5f ? 1 : 0; break;
+    case kCmdGraphLatch: exchange.latchMode = v > 0.5f ? 2 : 0; break;
+    case kCmdWriteMidiFile: saveMIDIFile(static_cast<int>(truncL(v + 0.5f))); break;
+    case kCmdAudioToGraph: ConvertBufferToFlex(vortrel::graphIndex(graphs.shown)); break;
     default:
-      // 70, 72, 81, 82, 84-91, 98, 99, 101, 102, 105-107, 109, 111 and up: notifications and
-      // indices the engine does not act on.
+      // Notifications, editor tags and indices outside the set: nothing for the engine.
       break;
   }
 }
 
 float LfoDSP::getParameter(VstInt32 index) {
-  if (index >= 26 && index <= 37) return lfo.warp[index - 26];
-  if (index >= 21 && index <= 25) return laneGraph[index - 21] * kGraphStep;
-  if (index >= 42 && index <= 65) {
-    const int i = index - 42;
-    if (!firstBlockDone) return keptPointParams[i];
+  if (isWarpParam(index)) return lfo.warp[index - kParamWarpFirst];
+  if (isLaneGraphParam(index)) return lanes.graph[index - kParamLaneGraphCut] * kGraphValueStep;
+  if (isPointParam(index)) {
+    const int i = index - kParamPointFirst;
+    if (!audio.firstBlockDone) return graphs.keptPointParams[i];
     const int k = i / 3;
     switch (i % 3) {
-      case 0: return static_cast<float>(1.0 - envLevel[0][k]);
-      case 1: return static_cast<float>(envPos[0][k] / 65536.0);
-      default: return static_cast<float>(envCurve[0][k]);
+      case 0: return static_cast<float>(1.0 - graphs.level[0][k]);
+      case 1: return static_cast<float>(graphs.pos[0][k] / 65536.0);
+      default: return static_cast<float>(graphs.curve[0][k]);
     }
   }
   switch (index) {
-    case 0: return lfo.rate;
-    case 1: return lfo.swing;
-    case 2: return lfo.phaseOffset;
-    case 3: return lfo.pwm;
-    case 4: return lfo.amtCut;
-    case 5: return lfo.amtRes;
-    case 6: return lfo.amtVol;
-    case 7: return lfo.amtPan;
-    case 8: return lfo.amtVar;
-    case 9: return lfo.freeRunning ? 0.0f : 1.0f;
-    case 10: return lfo.dotted ? 1.0f : 0.0f;
-    case 11: return lfo.triplet ? 1.0f : 0.0f;
-    case 12: return fCutoff;
-    case 13: return fReso;
-    case 14: return fOnOff;
-    case 15: return fDrive;
-    case 16: return smooth;
-    case 17: return envMode ? 1.0f : (noteRetrig ? 0.5f : 0.0f);
-    case 18: return gateMode ? 1.0f : 0.0f;
-    case 19: return velToPW ? 1.0f : 0.0f;
-    case 20: return noteToRate ? 1.0f : 0.0f;
-    case 38: return lfo.lfoDepth;
-    case 39: return vfVar;
-    case 40: return vfMix;
-    case 41: return timing;
-    case 66: return filType;
-    case 67: return xovOn ? 1.0f : 0.0f;
-    case 68: return xovInv ? 1.0f : 0.0f;
-    case 69: return xovFreq;
-    case 73: return noteToCutoff ? 1.0f : 0.0f;
-    case 74: return anchor ? 1.0f : 0.0f;
-    case 78: return shownGraph * kGraphStep;
-    case 79: return gridSize;
-    case 80: return ccNumber * 0.0078125f;
-    case 92: return lfo.warp[vortrel::graphIndex(shownGraph)];
-    case 100: return ccLock ? 1.0f : 0.0f;
-    case 103: return latchMode == 1 ? 1.0f : 0.0f;
-    case 104: return latchMode == 2 ? 1.0f : 0.0f;
+    case kParamRate: return lfo.rate;
+    case kParamSwing: return lfo.swing;
+    case kParamPhase: return lfo.phaseOffset;
+    case kParamPwm: return lfo.pwm;
+    case kParamDepthCut: return lfo.amtCut;
+    case kParamDepthRes: return lfo.amtRes;
+    case kParamDepthVol: return lfo.amtVol;
+    case kParamDepthPan: return lfo.amtPan;
+    case kParamDepthVar: return lfo.amtVar;
+    case kParamBpmSync: return lfo.freeRunning ? 0.0f : 1.0f;
+    case kParamDotted: return lfo.dotted ? 1.0f : 0.0f;
+    case kParamTriplet: return lfo.triplet ? 1.0f : 0.0f;
+    case kParamCutoff: return audio.cutoff;
+    case kParamResonance: return audio.resonance;
+    case kParamFilterOn: return audio.filterOnOff;
+    case kParamDrive: return audio.drive;
+    case kParamSmooth: return audio.smooth;
+    case kParamNoteRetrig: return midiIn.envMode ? 1.0f : (midiIn.noteRetrig ? 0.5f : 0.0f);
+    case kParamNoteGate: return midiIn.gateMode ? 1.0f : 0.0f;
+    case kParamVelocityPwm: return midiIn.velToPW ? 1.0f : 0.0f;
+    case kParamNoteRate: return midiIn.noteToRate ? 1.0f : 0.0f;
+    case kParamLfoDepth: return lfo.lfoDepth;
+    case kParamFilterVar: return audio.filterVar;
+    case kParamFilterMix: return audio.filterMix;
+    case kParamTiming: return clock.timing;
+    case kParamFilterType: return audio.filterType;
+    case kParamXovOn: return audio.xov.on ? 1.0f : 0.0f;
+    case kParamXovInvert: return audio.xov.invert ? 1.0f : 0.0f;
+    case kParamXovFreq: return audio.xov.freq;
+    case kCmdNoteToCutoff: return midiIn.noteToCutoff ? 1.0f : 0.0f;
+    case kCmdAnchor: return clock.anchor ? 1.0f : 0.0f;
+    case kCmdShownGraph: return graphs.shown * kGraphValueStep;
+    case kCmdGridSize: return exchange.gridSize;
+    case kCmdCcNumber: return midiOut.ccNumber * kCcValueStep;
+    case kCmdShownGraphWarp: return lfo.warp[vortrel::graphIndex(graphs.shown)];
+    case kCmdCcLock: return midiIn.ccLock ? 1.0f : 0.0f;
+    case kCmdPlotLatch: return exchange.latchMode == 1 ? 1.0f : 0.0f;
+    case kCmdGraphLatch: return exchange.latchMode == 2 ? 1.0f : 0.0f;
     default: return 0.0f;
   }
 }
 
 void LfoDSP::getParameterLabel(VstInt32 index, char* label) {
   if (!label) return;
-  std::strcpy(label, (index >= 42 && index <= 65) ? "%" : "  ");
+  std::strcpy(label, paramLabel(index));
 }
 
 void LfoDSP::getParameterName(VstInt32 index, char* text) {
   if (!text) return;
-  char name[32];
-  if (index >= 0 && index <= 11) {
-    copyText(text, LFOParamNames[index]);
-    return;
-  }
-  if (index >= 26 && index <= 37) {
-    std::snprintf(name, sizeof(name), "Warp %02d", static_cast<int>(index - 25));
-    copyText(text, name);
-    return;
-  }
-  if (index >= 42 && index <= 65) {
-    const int k = (index - 42) / 3;
-    const int r = (index - 42) % 3;
-    if (r == 0)
-      std::snprintf(name, sizeof(name), "Point Y%d", k);
-    else if (r == 1)
-      std::snprintf(name, sizeof(name), "Point X%d", k);
-    else
-      std::snprintf(name, sizeof(name), "Curve  %d", k + 1);
-    copyText(text, name);
-    return;
-  }
-  const char* n = nullptr;
-  switch (index) {
-    case 12: n = "F.Cutoff"; break;
-    case 13: n = "F.Reso"; break;
-    case 14: n = "F.On Off"; break;
-    case 15: n = "F.Drive"; break;
-    case 16: n = "Smooth"; break;
-    case 17: n = "In>Rerig"; break;
-    case 18: n = "In>Gate"; break;
-    case 19: n = "InVel>PW"; break;
-    case 20: n = "In>Rate"; break;
-    case 21: n = "LFOn>Fil"; break;
-    case 22: n = "LFOn>Res"; break;
-    case 23: n = "LFOn>Vol"; break;
-    case 24: n = "LFOn>Pan"; break;
-    case 25: n = "LFOn>Var"; break;
-    case 38: n = "LFO Depth"; break;
-    case 39: n = "VF Var"; break;
-    case 40: n = "VF Mix"; break;
-    case 41: n = "Timing"; break;
-    case 66: n = "FilType"; break;
-    case 67: n = "Xov On"; break;
-    case 68: n = "Xov Inv"; break;
-    case 69: n = "Xov Freq"; break;
-    case 73: n = "In>Cutoff"; break;
-    case 78: n = "Which Env"; break;
-    case 80: n = "CC Out"; break;
-    default: return;
-  }
-  copyText(text, n);
+  const ParamDescriptor* d = paramDescriptor(index);
+  if (d && d->name) copyText(text, d->name);
 }
 
 // Display text of the cutoff: table-driven types show the pitch row's frequency at the second
 // table's rate, the state-variable types the mapper's frequency.
 static void cutoffDisplay(LfoDSP& d, float c, char* text) {
-  const long t = truncL(d.filType * 92.0f + 0.5f);
+  const long t = truncL(d.audio.filterType * 92.0f + 0.5f);
   if (t > 2) {
     float x = 8192.0f * c + 8192.0f;
     if (!(x >= 0.0f)) x = 0.0f;
     if (x > 24575.0f) x = 24575.0f;
     const int p = static_cast<int>(x + 0.5f);
-    const VGlobalCoeffs* table = d.coeffs2.load();
+    const VGlobalCoeffs* table = d.texts.cutoffTable.load();
     const float hz = table->sampleRate * table->halfW[p];
     std::snprintf(text, 32, "%5i", static_cast<int>(truncL(std::floor(hz + 0.5f))));
   } else {
-    const float hz = d.cutoffTextMapper->setAndGetValue(c);
+    const float hz = d.texts.cutoffMapper.setAndGetValue(c);
     std::snprintf(text, 32, "%5i", static_cast<int>(truncL(hz)));
   }
 }
@@ -416,25 +381,25 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
   char s[256];
   s[0] = 0;
 
-  if (index >= 4 && index <= 8) {
+  if (index >= kParamDepthCut && index <= kParamDepthVar) {
     bipolar(getParameter(index), s);
-  } else if (index >= 21 && index <= 25) {
-    int5(laneGraph[index - 21] + 1, s);
-  } else if (index >= 26 && index <= 37) {
-    const long w = warpIndex(lfo.warp[index - 26]);
+  } else if (isLaneGraphParam(index)) {
+    int5(lanes.graph[index - kParamLaneGraphCut] + 1, s);
+  } else if (isWarpParam(index)) {
+    const long w = warpIndex(lfo.warp[index - kParamWarpFirst]);
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
-  } else if (index >= 42 && index <= 65) {
-    const int k = (index - 42) / 3;
-    const int r = (index - 42) % 3;
+  } else if (isPointParam(index)) {
+    const int k = (index - kParamPointFirst) / 3;
+    const int r = (index - kParamPointFirst) % 3;
     if (r == 0)
-      int5(100 - truncL(envLevel[0][k] * 100.0 + 0.5), s);
+      int5(100 - truncL(graphs.level[0][k] * 100.0 + 0.5), s);
     else if (r == 1)
-      int5(truncL(envPos[0][k] * 100.0 / 65536.0 + 0.5), s);
+      int5(truncL(graphs.pos[0][k] * 100.0 / 65536.0 + 0.5), s);
     else
-      int5(truncL(envCurve[0][k] * 100.0 + 0.5), s);
+      int5(truncL(graphs.curve[0][k] * 100.0 + 0.5), s);
   } else {
     switch (index) {
-      case 0:
+      case kParamRate:
         if (lfo.freeRunning) {
           const float r2 = lfo.rate * lfo.rate;
           std::snprintf(s, sizeof(s), "%.03f Hz", static_cast<double>(r2 * r2 * 440.0f));
@@ -442,60 +407,62 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
           getRateName(lfo.rate, s);
         }
         break;
-      case 1: bipolar(lfo.swing, s); break;
-      case 2: int5(truncL(lfo.phaseOffset * 360.0f + 0.5f), s); break;
-      case 3: int5(truncL(std::floor(lfo.pwm * 200.0f) - 100.0f), s); break;
-      case 9: std::strcpy(s, lfo.freeRunning ? "Free" : "Beat"); break;
-      case 10: std::strcpy(s, lfo.dotted ? "Yes " : "No  "); break;
-      case 11: std::strcpy(s, lfo.triplet ? "Yes " : "No  "); break;
-      case 12: cutoffDisplay(*this, fCutoff, s); break;
-      case 13: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(fReso * 100.0f))); break;
-      case 14: std::strcpy(s, filterOn ? "FILT ON" : "FILT OFF"); break;
-      case 15: int5(truncL(fDrive * 100.0f), s); break;
-      case 16: int5(truncL(smooth * 100.0f), s); break;
-      case 17: std::strcpy(s, envMode ? "Env" : (noteRetrig ? "Trig" : "OFF")); break;
-      case 18: std::strcpy(s, onOff(gateMode)); break;
-      case 19: std::strcpy(s, onOff(velToPW)); break;
-      case 20: std::strcpy(s, onOff(noteToRate)); break;
-      case 38: int5(truncL(lfo.lfoDepth * 100.0f + 0.5f), s); break;
-      case 39: int5(truncL(vfVar * 100.0f), s); break;
-      case 40: int5(truncL(vfMix * 100.0f), s); break;
-      case 41: std::snprintf(s, sizeof(s), "%4i", static_cast<int>(truncL(std::floor(timingOffset)))); break;
-      case 66:
-      case 71:
-        if (!typeNamer) return;
-        typeNamer->getParamInInfo(2, filType, s);
+      case kParamSwing: bipolar(lfo.swing, s); break;
+      case kParamPhase: int5(truncL(lfo.phaseOffset * 360.0f + 0.5f), s); break;
+      case kParamPwm: int5(truncL(std::floor(lfo.pwm * 200.0f) - 100.0f), s); break;
+      case kParamBpmSync: std::strcpy(s, lfo.freeRunning ? "Free" : "Beat"); break;
+      case kParamDotted: std::strcpy(s, lfo.dotted ? "Yes " : "No  "); break;
+      case kParamTriplet: std::strcpy(s, lfo.triplet ? "Yes " : "No  "); break;
+      case kParamCutoff: cutoffDisplay(*this, audio.cutoff, s); break;
+      case kParamResonance:
+        std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(audio.resonance * 100.0f)));
         break;
-      case 67: std::strcpy(s, onOff(xovOn)); break;
-      case 68: std::strcpy(s, xovInv ? "HF_PROC" : "LF_PROC"); break;
-      case 69: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(xovFreq) + 0.5f))); break;
-      case 72:
-        if (typeNamer)
-          typeNamer->getParamInInfo(5, filType, s);
+      case kParamFilterOn: std::strcpy(s, audio.filterOn ? "FILT ON" : "FILT OFF"); break;
+      case kParamDrive: int5(truncL(audio.drive * 100.0f), s); break;
+      case kParamSmooth: int5(truncL(audio.smooth * 100.0f), s); break;
+      case kParamNoteRetrig: std::strcpy(s, midiIn.envMode ? "Env" : (midiIn.noteRetrig ? "Trig" : "OFF")); break;
+      case kParamNoteGate: std::strcpy(s, onOff(midiIn.gateMode)); break;
+      case kParamVelocityPwm: std::strcpy(s, onOff(midiIn.velToPW)); break;
+      case kParamNoteRate: std::strcpy(s, onOff(midiIn.noteToRate)); break;
+      case kParamLfoDepth: int5(truncL(lfo.lfoDepth * 100.0f + 0.5f), s); break;
+      case kParamFilterVar: int5(truncL(audio.filterVar * 100.0f), s); break;
+      case kParamFilterMix: int5(truncL(audio.filterMix * 100.0f), s); break;
+      case kParamTiming:
+        std::snprintf(s, sizeof(s), "%4i", static_cast<int>(truncL(std::floor(clock.timingOffset))));
+        break;
+      case kParamFilterType:
+      case kCmdFilterTypeToName:
+        if (!texts.typeNamer) return;
+        texts.typeNamer->getParamInInfo(2, audio.filterType, s);
+        break;
+      case kParamXovOn: std::strcpy(s, onOff(audio.xov.on)); break;
+      case kParamXovInvert: std::strcpy(s, audio.xov.invert ? "HF_PROC" : "LF_PROC"); break;
+      case kParamXovFreq:
+        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(audio.xov.freq) + 0.5f)));
+        break;
+      case kNotifyFilterTypeChanged:
+        if (texts.typeNamer)
+          texts.typeNamer->getParamInInfo(5, audio.filterType, s);
         else
           std::strcpy(s, "init");
         break;
-      case 73: std::strcpy(s, onOff(noteToCutoff)); break;
-      case 78: std::snprintf(s, sizeof(s), "%i", shownGraph + 1); break;
-      case 79: {
-        long n = truncL(gridSize * 15.0f + 0.5f) + 1;
-        std::snprintf(s, sizeof(s), "%2i", static_cast<int>(n < 2 ? 2 : n));
-        break;
-      }
-      case 80:
-        if (ccNumber == 0 || ccNumber > 127)
+      case kCmdNoteToCutoff: std::strcpy(s, onOff(midiIn.noteToCutoff)); break;
+      case kCmdShownGraph: std::snprintf(s, sizeof(s), "%i", graphs.shown + 1); break;
+      case kCmdGridSize: gridText(exchange.gridSize, s); break;
+      case kCmdCcNumber:
+        if (midiOut.ccNumber == 0 || midiOut.ccNumber > 127)
           std::strcpy(s, " off ");
         else
-          int5(ccNumber, s);
+          int5(midiOut.ccNumber, s);
         break;
-      case 92: {
-        const long w = warpIndex(lfo.warp[vortrel::graphIndex(shownGraph)]);
+      case kCmdShownGraphWarp: {
+        const long w = warpIndex(lfo.warp[vortrel::graphIndex(graphs.shown)]);
         std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
         break;
       }
-      case 109:
-        if (!typeNamer) return;
-        typeNamer->getParamInInfo(2, scratchFilType, s);
+      case kTextFilterTypeName:
+        if (!texts.typeNamer) return;
+        texts.typeNamer->getParamInInfo(2, texts.typeToName, s);
         break;
       default: return;  // no text: leave the caller's buffer as it is
     }
@@ -509,45 +476,24 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
   char s[256];
   s[0] = 0;
 
-  if ((index >= 1 && index <= 8) || index == 13 || index == 15 || index == 16 || (index >= 38 && index <= 40) ||
-      index == 79 || index == 80 || index == 109) {
-    // The display formula applied to v (80 and 109 show the stored values).
-    if (index == 80 || index == 109) {
-      getParameterDisplay(index, text);
-      return;
-    }
-    switch (index) {
-      case 2: int5(truncL(v * 360.0f + 0.5f), s); break;
-      case 3: int5(truncL(std::floor(v * 200.0f) - 100.0f), s); break;
-      case 13: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(v * 100.0f))); break;
-      case 15:
-      case 16:
-      case 39:
-      case 40: int5(truncL(v * 100.0f), s); break;
-      case 38: int5(truncL(v * 100.0f + 0.5f), s); break;
-      case 79: {
-        long n = truncL(v * 15.0f + 0.5f) + 1;
-        std::snprintf(s, sizeof(s), "%2i", static_cast<int>(n < 2 ? 2 : n));
-        break;
-      }
-      default: bipolar(v, s); break;  // 1, 4-8
-    }
-    copyText(text, s);
+  if (index == kCmdCcNumber || index == kTextFilterTypeName) {
+    // These show the stored values, not v.
+    getParameterDisplay(index, text);
     return;
   }
-  if (index >= 21 && index <= 25) {
+  if (isLaneGraphParam(index)) {
     int5(truncL(std::round(v * 11.0f)) + 1, s);
-  } else if (index >= 26 && index <= 37) {
+  } else if (isWarpParam(index)) {
     const long w = truncL(std::round(v * 16.9999f));
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
-  } else if (index >= 42 && index <= 65) {
-    if ((index - 42) % 3 == 0)
+  } else if (isPointParam(index)) {
+    if ((index - kParamPointFirst) % 3 == 0)
       int5(100 - truncL(v * 100.0f + 0.5f), s);
     else
       int5(truncL(v * 100.0f + 0.5f), s);
   } else {
     switch (index) {
-      case 0:
+      case kParamRate:
         if (lfo.freeRunning) {
           const float r2 = v * v;
           std::snprintf(s, sizeof(s), "%.01f", static_cast<double>(r2 * r2 * 440.0f));
@@ -555,36 +501,53 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
           getRateName(v, s);
         }
         break;
-      case 9: std::strcpy(s, v == 0.0f ? "Free" : "Beat"); break;
-      case 10:
-      case 11: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
-      case 12: {
-        const float hz = cutoffTextMapper->setAndGetValue(v);
+      case kParamSwing:
+      case kParamDepthCut:
+      case kParamDepthRes:
+      case kParamDepthVol:
+      case kParamDepthPan:
+      case kParamDepthVar: bipolar(v, s); break;
+      case kParamPhase: int5(truncL(v * 360.0f + 0.5f), s); break;
+      case kParamPwm: int5(truncL(std::floor(v * 200.0f) - 100.0f), s); break;
+      case kParamBpmSync: std::strcpy(s, v == 0.0f ? "Free" : "Beat"); break;
+      case kParamDotted:
+      case kParamTriplet: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
+      case kParamCutoff: {
+        const float hz = texts.cutoffMapper.setAndGetValue(v);
         std::snprintf(s, sizeof(s), "%5i", static_cast<int>(truncL(hz)));
         break;
       }
-      case 14: std::strcpy(s, truncL(v + 0.5f) != 0 ? "FILT ON" : "FILT OFF"); break;
-      case 17: std::strcpy(s, v >= 0.75f ? "ENV" : (v >= 0.25f ? "Trig" : "OFF")); break;
-      case 18:
-      case 19:
-      case 20:
-      case 67:
-      case 68:
-      case 73: std::strcpy(s, v == 0.0f ? "OFF" : "ON "); break;
-      case 41: int5(truncL(v * 8192.0f - 4095.5f), s); break;
-      case 66:
-      case 71:
-        if (!typeNamer) return;
-        typeNamer->getParamInInfo(2, v / 92.0f, s);
+      case kParamResonance: std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(v * 100.0f))); break;
+      case kParamFilterOn: std::strcpy(s, truncL(v + 0.5f) != 0 ? "FILT ON" : "FILT OFF"); break;
+      case kParamDrive:
+      case kParamSmooth:
+      case kParamFilterVar:
+      case kParamFilterMix: int5(truncL(v * 100.0f), s); break;
+      case kParamNoteRetrig: std::strcpy(s, v >= 0.75f ? "ENV" : (v >= 0.25f ? "Trig" : "OFF")); break;
+      case kParamNoteGate:
+      case kParamVelocityPwm:
+      case kParamNoteRate:
+      case kParamXovOn:
+      case kParamXovInvert:
+      case kCmdNoteToCutoff: std::strcpy(s, v == 0.0f ? "OFF" : "ON "); break;
+      case kParamLfoDepth: int5(truncL(v * 100.0f + 0.5f), s); break;
+      case kParamTiming: int5(truncL(v * 8192.0f - 4095.5f), s); break;
+      case kParamFilterType:
+      case kCmdFilterTypeToName:
+        if (!texts.typeNamer) return;
+        texts.typeNamer->getParamInInfo(2, v / 92.0f, s);
         break;
-      case 69: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
-      case 72:
-        if (typeNamer)
-          typeNamer->getParamInInfo(5, v / 96.0f, s);
+      case kParamXovFreq: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
+      case kNotifyFilterTypeChanged:
+        if (texts.typeNamer)
+          texts.typeNamer->getParamInInfo(5, v / 96.0f, s);
         else
           std::strcpy(s, "init");
         break;
-      case 78: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(std::round(v * 11.0f)) + 1)); break;
+      case kCmdShownGraph:
+        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(std::round(v * 11.0f)) + 1));
+        break;
+      case kCmdGridSize: gridText(v, s); break;
       default: return;  // 92 and indices without a text write nothing
     }
   }

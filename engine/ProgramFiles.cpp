@@ -4,14 +4,16 @@
 // Every reader stages what it reads, checks it and only then writes the engine, so a file
 // that is refused changes nothing. Files are read with their size checked against the layout
 // and never more than the largest layout (shapes) or the chunk the header names (presets).
-#include "engine/VortrelDSP.h"
+#include "engine/ProgramFiles.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/ByteOrder.h"
+#include "engine/VortrelDSP.h"
 #include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 #include "engine/WholeFile.h"
@@ -21,11 +23,13 @@ using vortrel::bytes::Writer;
 
 namespace {
 
+using vortrel::kPresetHeaderSize;
+using vortrel::ShapeLayout;
+using vortrel::ShapePoints;
+
 // ---- Program file ----
-constexpr size_t kPresetHeaderSize = 60;
 constexpr size_t kPresetByteSizeAt = 4;
 constexpr size_t kPresetChunkSizeAt = 56;
-constexpr int32_t kPresetMaxChunk = 4048576;
 
 // Offsets 0..55 of every program file we write; byteSize (4) and the chunk size (56) are
 // filled in.
@@ -40,7 +44,7 @@ constexpr unsigned char chunkheader[56] = {
 // clang-format on
 
 // ---- Shape file, current layout ----
-constexpr size_t kShapeSize = 11592;
+constexpr size_t kShapeSize = vortrel::kShapeFileSize;
 constexpr char kShapeMagic[8] = {'T', 'A', 'L', 'V', 'O', 'S', 'H', 'P'};
 constexpr int32_t kShapeVersion = 1321;
 constexpr size_t kShapeVersionAt = 8;
@@ -82,13 +86,6 @@ long fileSize(FILE* f) {
   return n;
 }
 
-struct ShapePoints {
-  double curve[kMaxEnvPoints];
-  double pos[kMaxEnvPoints];
-  double level[kMaxEnvPoints];
-  int32_t count;
-};
-
 // The 64 points of an older layout, rounded through single precision and scaled from pixels
 // when asked.
 void readOldShape(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt, long rawCount, bool pixels,
@@ -109,19 +106,71 @@ void readOldShape(const Reader& r, size_t curveAt, size_t posAt, size_t levelAt,
   s.count = vortrel::finishCount(s.pos, s.level, rawCount, kChunkEnvPoints);
 }
 
-// An older layout replaces the shown graph: defaults first, then its 64 points and count.
-void storeOldShape(LfoDSP& e, const ShapePoints& s) {
-  const int g = vortrel::graphIndex(e.shownGraph);
-  e.initEnv(g);
-  for (int i = 0; i < kChunkEnvPoints; i++) {
-    e.envCurve[g][i] = s.curve[i];
-    e.envPos[g][i] = s.pos[i];
-    e.envLevel[g][i] = s.level[i];
+// A decoded shape replaces the shown graph: an older layout brings 64 points over the
+// default shape, the current one all of them. The graph is live: the audio thread may read it
+// while it is replaced (every value written is already in range).
+void storeShape(LfoDSP& e, ShapeLayout layout, const ShapePoints& s) {
+  if (layout == ShapeLayout::None) return;
+  const int g = vortrel::graphIndex(e.graphs.shown);
+  int n = kMaxEnvPoints;
+  if (layout == ShapeLayout::Older) {
+    e.initEnv(g);
+    n = kChunkEnvPoints;
   }
-  e.envCount[g] = s.count;
+  for (int i = 0; i < n; i++) {
+    e.graphs.curve[g][i] = s.curve[i];
+    e.graphs.pos[g][i] = s.pos[i];
+    e.graphs.level[g][i] = s.level[i];
+  }
+  e.graphs.count[g] = s.count;
 }
 
 }  // namespace
+
+namespace vortrel {
+
+bool presetChunkLength(const unsigned char (&header)[kPresetHeaderSize], long fileSize, size_t& length) {
+  if (fileSize < long(kPresetHeaderSize)) return false;
+  const int32_t n = Reader(header, sizeof header).i32be(kPresetChunkSizeAt);
+  if (!(n > 0 && n <= kPresetMaxChunk && long(kPresetHeaderSize) + long(n) <= fileSize)) return false;
+  length = size_t(n);
+  return true;
+}
+
+ShapeLayout decodeCurrentShape(const char* data, size_t size, ShapePoints& s) {
+  if (size < kShapeMinSize || std::memcmp(data, kShapeMagic, sizeof kShapeMagic) != 0) return ShapeLayout::None;
+  Reader r(data, size);
+  for (int i = 0; i < kMaxEnvPoints; i++) {
+    s.curve[i] = r.f64le(kShapeCurveAt + 8 * size_t(i));
+    s.pos[i] = r.f64le(kShapePosAt + 8 * size_t(i));
+    s.level[i] = r.f64le(kShapeLevelAt + 8 * size_t(i));
+  }
+  sanitisePoints(s.curve, s.pos, s.level, kMaxEnvPoints);
+  s.count = finishCount(s.pos, s.level, r.i32le(kShapeCountAt), kMaxEnvPoints);
+  return ShapeLayout::Current;
+}
+
+ShapeLayout decodeOlderShape(const char* data, size_t size, ShapePoints& s) {
+  if (size == kShapeV2Size) {
+    Reader r(data, size);
+    const bool pixels = r.i8(kShapeV2UnitsAt) < 8;
+    readOldShape(r, 0, 512, 1024, r.i8(kShapeV2CountAt), pixels, s);
+    return ShapeLayout::Older;
+  }
+  if (size < kShapeV1Size) return ShapeLayout::None;  // too short for the oldest layout
+  Reader r(data, kShapeV1Size);
+  readOldShape(r, 8, 520, 1032, r.i8(0), true, s);
+  return ShapeLayout::Older;
+}
+
+ShapeLayout decodeShapeFile(const char* data, size_t size, ShapePoints& s) {
+  if (!data) return ShapeLayout::None;
+  if (size >= sizeof kShapeMagic && std::memcmp(data, kShapeMagic, sizeof kShapeMagic) == 0)
+    return decodeCurrentShape(data, size, s);
+  return decodeOlderShape(data, size, s);
+}
+
+}  // namespace vortrel
 
 // ---- Program files ----
 
@@ -145,8 +194,8 @@ void LfoDSP::SavePreset(const char* path) {
 
 void LfoDSP::LoadPreset() {
   char path[kPathBufferSize];
-  copyPath(path, handoverPath);
-  copyPath(lastPresetPath, path);
+  copyPath(path, exchange.handoverPath);
+  copyPath(exchange.lastPresetPath, path);
 
   vortrel::pauseForStateWrite(*this);
 
@@ -156,21 +205,18 @@ void LfoDSP::LoadPreset() {
     return;
   }
 
-  // Only the chunk size is taken from the header; the magics, the identifier and the
-  // versions are not examined. The chunk must lie inside the file.
   std::vector<uint8_t> chunk;
   bool ok = false;
   unsigned char header[kPresetHeaderSize];
   const long size = fileSize(f);
-  if (size >= long(kPresetHeaderSize) && std::fread(header, 1, sizeof header, f) == sizeof header) {
-    const int32_t n = Reader(header, sizeof header).i32be(kPresetChunkSizeAt);
-    if (n > 0 && n <= kPresetMaxChunk && long(kPresetHeaderSize) + long(n) <= size) {
-      try {
-        chunk.resize(size_t(n));
-        ok = std::fread(chunk.data(), 1, chunk.size(), f) == chunk.size();
-      } catch (const std::bad_alloc&) {
-        ok = false;
-      }
+  size_t n = 0;
+  if (size >= long(kPresetHeaderSize) && std::fread(header, 1, sizeof header, f) == sizeof header &&
+      vortrel::presetChunkLength(header, size, n)) {
+    try {
+      chunk.resize(n);
+      ok = std::fread(chunk.data(), 1, chunk.size(), f) == chunk.size();
+    } catch (const std::bad_alloc&) {
+      ok = false;
     }
   }
   std::fclose(f);
@@ -184,37 +230,37 @@ void LfoDSP::LoadPreset() {
 
 void LfoDSP::SaveShape_New(const char* path) {
   if (!path) return;
-  const int g = vortrel::graphIndex(shownGraph);
+  const int g = vortrel::graphIndex(graphs.shown);
   std::vector<uint8_t> file(kShapeSize, 0);
   Writer w(file.data(), file.size());
 
   w.bytes(0, kShapeMagic, sizeof kShapeMagic);
   w.i32le(kShapeVersionAt, kShapeVersion);
   // Points up to the closing one; the slots after it are written as zero.
-  const int32_t count = envCount[g];
+  const int32_t count = graphs.count[g];
   const int last = count < 0 ? 0 : count >= kMaxEnvPoints ? kMaxEnvPoints - 1 : count;
   for (int i = 0; i <= last; i++) {
-    w.f64le(kShapeCurveAt + 8 * size_t(i), envCurve[g][i]);
-    w.f64le(kShapePosAt + 8 * size_t(i), envPos[g][i]);
-    w.f64le(kShapeLevelAt + 8 * size_t(i), envLevel[g][i]);
+    w.f64le(kShapeCurveAt + 8 * size_t(i), graphs.curve[g][i]);
+    w.f64le(kShapePosAt + 8 * size_t(i), graphs.pos[g][i]);
+    w.f64le(kShapeLevelAt + 8 * size_t(i), graphs.level[g][i]);
   }
-  w.u8(kShapeAnchorAt, anchor);
+  w.u8(kShapeAnchorAt, clock.anchor);
   w.u8(kShapeFreeAt, lfo.freeRunning);
   w.u8(kShapeDottedAt, lfo.dotted);
   w.u8(kShapeTripletAt, lfo.triplet);
-  w.u8(kShapeRetrigAt, noteRetrig);
-  w.u8(kShapeEnvModeAt, envMode);
+  w.u8(kShapeRetrigAt, midiIn.noteRetrig);
+  w.u8(kShapeEnvModeAt, midiIn.envMode);
   w.i32le(kShapeCountAt, count);
   w.fill(kShapeOnesAt, 0xFF, 8);
   w.i32le(kShapeZeroIntAt, 0);
-  w.f32le(kShapeSmoothAt, smooth);
+  w.f32le(kShapeSmoothAt, audio.smooth);
   w.f32le(kShapeSwingAt, lfo.swing);
   vortrel::writeWholeFile(path, file);
 }
 
 void LfoDSP::LoadShape() {
   char path[kPathBufferSize];
-  copyPath(path, handoverPath);
+  copyPath(path, exchange.handoverPath);
 
   FILE* f = std::fopen(path, "rb");
   if (!f) return;
@@ -227,52 +273,20 @@ void LfoDSP::LoadShape() {
     LoadShape_v2(data.data(), n);
     return;
   }
-  if (n < kShapeMinSize) return;  // too short for its layout
-
-  Reader r(data.data(), n);
-  auto* s = new (std::nothrow) ShapePoints;
+  std::unique_ptr<ShapePoints> s(new (std::nothrow) ShapePoints);
   if (!s) return;
-  for (int i = 0; i < kMaxEnvPoints; i++) {
-    s->curve[i] = r.f64le(kShapeCurveAt + 8 * size_t(i));
-    s->pos[i] = r.f64le(kShapePosAt + 8 * size_t(i));
-    s->level[i] = r.f64le(kShapeLevelAt + 8 * size_t(i));
-  }
-  vortrel::sanitisePoints(s->curve, s->pos, s->level, kMaxEnvPoints);
-  s->count = vortrel::finishCount(s->pos, s->level, r.i32le(kShapeCountAt), kMaxEnvPoints);
-
-  // The graph is live: the audio thread may read it while it is replaced (every value
-  // written is already in range).
-  const int g = vortrel::graphIndex(shownGraph);
-  for (int i = 0; i < kMaxEnvPoints; i++) {
-    envCurve[g][i] = s->curve[i];
-    envPos[g][i] = s->pos[i];
-    envLevel[g][i] = s->level[i];
-  }
-  envCount[g] = s->count;
-  delete s;
-
-  copyPath(lastShapePath, path);
+  const ShapeLayout layout = vortrel::decodeCurrentShape(data.data(), n, *s);
+  if (layout == ShapeLayout::None) return;  // too short for its layout
+  storeShape(*this, layout, *s);
+  copyPath(exchange.lastShapePath, path);
 }
 
 void LfoDSP::LoadShape_v2(char* data, unsigned long size) {
   if (!data) return;
-  if (size != kShapeV2Size) {
-    if (size < kShapeV1Size) return;  // too short for the oldest layout
-    LoadShape_v1(data);
-    return;
-  }
-  Reader r(data, size);
-  ShapePoints s;
-  const bool pixels = r.i8(kShapeV2UnitsAt) < 8;
-  readOldShape(r, 0, 512, 1024, r.i8(kShapeV2CountAt), pixels, s);
-  storeOldShape(*this, s);
+  std::unique_ptr<ShapePoints> s(new (std::nothrow) ShapePoints);
+  if (!s) return;
+  storeShape(*this, vortrel::decodeOlderShape(data, size, *s), *s);
 }
 
-// data holds at least 1544 bytes (LoadShape_v2 checks).
-void LfoDSP::LoadShape_v1(char* data) {
-  if (!data) return;
-  Reader r(data, kShapeV1Size);
-  ShapePoints s;
-  readOldShape(r, 8, 520, 1032, r.i8(0), true, s);
-  storeOldShape(*this, s);
-}
+// data holds at least 1544 bytes.
+void LfoDSP::LoadShape_v1(char* data) { LoadShape_v2(data, kShapeV1Size); }

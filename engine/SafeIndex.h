@@ -2,7 +2,7 @@
 // Indices and integers from values that may come from outside (a host's parameter, a chunk,
 // a file): graph and warp-table indices always inside their arrays, and no float that no int
 // can hold (or NaN) ever reaches a conversion.
-#include "engine/VortrelDSP.h"
+#include "engine/EngineSizes.h"
 
 namespace vortrel {
 
@@ -14,10 +14,11 @@ inline long truncL(double x) {
   return static_cast<long>(x);
 }
 
-// v held to 0..1; NaN takes ifNaN.
+// v held to 0..1; NaN takes ifNaN, and a zero keeps its sign. Written so that with ifNaN = 0
+// it comes down to two branch-free comparisons (the audio path clamps twice a sample).
 inline float clamp01(float v, float ifNaN) {
-  if (v != v) return ifNaN;
-  return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+  const float c = v > 1.0f ? 1.0f : v;  // NaN stays NaN
+  return c >= 0.0f ? c : (c != c ? ifNaN : 0.0f);
 }
 
 inline int graphIndex(int g) { return g < 0 ? 0 : g >= kNumEnvs ? kNumEnvs - 1 : g; }

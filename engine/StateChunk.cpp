@@ -11,9 +11,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "editor/LFOGUI.h"
 #include "engine/ByteOrder.h"
+#include "engine/ParamIndex.h"
 #include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
 
@@ -105,7 +106,7 @@ constexpr size_t kOldGridAt = 18808;
 constexpr size_t kOldAnchorAt = 18812;
 
 constexpr float kChunkVersion = 1.2501f;
-constexpr float kDefaultWarp = 0.46666667f;
+constexpr float kDefaultWarp = paramDefault(kParamWarpFirst);
 
 size_t pointAt(size_t base, int g, int i) { return base + (size_t(g) * kChunkEnvPoints + size_t(i)) * 8; }
 
@@ -117,7 +118,8 @@ int8_t clampGraph(int v) { return (int8_t)vortrel::graphIndex(v); }
 
 // Grid size and anchor switch, at their offsets in either layout.
 float readGrid(const Reader& r, size_t at, float version) {
-  float grid = version >= 0.91f ? clamp01(r.f32le(at), 0.45f) : 0.45f;
+  const float byDefault = paramDefault(kCmdGridSize);
+  float grid = version >= 0.91f ? clamp01(r.f32le(at), byDefault) : byDefault;
   if (version < 1.22f) grid = float(int(grid * 15.0f + 0.5f)) * 0.06666667f;
   return grid;
 }
@@ -196,18 +198,18 @@ void clampBlock(LfoParamBlock& b) {
     b.warp[g] = clamp01(b.warp[g], kDefaultWarp);
   }
   b.reservedFloat = clamp01(b.reservedFloat, 0.0f);
-  b.rate = clamp01(b.rate, 0.5f);
-  b.pwm = clamp01(b.pwm, 0.5f);
-  b.swing = clamp01(b.swing, 0.5f);
-  b.amtPan = clamp01(b.amtPan, 0.5f);
-  b.amtCut = clamp01(b.amtCut, 0.5f);
-  b.amtVol = clamp01(b.amtVol, 0.5f);
-  b.amtRes = clamp01(b.amtRes, 0.5f);
-  b.amtVar = clamp01(b.amtVar, 0.5f);
+  b.rate = clamp01(b.rate, paramDefault(kParamRate));
+  b.pwm = clamp01(b.pwm, paramDefault(kParamPwm));
+  b.swing = clamp01(b.swing, paramDefault(kParamSwing));
+  b.amtPan = clamp01(b.amtPan, paramDefault(kParamDepthPan));
+  b.amtCut = clamp01(b.amtCut, paramDefault(kParamDepthCut));
+  b.amtVol = clamp01(b.amtVol, paramDefault(kParamDepthVol));
+  b.amtRes = clamp01(b.amtRes, paramDefault(kParamDepthRes));
+  b.amtVar = clamp01(b.amtVar, paramDefault(kParamDepthVar));
   b.rawPhase = clamp01(b.rawPhase, 0.0f);
-  b.phaseOffset = clamp01(b.phaseOffset, 0.0f);
+  b.phaseOffset = clamp01(b.phaseOffset, paramDefault(kParamPhase));
   // Depth multiplies every lane; a NaN or a huge value would reach the audio path.
-  b.lfoDepth = clamp01(b.lfoDepth, 1.0f);
+  b.lfoDepth = clamp01(b.lfoDepth, paramDefault(kParamLfoDepth));
 }
 
 // Points and counts of the twelve graphs from a record (either layout): every value rounded
@@ -250,14 +252,14 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
   // LFO block, clamped, then the version gates that replace fields of older records.
   s.block = readBlock(r, kBlockAt);
   clampBlock(s.block);
-  if (v < 0.99f) s.block.amtVar = 0.5f;
+  if (v < 0.99f) s.block.amtVar = paramDefault(kParamDepthVar);
   if (v < 0.95f)
     for (int g = 0; g < kNumEnvs; g++) s.block.warp[g] = kDefaultWarp;
-  if (v < 0.96f) s.block.lfoDepth = 1.0f;
+  if (v < 0.96f) s.block.lfoDepth = paramDefault(kParamLfoDepth);
 
-  s.cutoff = clamp01(r.f32le(kCutoffAt), 0.5f);
-  s.reso = clamp01(r.f32le(kResoAt), 0.01f);
-  s.onOff = clamp01(r.f32le(kOnOffAt), 0.0f);
+  s.cutoff = clamp01(r.f32le(kCutoffAt), paramDefault(kParamCutoff));
+  s.reso = clamp01(r.f32le(kResoAt), paramDefault(kParamResonance));
+  s.onOff = clamp01(r.f32le(kOnOffAt), paramDefault(kParamFilterOn));
   s.oldSelector = v < 0.98f;
 
   s.waveform = v >= 1.1f ? flag(r.u8(kWaveformAt)) : 0;
@@ -265,15 +267,15 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
   if (v >= 1.15f) {
     s.xovOn = flag(r.u8(kXovOnAt));
     s.xovInv = flag(r.u8(kXovInvAt));
-    s.xovFreq = clamp01(r.f32le(kXovFreqAt), 0.5f);
+    s.xovFreq = clamp01(r.f32le(kXovFreqAt), paramDefault(kParamXovFreq));
   } else {
     s.xovOn = 0;
     s.xovInv = 0;
-    s.xovFreq = 0.5f;
+    s.xovFreq = paramDefault(kParamXovFreq);
   }
 
-  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kSmoothAt), 0.0f);
-  s.drive = clamp01(r.f32le(kDriveAt), 0.0f);
+  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kSmoothAt), paramDefault(kParamSmooth));
+  s.drive = clamp01(r.f32le(kDriveAt), paramDefault(kParamDrive));
   s.latch = v >= 1.25f ? r.u8(kLatchAt) : 0;
   s.noteCut = v >= 1.11f ? flag(r.u8(kNoteCutAt)) : 0;
   s.gate = v < 0.97f ? 0 : flag(r.u8(kGateAt));
@@ -291,7 +293,7 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
 
   s.newFilter = v >= 0.98f;
   if (s.newFilter) {
-    float f = clamp01(r.f32le(kFilTypeAt), 0.0f);
+    float f = clamp01(r.f32le(kFilTypeAt), paramDefault(kParamFilterType));
     if (v < 1.16f) f = f * 0.95652174949646f;
     if (v < 1.23f) f = f * 0.989130437374115f;
     if (v > 1.23f && v < 1.24f) {
@@ -299,15 +301,15 @@ bool decodeCurrentRecord(const void* data, size_t size, bool hasWindow, LoadedSt
       if (f > 1.0f) f = 1.0f;
     }
     s.filType = f;
-    s.vfMix = clamp01(r.f32le(kVfMixAt), 1.0f);
-    s.vfVar = clamp01(r.f32le(kVfVarAt), 0.5f);
+    s.vfMix = clamp01(r.f32le(kVfMixAt), paramDefault(kParamFilterMix));
+    s.vfVar = clamp01(r.f32le(kVfVarAt), paramDefault(kParamFilterVar));
   }
 
   int shown = r.i8(kShownAt);
   s.shown = clampGraph(shown);
 
   s.timingStored = v >= 1.12f;
-  s.timing = clamp01(r.f32le(kTimingAt), 0.5f);
+  s.timing = clamp01(r.f32le(kTimingAt), paramDefault(kParamTiming));
 
   uint8_t env = v < 1.14f ? 0 : r.u8(kEnvModeAt);
   s.retrigValue = env ? 1.0f : r.u8(kRetrigAt) ? 0.5f : 0.0f;
@@ -335,16 +337,16 @@ bool decodeOldRecord(const void* data, size_t size, LoadedState& s) {
 
   // This layout already had the filter type and its two values; the fields it lacks take
   // the values an older current-layout record gets.
-  s.cutoff = clamp01(r.f32le(kOldCutoffAt), 0.5f);
-  s.reso = clamp01(r.f32le(kOldResoAt), 0.01f);
-  s.onOff = clamp01(r.f32le(kOldOnOffAt), 0.0f);
+  s.cutoff = clamp01(r.f32le(kOldCutoffAt), paramDefault(kParamCutoff));
+  s.reso = clamp01(r.f32le(kOldResoAt), paramDefault(kParamResonance));
+  s.onOff = clamp01(r.f32le(kOldOnOffAt), paramDefault(kParamFilterOn));
   s.oldSelector = false;
   s.waveform = 0;
   s.xovOn = 0;
   s.xovInv = 0;
-  s.xovFreq = 0.5f;
-  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kOldSmoothAt), 0.0f);
-  s.drive = clamp01(r.f32le(kOldDriveAt), 0.0f);
+  s.xovFreq = paramDefault(kParamXovFreq);
+  s.smooth = v < 0.94f ? 0.0f : clamp01(r.f32le(kOldSmoothAt), paramDefault(kParamSmooth));
+  s.drive = clamp01(r.f32le(kOldDriveAt), paramDefault(kParamDrive));
   s.latch = 0;
   s.noteCut = 0;
   s.gate = flag(r.u8(kOldGateAt));
@@ -359,12 +361,12 @@ bool decodeOldRecord(const void* data, size_t size, LoadedState& s) {
   readPoints(r, kOldCurveAt, kOldPosAt, kOldLevelAt, kOldCountsAt, false, s);
 
   s.newFilter = true;
-  s.filType = clamp01(r.f32le(kOldFilTypeAt), 0.0f);
-  s.vfMix = clamp01(r.f32le(kOldVfMixAt), 1.0f);
-  s.vfVar = clamp01(r.f32le(kOldVfVarAt), 0.5f);
+  s.filType = clamp01(r.f32le(kOldFilTypeAt), paramDefault(kParamFilterType));
+  s.vfMix = clamp01(r.f32le(kOldVfMixAt), paramDefault(kParamFilterMix));
+  s.vfVar = clamp01(r.f32le(kOldVfVarAt), paramDefault(kParamFilterVar));
   s.shown = clampGraph(r.i8(kOldShownAt));
   s.timingStored = false;
-  s.timing = 0.5f;
+  s.timing = paramDefault(kParamTiming);
   s.retrigValue = r.u8(kOldRetrigAt) ? 0.5f : 0.0f;
   s.hasWindow = false;
   return r.ok();
@@ -399,46 +401,47 @@ void writeStateRecord(LfoDSP& e, uint8_t* out) {
   Writer w(out, kStateChunkSize);
 
   writeBlock(w, kBlockAt, e.lfo);
-  w.f32le(kFilTypeAt, e.filType);
-  w.f32le(kVfVarAt, e.vfVar);
-  w.f32le(kVfMixAt, e.vfMix);
-  w.f32le(kXovFreqAt, e.xovFreq);
-  w.f32le(kCutoffAt, e.fCutoff);
-  w.f32le(kResoAt, e.fReso);
-  w.f32le(kOnOffAt, e.fOnOff);
-  w.f32le(kSmoothAt, e.smooth);
-  w.f32le(kDriveAt, e.fDrive);
-  w.f32le(kGridAt, e.gridSize);
-  w.f32le(kTimingAt, e.timing);
-  for (int g = 0; g < kNumEnvs; g++) w.u8(kCountsAt + size_t(g), (uint8_t)(e.envCount[g] & 0xFF));
-  w.u8(kRetrigAt, e.noteRetrig);
-  w.u8(kGateAt, e.gateMode);
-  w.u8(kVelPwAt, e.velToPW);
-  w.u8(kNoteRateAt, e.noteToRate);
-  w.u8(kNoteCutAt, e.noteToCutoff);
-  w.u8(kEnvModeAt, e.envMode);
-  w.u8(kCcAt, e.ccNumber);
-  w.i8(kShownAt, e.shownGraph);
-  for (int lane = 0; lane < kNumLanes; lane++) w.i8(kLanesAt + size_t(lane), e.laneGraph[lane]);
-  w.u8(kXovOnAt, e.xovOn);
-  w.u8(kXovInvAt, e.xovInv);
-  w.u8(kLatchAt, e.latchMode);
-  w.u8(kAnchorAt, e.anchor);
-  w.u8(kWaveformAt, e.waveformDisplay);
+  w.f32le(kFilTypeAt, e.audio.filterType);
+  w.f32le(kVfVarAt, e.audio.filterVar);
+  w.f32le(kVfMixAt, e.audio.filterMix);
+  w.f32le(kXovFreqAt, e.audio.xov.freq);
+  w.f32le(kCutoffAt, e.audio.cutoff);
+  w.f32le(kResoAt, e.audio.resonance);
+  w.f32le(kOnOffAt, e.audio.filterOnOff);
+  w.f32le(kSmoothAt, e.audio.smooth);
+  w.f32le(kDriveAt, e.audio.drive);
+  w.f32le(kGridAt, e.exchange.gridSize);
+  w.f32le(kTimingAt, e.clock.timing);
+  for (int g = 0; g < kNumEnvs; g++) w.u8(kCountsAt + size_t(g), (uint8_t)(e.graphs.count[g] & 0xFF));
+  w.u8(kRetrigAt, e.midiIn.noteRetrig);
+  w.u8(kGateAt, e.midiIn.gateMode);
+  w.u8(kVelPwAt, e.midiIn.velToPW);
+  w.u8(kNoteRateAt, e.midiIn.noteToRate);
+  w.u8(kNoteCutAt, e.midiIn.noteToCutoff);
+  w.u8(kEnvModeAt, e.midiIn.envMode);
+  w.u8(kCcAt, e.midiOut.ccNumber);
+  w.i8(kShownAt, e.graphs.shown);
+  for (int lane = 0; lane < kNumLanes; lane++) w.i8(kLanesAt + size_t(lane), e.lanes.graph[lane]);
+  w.u8(kXovOnAt, e.audio.xov.on);
+  w.u8(kXovInvAt, e.audio.xov.invert);
+  w.u8(kLatchAt, e.exchange.latchMode);
+  w.u8(kAnchorAt, e.clock.anchor);
+  w.u8(kWaveformAt, e.scope.waveformDisplay);
 
   for (int g = 0; g < kNumEnvs; g++)
     for (int i = 0; i < kChunkEnvPoints; i++) {
-      w.f64le(pointAt(kCurveAt, g, i), e.envCurve[g][i]);
-      w.f64le(pointAt(kPosAt, g, i), e.envPos[g][i]);
-      w.f64le(pointAt(kLevelAt, g, i), e.envLevel[g][i]);
+      w.f64le(pointAt(kCurveAt, g, i), e.graphs.curve[g][i]);
+      w.f64le(pointAt(kPosAt, g, i), e.graphs.pos[g][i]);
+      w.f64le(pointAt(kLevelAt, g, i), e.graphs.level[g][i]);
     }
 
   w.f32le(kVersionAt, kChunkVersion);
 
   int16_t width = 708, height = 343;
-  if (LFOGUI* ed = e.gui()) {
-    width = windowToInt16(ed->windowWidth, 708);
-    height = windowToInt16(ed->windowHeight, 343);
+  if (EditorLink* ed = e.editorLink()) {
+    const EditorLink::WindowSize size = ed->windowSize();
+    width = windowToInt16(size.width, 708);
+    height = windowToInt16(size.height, 343);
   }
   w.i16le(kWidthAt, width);
   w.i16le(kHeightAt, height);
@@ -449,13 +452,13 @@ void writeStateRecord(LfoDSP& e, uint8_t* out) {
 VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {
   // One record for the engine's lifetime: a host that still holds the record of an
   // earlier call reads a complete (newer) record, never freed memory.
-  if (!chunkRecord) chunkRecord = static_cast<uint8_t*>(std::malloc(kStateChunkSize));
-  if (!chunkRecord) {
+  if (!chunkRecord_) chunkRecord_.reset(new (std::nothrow) uint8_t[kStateChunkSize]);
+  if (!chunkRecord_) {
     if (data) *data = nullptr;
     return 0;
   }
-  vortrel::writeStateRecord(*this, chunkRecord);
-  if (data) *data = chunkRecord;
+  vortrel::writeStateRecord(*this, chunkRecord_.get());
+  if (data) *data = chunkRecord_.get();
   return kStateChunkSize;
 }
 
@@ -468,8 +471,8 @@ namespace vortrel {
 void pauseForStateWrite(LfoDSP& e) {
   bool safe = e.setAndWaitForSafety();
   for (int i = 0; !safe && i < 2000; i++) {
-    e.pauseSleepFor(1000);
-    safe = e.audioInBlock.load() == 0;
+    e.pause.sleepFor(1000);
+    safe = e.pause.audioInBlock.load() == 0;
   }
 }
 
@@ -497,7 +500,7 @@ VstInt32 LfoDSP::setChunk_Old(void* data, VstInt32 byteSize, bool isPreset) {
   vortrel::LoadedState s;
   if (!vortrel::decodeOldRecord(data, size_t(byteSize), s)) return -1;
   // Called by setChunk, which holds the pause; a direct caller gets one of its own.
-  const bool raise = !pauseHeldByThisThread();
+  const bool raise = !pause.heldByThisThread();
   if (raise) vortrel::pauseForStateWrite(*this);
   vortrel::applyLoadedState(*this, s, isPreset);
   if (raise) resume_DSP();
@@ -511,127 +514,118 @@ namespace vortrel {
 void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset) {
   for (int g = 0; g < kNumEnvs; g++) e.initEnv(g);
   e.initPadLFO();
-  e.envMode = 0;
+  e.midiIn.envMode = 0;
 
   e.lfo = s.block;
-  e.ByteSwapLFO();
-  for (int g = 0; g < kNumEnvs; g++) e.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
+  e.clampLfoSettings();
+  for (int g = 0; g < kNumEnvs; g++) e.clock.speedMult[g] = multtimes[warpIndex(e.lfo.warp[g])];
 
-  e.fCutoff = s.cutoff;
-  e.fReso = s.reso;
-  e.fOnOff = s.onOff;
-  e.filterOn = e.fOnOff > 0.001f ? 1 : 0;
+  e.audio.cutoff = s.cutoff;
+  e.audio.resonance = s.reso;
+  e.audio.filterOnOff = s.onOff;
+  e.audio.filterOn = e.audio.filterOnOff > 0.001f ? 1 : 0;
 
   if (s.oldSelector) {
     // The old four-way filter selector: off, or one of the first three types.
-    int k = int(e.fOnOff * 3.0f + 0.5f);
+    int k = int(e.audio.filterOnOff * 3.0f + 0.5f);
     if (k >= 1) {
-      e.setParameter(66, float(k - 1) * 0.010869565f);
-      e.setParameter(40, 1.0f);
-      e.setParameter(39, 0.5f);
+      e.setParameter(kParamFilterType, float(k - 1) * kFilterTypeValueStep);
+      e.setParameter(kParamFilterMix, 1.0f);
+      e.setParameter(kParamFilterVar, 0.5f);
     } else {
-      e.setParameter(66, 0.0f);
+      e.setParameter(kParamFilterType, 0.0f);
     }
-    e.filterOn = k >= 1 ? 1 : 0;
-    e.fOnOff = e.filterOn ? 1.0f : 0.0f;
+    e.audio.filterOn = k >= 1 ? 1 : 0;
+    e.audio.filterOnOff = e.audio.filterOn ? 1.0f : 0.0f;
   }
 
-  e.waveformDisplay = s.waveform;
-  e.setParameter(102, e.waveformDisplay ? 1.0f : 0.0f);
-  e.setParameter(14, e.fOnOff);
+  e.scope.waveformDisplay = s.waveform;
+  e.setParameter(kTagWaveformDisplay, e.scope.waveformDisplay ? 1.0f : 0.0f);
+  e.setParameter(kParamFilterOn, e.audio.filterOnOff);
 
-  e.xovOn = s.xovOn;
-  e.xovInv = s.xovInv;
-  e.xovFreq = s.xovFreq;
-  e.setParameter(69, e.xovFreq);
-  e.setParameter(68, e.xovInv ? 1.0f : 0.0f);
-  e.setParameter(67, e.xovOn ? 1.0f : 0.0f);
+  e.audio.xov.on = s.xovOn;
+  e.audio.xov.invert = s.xovInv;
+  e.audio.xov.freq = s.xovFreq;
+  e.setParameter(kParamXovFreq, e.audio.xov.freq);
+  e.setParameter(kParamXovInvert, e.audio.xov.invert ? 1.0f : 0.0f);
+  e.setParameter(kParamXovOn, e.audio.xov.on ? 1.0f : 0.0f);
 
-  e.smooth = s.smooth;
-  e.fDrive = s.drive;
+  e.audio.smooth = s.smooth;
+  e.audio.drive = s.drive;
 
-  e.latchMode = s.latch;
-  if (LFOGUI* ed = e.gui()) {
-    ed->setParameter(103, e.latchMode == 1 ? 1.0f : 0.0f);
-    ed->setParameter(104, e.latchMode == 2 ? 1.0f : 0.0f);
+  e.exchange.latchMode = s.latch;
+  if (EditorLink* ed = e.editorLink()) {
+    ed->setParameter(kCmdPlotLatch, e.exchange.latchMode == 1 ? 1.0f : 0.0f);
+    ed->setParameter(kCmdGraphLatch, e.exchange.latchMode == 2 ? 1.0f : 0.0f);
   }
 
-  e.noteToCutoff = s.noteCut;
-  e.setParameter(73, e.noteToCutoff ? 1.0f : 0.0f);
+  e.midiIn.noteToCutoff = s.noteCut;
+  e.setParameter(kCmdNoteToCutoff, e.midiIn.noteToCutoff ? 1.0f : 0.0f);
 
-  e.gateMode = s.gate;
-  e.velToPW = s.velPw;
-  e.noteToRate = s.noteRate;
+  e.midiIn.gateMode = s.gate;
+  e.midiIn.velToPW = s.velPw;
+  e.midiIn.noteToRate = s.noteRate;
 
-  if (!(isPreset && e.ccLock)) {
-    e.ccNumber = (uint8_t)s.cc;
-    e.setParameter(80, float(s.cc) * 0.0078125f);
+  if (!(isPreset && e.midiIn.ccLock)) {
+    e.midiOut.ccNumber = (uint8_t)s.cc;
+    e.setParameter(kCmdCcNumber, float(s.cc) * kCcValueStep);
   }
 
   for (int lane = 0; lane < kNumLanes; lane++) {
-    e.laneGraph[lane] = s.lanes[lane];
-    e.setParameter(21 + lane, float(e.laneGraph[lane]) * 0.09090909f);
+    e.lanes.graph[lane] = s.lanes[lane];
+    e.setParameter(laneGraphParam(lane), float(e.lanes.graph[lane]) * kGraphValueStep);
   }
 
-  e.gridSize = s.grid;
-  e.setParameter(79, e.gridSize);
+  e.exchange.gridSize = s.grid;
+  e.setParameter(kCmdGridSize, e.exchange.gridSize);
 
-  e.anchor = s.anchor;
-  e.setParameter(74, e.anchor ? 1.0f : 0.0f);
+  e.clock.anchor = s.anchor;
+  e.setParameter(kCmdAnchor, e.clock.anchor ? 1.0f : 0.0f);
 
   for (int g = 0; g < kNumEnvs; g++) {
     for (int i = 0; i < kChunkEnvPoints; i++) {
-      e.envCurve[g][i] = s.curve[g][i];
-      e.envPos[g][i] = s.pos[g][i];
-      e.envLevel[g][i] = s.level[g][i];
+      e.graphs.curve[g][i] = s.curve[g][i];
+      e.graphs.pos[g][i] = s.pos[g][i];
+      e.graphs.level[g][i] = s.level[g][i];
     }
-    e.envCount[g] = s.count[g];
+    e.graphs.count[g] = s.count[g];
   }
 
   if (s.newFilter) {
-    e.setParameter(66, s.filType);
-    e.setParameter(72, 1.0f);
-    e.vfMix = s.vfMix;
-    e.vfVar = s.vfVar;
-    e.setParameter(40, e.vfMix);
-    e.setParameter(39, e.vfVar);
+    e.setParameter(kParamFilterType, s.filType);
+    e.setParameter(kNotifyFilterTypeChanged, 1.0f);
+    e.audio.filterMix = s.vfMix;
+    e.audio.filterVar = s.vfVar;
+    e.setParameter(kParamFilterMix, e.audio.filterMix);
+    e.setParameter(kParamFilterVar, e.audio.filterVar);
   }
 
-  e.shownGraph = s.shown;
+  e.graphs.shown = s.shown;
 
-  if (s.timingStored && !e.ccLock) e.timing = s.timing;
+  if (s.timingStored && !e.midiIn.ccLock) e.clock.timing = s.timing;
 
-  for (int index = 0; index <= 41; index++) e.setParameter(index, e.getParameter(index));
+  for (int index = kParamRate; index <= kParamTiming; index++) e.setParameter(index, e.getParameter(index));
 
-  e.setParameter(85, 0.0f);
+  e.setParameter(kNotifyGraphDataChanged, 0.0f);
   e.RenderEnvsInCaseGUIClosed(false);
-  e.setParameter(78, 0.0f);
-  e.setParameter(17, s.retrigValue);
-  e.lfo.gateOpen = e.gateMode ^ 1;
+  e.setParameter(kCmdShownGraph, 0.0f);
+  e.setParameter(kParamNoteRetrig, s.retrigValue);
+  e.lfo.gateOpen = e.midiIn.gateMode ^ 1;
 
   if (s.hasWindow) {
-    if (LFOGUI* ed = e.gui()) {
-      ed->windowWidth = s.windowWidth;
-      ed->windowHeight = s.windowHeight;
-      ed->setParameter(105, 100.0f);
+    if (EditorLink* ed = e.editorLink()) {
+      ed->setWindowSize({double(s.windowWidth), double(s.windowHeight)});
+      ed->setParameter(kNotifyWindowSize, 100.0f);
     }
   }
-  e.setParameter(113, 1.0f);
+  e.setParameter(kNotifyPresetNameChanged, 1.0f);
 }
 
 }  // namespace vortrel
 
-// Clamps the floats of the LFO block to 0..1 after it has been copied in; NaN takes the
-// field's default. (Nothing here swaps bytes: the record is read field by field.)
-void LfoDSP::ByteSwapLFO() {
+void LfoDSP::clampLfoSettings() {
   clampBlock(lfo);
   lfo.triplet = flag(lfo.triplet);
   lfo.dotted = flag(lfo.dotted);
   lfo.freeRunning = flag(lfo.freeRunning);
 }
-
-long LfoDSP::lEndi(long v) { return v; }
-
-float LfoDSP::sEndi(unsigned short v) { return float(v); }
-
-float LfoDSP::dEndi(double v) { return float(v); }

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/ParamIndex.h"
 #include "engine/VortrelDSP.h"
 
 namespace vortrel {
@@ -28,29 +29,29 @@ constexpr int kMaxLoadedCount = kChunkEnvPoints - 1;
 struct LoadedState {
   float version = 0.0f;
   LfoParamBlock block{};
-  float cutoff = 0.5f, reso = 0.01f, onOff = 0.0f;
+  float cutoff = paramDefault(kParamCutoff), reso = paramDefault(kParamResonance), onOff = 0.0f;
   bool oldSelector = false;  // onOff is the old four-way filter selector
   uint8_t waveform = 0;
   uint8_t xovOn = 0, xovInv = 0;
-  float xovFreq = 0.5f;
+  float xovFreq = paramDefault(kParamXovFreq);
   float smooth = 0.0f, drive = 0.0f;
   uint8_t latch = 0;
   uint8_t noteCut = 0;
   uint8_t gate = 0, velPw = 0, noteRate = 0;
   int cc = 0;  // 0..127
   int8_t lanes[kNumLanes] = {};
-  float grid = 0.45f;
+  float grid = paramDefault(kCmdGridSize);
   uint8_t anchor = 1;
   double curve[kNumEnvs][kChunkEnvPoints] = {};
   double pos[kNumEnvs][kChunkEnvPoints] = {};
   double level[kNumEnvs][kChunkEnvPoints] = {};
   int32_t count[kNumEnvs] = {};
   bool newFilter = false;  // filter type, VF Mix and VF Var are set from the record
-  float filType = 0.0f, vfMix = 1.0f, vfVar = 0.5f;
+  float filType = 0.0f, vfMix = paramDefault(kParamFilterMix), vfVar = paramDefault(kParamFilterVar);
   int8_t shown = 0;
   bool timingStored = false;
-  float timing = 0.5f;
-  float retrigValue = 0.0f;  // value for parameter 17
+  float timing = paramDefault(kParamTiming);
+  float retrigValue = 0.0f;  // value for kParamNoteRetrig
   bool hasWindow = false;
   int16_t windowWidth = 708, windowHeight = 343;
 };

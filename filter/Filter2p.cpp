@@ -2,17 +2,13 @@
 
 #include <cmath>
 
+#include "filter/Denormals.h"
+
 namespace dsp {
 
 namespace {
-// Adds and removes 1e-18 in double precision: a decaying history reaches 0
-// instead of lingering in denormal numbers. The constant is the float nearest
-// 1e-18, so that an exact 0 stays 0.
-inline float flushTiny(float v) {
-  constexpr double kTiny = (double)1e-18f;
-  v = (float)((double)v + kTiny);
-  return (float)((double)v - kTiny);
-}
+// A decaying history reaches 0 instead of lingering in denormal numbers.
+using vortrel::flushState;
 }  // namespace
 
 Filter2p::Filter2p()
@@ -118,10 +114,10 @@ void Filter2p::process_block(float* out, const float* in, long n) {
   // The most recent sample moves one slot per sample.
   const int nh = h ^ (int)(n & 1);
   historyIndex = nh;
-  x[nh] = flushTiny(x1);
-  x[nh ^ 1] = flushTiny(x2);
-  y[nh] = flushTiny(y1);
-  y[nh ^ 1] = flushTiny(y2);
+  x[nh] = flushState(x1);
+  x[nh ^ 1] = flushState(x2);
+  y[nh] = flushState(y1);
+  y[nh ^ 1] = flushState(y2);
 }
 
 }  // namespace dsp

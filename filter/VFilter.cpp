@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "filter/Downsampler2Flt.h"
+#include "filter/HalfBandSampler.h"
 #include "filter/Filter2p.h"
 #include "filter/VFilterBlocks.h"
 #include "filter/VGlobalCoeffs.h"
@@ -262,14 +262,14 @@ void VFilter::processPairBlocks(VFilter& l, VFilter& r, const float* inL, float*
   r.processBlocks(inR, outR, n);
 }
 
-void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL, rspl::Downsampler2Flt& upR,
-                                     rspl::Downsampler2Flt& downL, rspl::Downsampler2Flt& downR, const float* paramIn,
+void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
+                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR, const float* paramIn,
                                      float* bufL, float* bufR, float* midL, float* midR, long n) {
   l.processParamIn(paramIn);
   r.processParamIn(paramIn);
-  rspl::Downsampler2Flt::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
+  rspl::HalfBandSampler::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
   processPairBlocks(l, r, midL, midL, midR, midR, 2 * n);
-  rspl::Downsampler2Flt::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
+  rspl::HalfBandSampler::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
 }
 
 void VFilter::processBlocks(const float* in, float* out, long n) {

@@ -10,7 +10,7 @@ namespace dsp {
 class Filter2p;
 }
 namespace rspl {
-class Downsampler2Flt;
+class HalfBandSampler;
 }
 
 // Seven floats. A section used as a one-pole keeps its state in low (z) and
@@ -80,8 +80,8 @@ class VFilter {
   // The engine's 2x-oversampled pair: n host samples of each channel, in place in
   // bufL and bufR, go up (upL, upR) into midL and midR (2n floats each), through
   // the filters (set by paramIn) and down (downL, downR).
-  static void processOversampledPair(VFilter& l, VFilter& r, rspl::Downsampler2Flt& upL, rspl::Downsampler2Flt& upR,
-                                     rspl::Downsampler2Flt& downL, rspl::Downsampler2Flt& downR, const float* paramIn,
+  static void processOversampledPair(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
+                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR, const float* paramIn,
                                      float* bufL, float* bufR, float* midL, float* midR, long n);
 
   void clear();

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <xmmintrin.h>
 
+#include "filter/Denormals.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 #include "filter/VSmoothLog.h"
@@ -67,13 +68,8 @@ VFB_INLINE V softClip(V x) {
   return h - h * h * t * 0.074074075f;
 }
 
-// Adds and removes 1e-18 in double precision: values far below it become 0.
-// The constant is the float nearest 1e-18, so that 0 stays exactly 0.
-inline constexpr double kTiny = (double)1e-18f;
-VFB_INLINE float flushTiny(float x) {
-  x = (float)((double)x + kTiny);
-  return (float)((double)x - kTiny);
-}
+// Filter states out of denormal numbers (filter/Denormals.h).
+VFB_INLINE float flushTiny(float x) { return vortrel::flushState(x); }
 
 // flushTiny on the four states of a section; the types of the delay, equaliser
 // and network groups run it once per block so that silence decays to 0.

@@ -205,54 +205,143 @@ void VFilter::setFrenchLP(const float* p, bool typeChanged) {
 
 namespace {
 
+// "French LP" on one channel (V = float) or on both channels of a pair in the lanes of one
+// register (V = Lanes). The two filters of a pair share the write index, masks and line
+// lengths (same parameters, same history), so only the line reads and writes are per channel.
+template <class V>
 struct FrenchLPKernel {
+  static constexpr bool kPair = !std::is_same_v<V, float>;
+
+  // A damped delay stage of the feedback path: DampedStage with g = 0, per lane.
+  struct Stage {
+    float* bufL;
+    float* bufR;  // the left line again on one channel
+    int64_t mask, length;
+    V damp, mean;
+
+    Stage(const VFilter& l, const VFilter& r, int k)
+        : bufL(l.allpassLine[k].buffer),
+          bufR(r.allpassLine[k].buffer),
+          mask(l.allpassLine[k].mask),
+          length(l.allpassLength[k]),
+          damp(lanesOf<V>(l.dampState[k], r.dampState[k])),
+          mean(lanesOf<V>(l.meanState[k], r.meanState[k])) {}
+    VFB_INLINE V read(int64_t i) const {
+      if constexpr (kPair)
+        return V{bufL[i], bufR[i], 0.0f, 0.0f};
+      else
+        return bufL[i];
+    }
+    VFB_INLINE void write(int64_t i, V w) {
+      if constexpr (kPair) {
+        bufL[i] = w[0];
+        bufR[i] = w[1];
+      } else {
+        bufL[i] = w;
+      }
+    }
+    VFB_INLINE V run(int64_t at, V in, V rate) {
+      damp = damp + (read((at - length) & mask) - damp) * rate;
+      mean = mean + 0.01f * (damp - mean);
+      const V o = (damp - mean) - 0.0f * in;
+      write(at & mask, 0.0f * o + in);
+      return o;
+    }
+    void store(VFilter& l, VFilter& r, int k) const {
+      if constexpr (kPair) {
+        l.dampState[k] = flushTiny(damp[0]);
+        r.dampState[k] = flushTiny(damp[1]);
+        l.meanState[k] = flushTiny(mean[0]);
+        r.meanState[k] = flushTiny(mean[1]);
+      } else {
+        l.dampState[k] = flushTiny(damp);
+        l.meanState[k] = flushTiny(mean);
+      }
+    }
+  };
+
+  // Both filters of a pair hold the same lines' shape; otherwise each runs on its own.
+  static bool fits(const VFilter& l, const VFilter& r) {
+    for (int k = 0; k < 2; ++k)
+      if (l.allpassLine[k].mask != r.allpassLine[k].mask || l.allpassLength[k] != r.allpassLength[k] ||
+          !l.allpassLine[k].buffer || !r.allpassLine[k].buffer)
+        return false;
+    return l.writeIndex == r.writeIndex && l.delayMain.mask == r.delayMain.mask;
+  }
+
+  static VFB_INLINE V clampUnit(V v) {
+    if constexpr (kPair)
+      return clampNonZeroBounds(v, -1.0f, 1.0f);
+    else
+      return clampf(v, -1.0f, 1.0f);
+  }
+
   const int64_t M;
   int64_t W;
-  const float dv, wt, dr, back, damping;
-  float fbState;
-  SvfSection a, b;
-  DampedStage d0, d1;
+  const V dv, wt, dr, back, damping;
+  V fbState;
+  SvfSectionT<V> a, b;
+  Stage d0, d1;
 
-  explicit FrenchLPKernel(const VFilter& f)
-      : M(f.delayMain.mask),
-        W(f.writeIndex),
-        dv(f.drive),
-        wt(f.wet),
-        dr(f.dry),
-        back(f.gain > 0.2f ? f.gain : 0.2f),
-        damping(f.secA.f),
-        fbState(f.stage[8]),
-        a(f.secA),
-        b(f.secB),
-        d0(f, 0),
-        d1(f, 1) {}
-  VFB_INLINE float step(float x) {
+  FrenchLPKernel(const VFilter& l, const VFilter& r)
+      : M(l.delayMain.mask),
+        W(l.writeIndex),
+        dv(lanesOf<V>(l.drive, r.drive)),
+        wt(lanesOf<V>(l.wet, r.wet)),
+        dr(lanesOf<V>(l.dry, r.dry)),
+        back(lanesOf<V>(l.gain > 0.2f ? l.gain : 0.2f, r.gain > 0.2f ? r.gain : 0.2f)),
+        damping(lanesOf<V>(l.secA.f, r.secA.f)),
+        fbState(lanesOf<V>(l.stage[8], r.stage[8])),
+        a(lanesOf<V>(l.secA, r.secA)),
+        b(lanesOf<V>(l.secB, r.secB)),
+        d0(l, r, 0),
+        d1(l, r, 1) {}
+  explicit FrenchLPKernel(const VFilter& f) : FrenchLPKernel(f, f) {}
+
+  VFB_INLINE V step(V x) {
     W = (W + 1) & M;
-    const float y = softClip(dv * x);
-    const float u1 = softClip(dv * (back * fbState + y));
-    const float L1 = svfStep<true>(a, u1).low;
-    const float u2 = softClip(L1);
-    const SvfTaps tb = svfStep<true>(b, u2);
-    const float sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
-    const float u3 = softClip(sum);
-    fbState = d1.run(W, d0.run(W, u3, damping, 0.0f), damping, 0.0f);
-    return clampf(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
+    const V y = softClip(dv * x);
+    const V u1 = softClip(dv * (back * fbState + y));
+    const V L1 = svfStep<true>(a, u1).low;
+    const V u2 = softClip(L1);
+    const SvfTapsT<V> tb = svfStep<true>(b, u2);
+    const V sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
+    const V u3 = softClip(sum);
+    fbState = d1.run(W, d0.run(W, u3, damping), damping);
+    return clampUnit(0.25f * wt * sum) + y * dr;
   }
-  void store(VFilter& f) {
-    f.writeIndex = W;
-    f.stage[8] = flushTiny(fbState);
-    d0.store(f, 0);
-    d1.store(f, 1);
-    flushSection(a);
-    flushSection(b);
-    f.secA = a;
-    f.secB = b;
+
+  // The states go back flushed once per filter.
+  void store(VFilter& l, VFilter& r) const {
+    l.writeIndex = r.writeIndex = W;
+    d0.store(l, r, 0);
+    d1.store(l, r, 1);
+    if constexpr (kPair) {
+      l.stage[8] = flushTiny(fbState[0]);
+      r.stage[8] = flushTiny(fbState[1]);
+      storeLanes(l.secA, r.secA, a);
+      storeLanes(l.secB, r.secB, b);
+      flushSection(l.secA);
+      flushSection(l.secB);
+      flushSection(r.secA);
+      flushSection(r.secB);
+    } else {
+      l.stage[8] = flushTiny(fbState);
+      SvfSection sa = a, sb = b;
+      flushSection(sa);
+      flushSection(sb);
+      l.secA = sa;
+      l.secB = sb;
+    }
   }
+  void store(VFilter& f) const { store(f, f); }
 };
 
 }  // namespace
 
-void VFilter::processFrenchLP(const float* in, float* out, long n) { runKernel<FrenchLPKernel>(*this, in, out, n); }
+void VFilter::processFrenchLP(const float* in, float* out, long n) {
+  runKernel<FrenchLPKernel<float>>(*this, in, out, n);
+}
 
 // ---- 87 "German LP" -----------------------------------------------------------
 // Four-stage ladder solved without a unit delay in the feedback, each stage
@@ -334,107 +423,12 @@ struct GermanLPKernel {
 
 void VFilter::processGermanLP(const float* in, float* out, long n) { runKernel<GermanLPKernel>(*this, in, out, n); }
 
-namespace {
-
-// "French LP" on both channels in the lanes of one register. The two filters
-// share the write index, masks and line lengths (same parameters, same history),
-// so only the line reads and writes are per channel.
-struct FrenchLPLanesKernel {
-  struct Stage {
-    float* bufL;
-    float* bufR;
-    int64_t mask, length;
-    Lanes damp, mean;
-
-    Stage(const VFilter& l, const VFilter& r, int k)
-        : bufL(l.allpassLine[k].buffer),
-          bufR(r.allpassLine[k].buffer),
-          mask(l.allpassLine[k].mask),
-          length(l.allpassLength[k]),
-          damp(lanesOf<Lanes>(l.dampState[k], r.dampState[k])),
-          mean(lanesOf<Lanes>(l.meanState[k], r.meanState[k])) {}
-    void store(VFilter& l, VFilter& r, int k) const {
-      l.dampState[k] = flushTiny(damp[0]);
-      r.dampState[k] = flushTiny(damp[1]);
-      l.meanState[k] = flushTiny(mean[0]);
-      r.meanState[k] = flushTiny(mean[1]);
-    }
-    // DampedStage::run with g = 0 on both lanes.
-    VFB_INLINE Lanes run(int64_t W, Lanes a, Lanes damping) {
-      const int64_t rd = (W - length) & mask, wr = W & mask;
-      damp = damp + (Lanes{bufL[rd], bufR[rd], 0.0f, 0.0f} - damp) * damping;
-      mean = mean + 0.01f * (damp - mean);
-      const Lanes o = (damp - mean) - 0.0f * a;
-      const Lanes w = 0.0f * o + a;
-      bufL[wr] = w[0];
-      bufR[wr] = w[1];
-      return o;
-    }
-  };
-
-  static bool fits(const VFilter& l, const VFilter& r) {
-    for (int k = 0; k < 2; ++k)
-      if (l.allpassLine[k].mask != r.allpassLine[k].mask || l.allpassLength[k] != r.allpassLength[k] ||
-          !l.allpassLine[k].buffer || !r.allpassLine[k].buffer)
-        return false;
-    return l.writeIndex == r.writeIndex && l.delayMain.mask == r.delayMain.mask;
-  }
-
-  const int64_t M;
-  int64_t W;
-  const Lanes dv, wt, dr, back, damping;
-  Lanes fbState;
-  SvfSectionT<Lanes> a, b;
-  Stage d0, d1;
-
-  FrenchLPLanesKernel(const VFilter& l, const VFilter& r)
-      : M(l.delayMain.mask),
-        W(l.writeIndex),
-        dv(lanesOf<Lanes>(l.drive, r.drive)),
-        wt(lanesOf<Lanes>(l.wet, r.wet)),
-        dr(lanesOf<Lanes>(l.dry, r.dry)),
-        back(lanesOf<Lanes>(l.gain > 0.2f ? l.gain : 0.2f, r.gain > 0.2f ? r.gain : 0.2f)),
-        damping(lanesOf<Lanes>(l.secA.f, r.secA.f)),
-        fbState(lanesOf<Lanes>(l.stage[8], r.stage[8])),
-        a(lanesOf<Lanes>(l.secA, r.secA)),
-        b(lanesOf<Lanes>(l.secB, r.secB)),
-        d0(l, r, 0),
-        d1(l, r, 1) {}
-  VFB_INLINE Lanes step(Lanes x) {
-    W = (W + 1) & M;
-    const Lanes y = softClip(dv * x);
-    const Lanes u1 = softClip(dv * (back * fbState + y));
-    const Lanes L1 = svfStep<true>(a, u1).low;
-    const Lanes u2 = softClip(L1);
-    const SvfTapsT<Lanes> tb = svfStep<true>(b, u2);
-    const Lanes sum = L1 + 0.25f * b.low + 0.5f * tb.lowHalf;
-    const Lanes u3 = softClip(sum);
-    fbState = d1.run(W, d0.run(W, u3, damping), damping);
-    return clampNonZeroBounds(0.25f * wt * sum, -1.0f, 1.0f) + y * dr;
-  }
-  void store(VFilter& l, VFilter& r) const {
-    l.writeIndex = r.writeIndex = W;
-    l.stage[8] = flushTiny(fbState[0]);
-    r.stage[8] = flushTiny(fbState[1]);
-    d0.store(l, r, 0);
-    d1.store(l, r, 1);
-    storeLanes(l.secA, r.secA, a);
-    storeLanes(l.secB, r.secB, b);
-    flushSection(l.secA);
-    flushSection(l.secB);
-    flushSection(r.secA);
-    flushSection(r.secB);
-  }
-};
-
-}  // namespace
-
 bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,
                                    long n) {
-  if (l.type == 86 && FrenchLPLanesKernel::fits(l, r))
-    runKernelLanes<FrenchLPLanesKernel>(l, r, inL, outL, inR, outR, n);
+  if (l.type == 86 && FrenchLPKernel<Lanes>::fits(l, r))
+    runKernelLanes<FrenchLPKernel<Lanes>>(l, r, inL, outL, inR, outR, n);
   else if (l.type == 86)
-    runKernelPair<FrenchLPKernel>(l, r, inL, outL, inR, outR, n);
+    runKernelPair<FrenchLPKernel<float>>(l, r, inL, outL, inR, outR, n);
   else if (l.type == 87)
     runKernelPair<GermanLPKernel>(l, r, inL, outL, inR, outR, n);
   else

@@ -455,60 +455,85 @@ void VFilter::processMorph(const float* in, float* out, long n) {
 }
 
 // The dispatch in VFilter.cpp instantiates these.
-#define VF_INST(fn, t) template void VFilter::fn<t>(const float*, float*, long);
-VF_INST(processSvf, 0)
-VF_INST(processSvf, 1) VF_INST(processSvf, 2) VF_INST(processLadder, 3) VF_INST(processLadder, 4)
-    VF_INST(processLadder, 5) VF_INST(processLadder, 6) VF_INST(processSingleCutoff, 7) VF_INST(processSingleCutoff, 8)
-        VF_INST(processSingleCutoff, 9) VF_INST(processSingleCutoff, 10) VF_INST(processSingleCutoff, 11)
-            VF_INST(processSingleCutoff, 12) VF_INST(processSingleCutoff, 13) VF_INST(processSingleCutoff, 14)
-                VF_INST(processSingleCutoff, 15) VF_INST(processSingleCutoff, 16) VF_INST(processSingleCutoff, 17)
-                    VF_INST(processSingleCutoff, 18) VF_INST(processSingleCutoff, 19) VF_INST(processSingleCutoff, 20)
-                        VF_INST(processTwoCutoffs, 21) VF_INST(processTwoCutoffs, 22) VF_INST(processTwoCutoffs, 23)
-                            VF_INST(processTwoCutoffs, 24) VF_INST(processTwoCutoffs, 25) VF_INST(processTwoCutoffs, 26)
-                                VF_INST(processTwoCutoffs, 27) VF_INST(processTwoCutoffs, 28)
-                                    VF_INST(processTwoCutoffs, 29) VF_INST(processTwoCutoffs, 30)
-                                        VF_INST(processTwoCutoffs, 31) VF_INST(processTwoCutoffs, 32)
-                                            VF_INST(processTwoCutoffs, 33) VF_INST(processMorph, 34)
-                                                VF_INST(processMorph, 35) VF_INST(processMorph, 36)
-                                                    VF_INST(processMorph, 37) VF_INST(processMorph, 38)
-                                                        VF_INST(processMorph, 39) VF_INST(processMorph, 40)
-                                                            VF_INST(processMorph, 41)
+#define VF_INST(fn, t) template void VFilter::fn<t>(const float*, float*, long)
+VF_INST(processSvf, 0);
+VF_INST(processSvf, 1);
+VF_INST(processSvf, 2);
+VF_INST(processLadder, 3);
+VF_INST(processLadder, 4);
+VF_INST(processLadder, 5);
+VF_INST(processLadder, 6);
+VF_INST(processSingleCutoff, 7);
+VF_INST(processSingleCutoff, 8);
+VF_INST(processSingleCutoff, 9);
+VF_INST(processSingleCutoff, 10);
+VF_INST(processSingleCutoff, 11);
+VF_INST(processSingleCutoff, 12);
+VF_INST(processSingleCutoff, 13);
+VF_INST(processSingleCutoff, 14);
+VF_INST(processSingleCutoff, 15);
+VF_INST(processSingleCutoff, 16);
+VF_INST(processSingleCutoff, 17);
+VF_INST(processSingleCutoff, 18);
+VF_INST(processSingleCutoff, 19);
+VF_INST(processSingleCutoff, 20);
+VF_INST(processTwoCutoffs, 21);
+VF_INST(processTwoCutoffs, 22);
+VF_INST(processTwoCutoffs, 23);
+VF_INST(processTwoCutoffs, 24);
+VF_INST(processTwoCutoffs, 25);
+VF_INST(processTwoCutoffs, 26);
+VF_INST(processTwoCutoffs, 27);
+VF_INST(processTwoCutoffs, 28);
+VF_INST(processTwoCutoffs, 29);
+VF_INST(processTwoCutoffs, 30);
+VF_INST(processTwoCutoffs, 31);
+VF_INST(processTwoCutoffs, 32);
+VF_INST(processTwoCutoffs, 33);
+VF_INST(processMorph, 34);
+VF_INST(processMorph, 35);
+VF_INST(processMorph, 36);
+VF_INST(processMorph, 37);
+VF_INST(processMorph, 38);
+VF_INST(processMorph, 39);
+VF_INST(processMorph, 40);
+VF_INST(processMorph, 41);
 #undef VF_INST
 
-    // ---- two channels in one pass ------------------------------------------------------
+// ---- two channels in one pass ------------------------------------------------------
 
-    namespace {
+namespace {
 
-  template <int T>
-  using KernelOf = std::conditional_t<
-      T <= 2, SvfKernel<T>,
-      std::conditional_t<T <= 6, LadderKernel<T>,
-                         std::conditional_t<T <= 20, SingleCutoffKernel<T>,
-                                            std::conditional_t<T <= 33, TwoCutoffsKernel<T>, MorphKernel<T>>>>>;
+template <int T>
+using KernelOf = std::conditional_t<
+    T <= 2, SvfKernel<T>,
+    std::conditional_t<T <= 6, LadderKernel<T>,
+                       std::conditional_t<T <= 20, SingleCutoffKernel<T>,
+                                          std::conditional_t<T <= 33, TwoCutoffsKernel<T>, MorphKernel<T>>>>>;
 
-  using PairFn = void (*)(VFilter&, VFilter&, const float*, float*, const float*, float*, long);
+using PairFn = void (*)(VFilter&, VFilter&, const float*, float*, const float*, float*, long);
 
-  // Types 7-41 run both channels in the lanes of one register; 0-6 (with their
-  // per-sample flush and clamps) as two overlapping scalar chains.
-  template <int T>
-  using LanesKernelOf =
-      std::conditional_t<T <= 20, SingleCutoffKernel<T, vfb::Lanes>,
-                         std::conditional_t<T <= 33, TwoCutoffsKernel<T, vfb::Lanes>, MorphKernel<T, vfb::Lanes>>>;
+// Types 7-41 run both channels in the lanes of one register; 0-6 (with their
+// per-sample flush and clamps) as two overlapping scalar chains.
+template <int T>
+using LanesKernelOf =
+    std::conditional_t<T <= 20, SingleCutoffKernel<T, vfb::Lanes>,
+                       std::conditional_t<T <= 33, TwoCutoffsKernel<T, vfb::Lanes>, MorphKernel<T, vfb::Lanes>>>;
 
-  template <int T>
-  void runPair(VFilter & l, VFilter & r, const float* inL, float* outL, const float* inR, float* outR, long n) {
-    if constexpr (T <= 6)
-      vfb::runKernelPair<KernelOf<T>>(l, r, inL, outL, inR, outR, n);
-    else
-      vfb::runKernelLanes<LanesKernelOf<T>>(l, r, inL, outL, inR, outR, n);
-  }
+template <int T>
+void runPair(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR, long n) {
+  if constexpr (T <= 6)
+    vfb::runKernelPair<KernelOf<T>>(l, r, inL, outL, inR, outR, n);
+  else
+    vfb::runKernelLanes<LanesKernelOf<T>>(l, r, inL, outL, inR, outR, n);
+}
 
-  template <int... T>
-  constexpr auto pairTable(std::integer_sequence<int, T...>) {
-    return std::array<PairFn, sizeof...(T)>{&runPair<T>...};
-  }
+template <int... T>
+constexpr auto pairTable(std::integer_sequence<int, T...>) {
+  return std::array<PairFn, sizeof...(T)>{&runPair<T>...};
+}
 
-  constexpr auto kPairFns = pairTable(std::make_integer_sequence<int, 42>());
+constexpr auto kPairFns = pairTable(std::make_integer_sequence<int, 42>());
 
 }  // namespace
 

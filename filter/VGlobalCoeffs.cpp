@@ -5,6 +5,12 @@
 float VGlobalCoeffs::svf1Hz = 0.0f;
 float VGlobalCoeffs::svf10Hz = 0.0f;
 
+std::unique_ptr<VGlobalCoeffs> VGlobalCoeffs::create(float reference, float rate) {
+  auto table = std::make_unique<VGlobalCoeffs>();  // value-initialised: zeroed
+  table->init(reference, rate);
+  return table;
+}
+
 void VGlobalCoeffs::init(float reference, float rate) {
   sampleRate = rate;
   const double inv = 1.0 / (double)rate;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // Precomputed coefficient rows shared by every VFilter. A row stands for a pitch
 // (1/64 semitone per row, row 8192 = MIDI note 0 for reference 440) or for a
 // resonance amount. Filled once by init(), read-only afterwards.
@@ -22,6 +24,8 @@ class VGlobalCoeffs {
 
   // Fills every row for the given rate and overwrites the two statics.
   void init(float reference, float sampleRate);
+  // A zeroed table, then filled by init.
+  static std::unique_ptr<VGlobalCoeffs> create(float reference, float sampleRate);
 
   LadderRow ladder[kRows];
   SvfRow svf[kRows];

@@ -1,45 +1,32 @@
 #pragma once
-// Shared by the fuzz targets: one engine per process (made the way a host makes it), a pause
-// that does not sleep, and the invariants every loaded state must hold.
-#include <unistd.h>
-
+// Shared by the fuzz targets. They fuzz the readers of outside data directly: the state-record
+// decoder, the program-file header and the shape-file decoders turn bytes into checked values
+// without touching an engine, so one input costs microseconds. Whatever they accept must hold
+// the invariants below; applying accepted values to an engine is covered by the hostile-input
+// tables, built with the same sanitizers.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
+#include <vector>
 
-#include "editor/LFOGUI.h"
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
-#include "platform/vst2/AEffect.h"
+#include "engine/ProgramFiles.h"
+#include "engine/StateRecord.h"
+#include "host/StubHost.h"
 
 namespace fuzzsupport {
 
-inline VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  static VstTimeInfo t{};
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 44100;
-    case audioMasterGetTime:
-      t.sampleRate = 44100;
-      t.tempo = 120;
-      t.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
-      return reinterpret_cast<VstIntPtr>(&t);
-    default: return 0;
-  }
-}
-
-inline void noSleep(unsigned) {}
-
-inline LfoDSP* engine() {
-  static LfoDSP* e = [] {
-    auto* p = static_cast<LfoDSP*>(createEffectInstance(host));
-    p->pauseSleep = noSleep;
-    return p;
+// A valid current-layout record, made once by an engine with every setting at its default.
+inline const std::vector<uint8_t>& defaultRecord() {
+  static const std::vector<uint8_t> record = [] {
+    vhost::resetStubHost();
+    LfoDSP engine(vhost::stubHostCallback);
+    void* data = nullptr;
+    const int n = engine.getChunk(&data, false);
+    return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
   }();
-  return e;
+  return record;
 }
 
 [[noreturn]] inline void fail(const char* what) {
@@ -47,49 +34,42 @@ inline LfoDSP* engine() {
   std::abort();
 }
 
-// Every graph within its arrays with its closing point, the lanes on the twelve graphs, the
-// pause released.
-inline void checkState(LfoDSP* e) {
-  if (e->safetyRequest.load() > 0 || e->safetyPaused.load()) fail("pause still held");
-  for (int g = 0; g < kNumEnvs; g++) {
-    const int n = e->envCount[g];
-    if (n < 2 || n > 63) fail("count out of range");
-    if (e->envPos[g][n] != 65536.0) fail("closing point position");
-    for (int i = 0; i <= n; i++) {
-      if (!(e->envPos[g][i] >= 0.0 && e->envPos[g][i] <= 65536.0)) fail("position");
-      if (!(e->envLevel[g][i] >= 0.0 && e->envLevel[g][i] <= 1.0)) fail("level");
-      if (!(e->envCurve[g][i] >= 0.0 && e->envCurve[g][i] <= 1.0)) fail("curve");
-    }
+inline void checkUnit(double v, const char* what) {
+  if (!(v >= 0.0 && v <= 1.0)) fail(what);
+}
+
+// Points 0 to count of one graph in range and in order, with the closing point in place.
+inline void checkGraph(const double* curve, const double* pos, const double* level, int count, int maxCount) {
+  if (count < 2 || count > maxCount) fail("count out of range");
+  if (pos[count] != 65536.0) fail("closing point position");
+  if (level[count] != level[0]) fail("closing point level");
+  for (int i = 0; i <= count; i++) {
+    if (!(pos[i] >= 0.0 && pos[i] <= 65536.0)) fail("position");
+    if (i > 0 && pos[i] < pos[i - 1]) fail("positions out of order");
+    checkUnit(level[i], "level");
+    if (i < count) checkUnit(curve[i], "curve");
   }
+}
+
+// What a decoded record may hand the engine.
+inline void checkLoaded(const vortrel::LoadedState& s) {
+  for (int g = 0; g < kNumEnvs; g++) checkGraph(s.curve[g], s.pos[g], s.level[g], s.count[g], vortrel::kMaxLoadedCount);
   for (int lane = 0; lane < kNumLanes; lane++)
-    if (e->laneGraph[lane] < 0 || e->laneGraph[lane] >= kNumEnvs) fail("lane graph");
-  if (e->ccNumber > 127) fail("controller number");
-  if (e->shownGraph < 0 || e->shownGraph >= kNumEnvs) fail("shown graph");
-  for (float v : {e->filType, e->vfVar, e->vfMix, e->timing, e->lfo.lfoDepth, e->gridSize})
-    if (!(v >= 0.0f && v <= 1.0f)) fail("value outside 0..1");
-}
-
-// One short block through the audio path: the loaded state must play without faults.
-inline void runBlock(LfoDSP* e) {
-  static float inL[64], inR[64], outL[64], outR[64];
-  for (int i = 0; i < 64; i++) inL[i] = inR[i] = (i % 16) / 16.0f - 0.5f;
-  float* ins[2] = {inL, inR};
-  float* outs[2] = {outL, outR};
-  e->processReplacing(ins, outs, 64);
-}
-
-// A file of the fuzz input's bytes for the readers that take a path.
-inline std::string writeTemp(const char* suffix, const uint8_t* data, size_t size) {
-  static std::string path = "/tmp/vortrel_fuzz_" + std::to_string(::getpid()) + suffix;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  return path;
-}
-
-inline void handPath(LfoDSP* e, const std::string& path) {
-  std::snprintf(e->gui()->pathBuffer, sizeof e->gui()->pathBuffer, "%s", path.c_str());
+    if (s.lanes[lane] < 0 || s.lanes[lane] >= kNumEnvs) fail("lane graph");
+  if (s.cc < 0 || s.cc > 127) fail("controller number");
+  if (s.shown < 0 || s.shown >= kNumEnvs) fail("shown graph");
+  const LfoParamBlock& b = s.block;
+  for (int g = 0; g < kNumEnvs; g++) {
+    checkUnit(b.graphValue[g], "graph value");
+    checkUnit(b.warp[g], "warp");
+  }
+  for (float v : {b.rate, b.pwm, b.swing, b.amtPan, b.amtCut, b.amtVol, b.amtRes, b.amtVar, b.rawPhase, b.phaseOffset,
+                  b.lfoDepth})
+    checkUnit(v, "LFO setting");
+  for (float v : {s.cutoff, s.reso, s.onOff, s.xovFreq, s.smooth, s.drive, s.grid, s.filType, s.vfMix, s.vfVar,
+                  s.timing, s.retrigValue})
+    checkUnit(v, "setting outside 0..1");
+  if (s.hasWindow && (std::abs(int(s.windowWidth)) > 8000 || std::abs(int(s.windowHeight)) > 8000)) fail("window size");
 }
 
 }  // namespace fuzzsupport

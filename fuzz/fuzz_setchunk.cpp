@@ -1,9 +1,10 @@
-// libFuzzer target: setChunk with records from outside. The first input byte picks how the
-// rest becomes a record, so that most inputs reach the decoder rather than the size check:
+// libFuzzer target: the state-record decoder behind setChunk. The first input byte picks how
+// the rest becomes a record, so that most inputs reach the decoder rather than the size check:
 //   0: the bytes as they stand (any size);
 //   1: a valid current record with the input laid over its settings from offset 18432;
 //   2: a valid current record patched at (offset, byte) pairs taken from the input;
 //   3: an older-layout record (18816 bytes, version 0.95) patched the same way.
+#include <cstring>
 #include <vector>
 
 #include "fuzz_common.h"
@@ -23,25 +24,20 @@ void patch(std::vector<uint8_t>& r, const uint8_t* d, size_t n) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  LfoDSP* e = engine();
   const uint8_t mode = data[0] % 4;
   const uint8_t* d = data + 1;
   const size_t n = size - 1;
-  const bool isPreset = data[0] & 0x80;
-  e->ccLock = (data[0] & 0x40) ? 1 : 0;
 
   std::vector<uint8_t> r;
   if (mode == 0) {
     r.assign(d, d + n);
   } else if (mode == 3) {
-    r.assign(18816, 0);
+    r.assign(vortrel::kStateChunkOldSize, 0);
     const float v = 0.95f;
     std::memcpy(r.data() + 18804, &v, 4);
     patch(r, d, n);
   } else {
-    void* fresh = nullptr;
-    e->getChunk(&fresh, false);
-    r.assign(static_cast<uint8_t*>(fresh), static_cast<uint8_t*>(fresh) + 18824);
+    r = defaultRecord();
     if (mode == 1)
       std::memcpy(r.data() + 18432, d, n < 392 ? n : 392);
     else
@@ -49,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // An exact-size copy, so that a read past the record's end is caught.
   std::vector<uint8_t> exact(r);
-  e->setChunk(exact.empty() ? nullptr : exact.data(), int(exact.size()), isPreset);
-  checkState(e);
-  runBlock(e);
+  vortrel::LoadedState s;
+  if (vortrel::decodeStateRecord(exact.empty() ? nullptr : exact.data(), exact.size(), s)) checkLoaded(s);
   return 0;
 }

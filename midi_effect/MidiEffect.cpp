@@ -1,5 +1,6 @@
 #include "midi_effect/MidiEffect.h"
 
+#include "engine/VortrelDSP.h"
 #include "filter/VFilter.h"
 
 namespace vortrel::mfx {
@@ -14,26 +15,22 @@ struct DriveOffText {
 
 }  // namespace
 
-bool passThru(LfoDSP& d, const VstMidiEvent& ev) {
+bool HostRoute::passThru(LfoDSP& d, const VstMidiEvent& ev) {
   // The MIDI-file export fills the output queue from the editor's thread; nothing may be
   // appended meanwhile. The event's own handling goes on. (processEvents has raised
   // midiThruBusy before this test, so an export that starts now waits for the list to end.)
-  if (d.midiExportRunning.load(std::memory_order_seq_cst)) return true;
-  if (!d.outQueue) return true;
+  if (d.pause.midiExportRunning.load(std::memory_order_seq_cst)) return true;
 
   const int status = static_cast<uint8_t>(ev.midiData[0]);
   const bool isNote = status >= 0x80 && status <= 0x9F;
-  if (isNote && (d.noteRetrig || d.velToPW || d.noteToCutoff)) return true;
+  if (isNote && (d.midiIn.noteRetrig || d.midiIn.velToPW || d.midiIn.noteToCutoff)) return true;
 
-  if (d.outQueueLast + 1 >= kMaxOutEvents || d.outQueue->size() >= d.outQueue->capacity()) return false;
-  d.outQueue->push_back(ev);
-  ++d.outQueueLast;
-  return true;
+  return d.midiOut.appendThru(ev);
 }
 
-void handOver(LfoDSP& d, int n) {
+void HostRoute::deliver(LfoDSP& d, int n) {
   audioMasterCallback host = d.getAudioMaster();
-  if (n > 0 && host && d.outEvents) host(d.getAeffect(), audioMasterProcessEvents, 0, 0, d.outEvents, 0.0f);
+  if (n > 0 && host) host(d.getAeffect(), audioMasterProcessEvents, 0, 0, d.midiOut.events, 0.0f);
 }
 
 }  // namespace vortrel::mfx

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and the hostile-input tables with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the tables once, then fuzzes each reader for a fixed time.
+# The targets call the decoders of outside data directly (thousands of inputs a second); the
+# tables cover applying what they accept to an engine.
 #
 #   scripts/fuzz.sh [total-seconds]     (default 150; split over the three fuzz targets)
 #
@@ -55,5 +57,7 @@ for t in setchunk preset shape; do
     exit 1
   fi
   grep -E "^(Done|stat::number_of_executed_units|stat::peak_rss_mb)" "$log" || tail -n 5 "$log"
+  # The execution rate of the whole run.
+  grep -oE "DONE .*exec/s: [0-9]+" "$log" | grep -oE "exec/s: [0-9]+" || true
 done
 echo "== fuzzing done"

@@ -81,15 +81,15 @@ TEST_F(AudioPath, MixBlendsDryAndFilteredSignal) {
 
 // Graph 1: output 1 on the first half of the cycle, 0 on the second.
 void squareGraph(LfoDSP* d, int g) {
-  d->envCount[g] = 4;
+  d->graphs.count[g] = 4;
   const double pos[5] = {0, 32768, 32768, 65535, 65536};
   const double lev[5] = {0.0, 0.0, 1.0, 1.0, 0.0};
   for (int i = 0; i < 5; i++) {
-    d->envPos[g][i] = pos[i];
-    d->envLevel[g][i] = lev[i];
-    d->envCurve[g][i] = 0.5;
+    d->graphs.pos[g][i] = pos[i];
+    d->graphs.level[g][i] = lev[i];
+    d->graphs.curve[g][i] = 0.5;
   }
-  d->renderEnv(g);
+  d->graphs.render(g);
 }
 
 TEST_F(AudioPath, VolumeLaneOnASquareGraphGatesAtTheBreakpoints) {
@@ -186,27 +186,27 @@ TEST_F(AudioPath, HostBlockSizeDoesNotChangeTheOutput) {
 TEST_F(AudioPath, ScopeRingsFillGapsWithBoundedWork) {
   Engine e;
   LfoDSP* d = e.dsp;
-  d->waveformDisplay = 1;
+  d->scope.waveformDisplay = 1;
   d->setParameter(0, 1.0f);  // octave 14: the index jumps far every sample
-  d->speedMult[0] = 16.0;
-  for (int i = 0; i < kEnvTableSize; i++) d->scopeOut[i] = -7.0f;
+  d->clock.speedMult[0] = 16.0;
+  for (int i = 0; i < kEnvTableSize; i++) d->scope.out[i] = -7.0f;
   std::vector<float> in(64, 1.0f), l, r;
   e.run(in, l, r, 64);
   int written = 0;
-  for (int i = 0; i < kEnvTableSize; i++) written += d->scopeOut[i] != -7.0f;
+  for (int i = 0; i < kEnvTableSize; i++) written += d->scope.out[i] != -7.0f;
   EXPECT_GT(written, 64);
   EXPECT_LE(written, 64 * 257);
 
   // At an ordinary rate the gaps between successive indices are filled completely.
   audiotest::resetTransport();
   Engine slow;
-  slow.dsp->waveformDisplay = 1;
+  slow.dsp->scope.waveformDisplay = 1;
   slow.dsp->setParameter(0, 0.5f);
-  for (int i = 0; i < kEnvTableSize; i++) slow.dsp->scopeOut[i] = -7.0f;
+  for (int i = 0; i < kEnvTableSize; i++) slow.dsp->scope.out[i] = -7.0f;
   std::vector<float> in2(5000, 1.0f);
   slow.run(in2, l, r, 256);
-  const int last = slow.dsp->scopeOutLast;
-  for (int i = 1; i <= last; i++) ASSERT_FLOAT_EQ(slow.dsp->scopeOut[i], 1.0003273f) << i;
+  const int last = slow.dsp->scope.outLast;
+  for (int i = 1; i <= last; i++) ASSERT_FLOAT_EQ(slow.dsp->scope.out[i], 1.0003273f) << i;
 }
 
 // Layouts from the wrapper's 'sAIO' request: the block touches only the channels the layout
@@ -219,9 +219,9 @@ TEST_F(AudioPath, EveryIoLayoutStaysInsideItsChannels) {
       Engine e;
       LfoDSP* d = e.dsp;
       d->vendorSpecific(sAIO, io[0], reinterpret_cast<void*>((intptr_t)io[1]), 0.0f);
-      ASSERT_EQ(d->ioNumInputs, io[0]);
-      ASSERT_EQ(d->ioNumOutputs, io[1]);
-      d->waveformDisplay = 1;
+      ASSERT_EQ(d->io.numInputs, io[0]);
+      ASSERT_EQ(d->io.numOutputs, io[1]);
+      d->scope.waveformDisplay = 1;
       d->setParameter(67, xov);
       d->setParameter(14, 1.0f);
       std::vector<float> inA(300, 0.5f), inB(300, -0.5f), outA(300, 9.0f), outB(300, 9.0f);
@@ -263,15 +263,15 @@ TEST_F(AudioPath, SmoothingOfCutoffPanAndVolume) {
     d->setParameter(0, 0.5f);
     std::vector<float> in(12, 1.0f), l, r;
     e.run(in, l, r, 12);
-    EXPECT_FLOAT_EQ(d->smoothCut, c.cutoffAfterOneSubBlock) << c.smooth;
-    const float target = d->panTarget;
+    EXPECT_FLOAT_EQ(d->audio.smoothCut, c.cutoffAfterOneSubBlock) << c.smooth;
+    const float target = d->audio.panTarget;
     EXPECT_NE(target, 0.5f);
     if (c.panJumps)
-      EXPECT_EQ(d->smoothPan, target) << c.smooth;
+      EXPECT_EQ(d->audio.smoothPan, target) << c.smooth;
     else if (c.panMoves)
-      EXPECT_TRUE(d->smoothPan != 0.5f && d->smoothPan != target) << c.smooth;
+      EXPECT_TRUE(d->audio.smoothPan != 0.5f && d->audio.smoothPan != target) << c.smooth;
     else
-      EXPECT_EQ(d->smoothPan, 0.5f) << c.smooth;
+      EXPECT_EQ(d->audio.smoothPan, 0.5f) << c.smooth;
   }
 }
 
@@ -284,19 +284,19 @@ TEST_F(AudioPath, HostileParameterValuesKeepTheBlockDefined) {
   for (float v : values) {
     Engine e;
     LfoDSP* d = e.dsp;
-    d->waveformDisplay = 1;
-    d->ccNumber = 74;
+    d->scope.waveformDisplay = 1;
+    d->midiOut.ccNumber = 74;
     d->setParameter(14, 1.0f);
     d->setParameter(67, 1.0f);
     for (int i = 0; i < 42; i++) d->setParameter(i, v);
     d->setParameter(69, v);
     std::vector<float> in = noise(3000), l, r;
     e.run(in, l, r, 256);
-    EXPECT_GE(d->shownTableIndex, 0);
-    EXPECT_LT(d->shownTableIndex, kEnvTableSize);
-    EXPECT_GE(d->smoothCut, 0.0f);
-    EXPECT_LE(d->smoothCut, 1.0f);
-    EXPECT_GE(d->lastCCValue, 0);
+    EXPECT_GE(d->clock.shownTableIndex, 0);
+    EXPECT_LT(d->clock.shownTableIndex, kEnvTableSize);
+    EXPECT_GE(d->audio.smoothCut, 0.0f);
+    EXPECT_LE(d->audio.smoothCut, 1.0f);
+    EXPECT_GE(d->midiOut.lastCCValue, 0);
   }
 }
 
@@ -327,7 +327,7 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   blocksRun = &blocks;
   // Each of the writer's sleeps lasts until the audio loop has run another block (at most 1 s),
   // so the wait cannot time out on a loaded machine.
-  d->pauseSleep = [](unsigned) {
+  d->pause.sleep = [](unsigned) {
     counter->fetch_add(1);
     const int seen = blocksRun->load();
     for (int i = 0; i < 10000 && blocksRun->load() == seen; i++)
@@ -355,7 +355,7 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
     blocks.fetch_add(1);
   }
   EXPECT_TRUE(safe);
-  EXPECT_EQ(d->safetyPaused.load(), 1);
+  EXPECT_EQ(d->pause.paused.load(), 1);
 
   // Held: queued notes stay, queued MIDI output stays, the LFO stands, the output is zero.
   VstMidiEvent note{};
@@ -369,15 +369,15 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   events.numEvents = 1;
   events.events[0] = reinterpret_cast<VstEvent*>(&note);
   d->processEvents(&events);
-  d->ccNumber = 74;
-  d->cfgMidiSpacing = 0;
+  d->midiOut.ccNumber = 74;
+  d->config.ccSpacing = 0;
   d->sendMidiOutEvent(0xB0, 74, 10, 0);
-  const size_t queued = d->outQueue->size();
-  const size_t waiting = d->waitingNotes.size();
-  const double beat = d->lfoBeatPos;
-  const double phase = d->phase;
-  d->renderRequest0 = 1;
-  d->envTable[0][100] = 5.0f;
+  const size_t queued = d->midiOut.queue->size();
+  const size_t waiting = d->midiIn.waitingNotes.size();
+  const double beat = d->clock.lfoBeatPos;
+  const double phase = d->clock.phase;
+  d->graphs.renderRequest0 = 1;
+  d->graphs.table[0][100] = 5.0f;
   for (int b = 0; b < 3; b++) {
     l.assign(256, 9.0f);
     r.assign(256, 9.0f);
@@ -389,24 +389,24 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
       ASSERT_EQ(r[i], 0.0f);
     }
   }
-  EXPECT_EQ(d->outQueue->size(), queued);
-  EXPECT_EQ(d->waitingNotes.size(), waiting);
-  EXPECT_EQ(d->lfoBeatPos, beat);
-  EXPECT_EQ(d->phase, phase);
+  EXPECT_EQ(d->midiOut.queue->size(), queued);
+  EXPECT_EQ(d->midiIn.waitingNotes.size(), waiting);
+  EXPECT_EQ(d->clock.lfoBeatPos, beat);
+  EXPECT_EQ(d->clock.phase, phase);
   // The graph-0 render request is still served while paused.
-  EXPECT_EQ(d->renderRequest0.load(), 0);
-  EXPECT_NE(d->envTable[0][100], 5.0f);
+  EXPECT_EQ(d->graphs.renderRequest0.load(), 0);
+  EXPECT_NE(d->graphs.table[0][100], 5.0f);
 
   // Only the writer's own release ends the pause.
   d->resume_DSP();
-  EXPECT_EQ(d->safetyPaused.load(), 1);
+  EXPECT_EQ(d->pause.paused.load(), 1);
   release = true;
   writer.join();
   li = in;
   ri = in;
   e.process(li.data(), ri.data(), l.data(), r.data(), 256);
   EXPECT_FLOAT_EQ(l[100], 0.5f * 1.0003273f);
-  EXPECT_TRUE(d->waitingNotes.empty());
+  EXPECT_TRUE(d->midiIn.waitingNotes.empty());
 }
 
 }  // namespace

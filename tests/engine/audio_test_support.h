@@ -1,6 +1,6 @@
 #pragma once
 // What the graph, LFO, audio-path and pause tests share: an engine made the way a host makes
-// it, with a host callback whose transport the test controls, and block helpers that call the
+// it, on the stub host whose transport the test controls, and block helpers that call the
 // object through its AEffect record (so the block runs with the wrapper's float mode).
 #include <cmath>
 #include <cstdint>
@@ -9,51 +9,21 @@
 #include <vector>
 
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
 #include "platform/vst2/AEffect.h"
 
 namespace audiotest {
 
-struct Transport {
-  bool available = true;
-  bool playing = true;
-  double tempo = 120.0;
-  double ppqPos = 0.0;
-  double sampleRate = 44100.0;
-  bool advance = true;  // move ppqPos on after each block while playing
-  VstTimeInfo info{};
-};
-
-inline Transport& transport() {
-  static Transport t;
-  return t;
-}
-
-inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  Transport& t = transport();
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return (VstIntPtr)t.sampleRate;
-    case audioMasterGetBlockSize: return 512;
-    case audioMasterGetTime:
-      if (!t.available) return 0;
-      t.info = VstTimeInfo{};
-      t.info.sampleRate = t.sampleRate;
-      t.info.tempo = t.tempo;
-      t.info.ppqPos = t.ppqPos;
-      t.info.flags = kVstPpqPosValid | kVstTempoValid | (t.playing ? kVstTransportPlaying : 0);
-      return reinterpret_cast<VstIntPtr>(&t.info);
-    default: return 0;
-  }
-}
-
-inline void resetTransport() { transport() = Transport(); }
+// The transport the stub host answers with; tests change it between blocks.
+inline vhost::HostConfig& transport() { return vhost::stubHost().config; }
+inline void resetTransport() { vhost::resetStubHost(); }
 
 // One engine object, as createEffectInstance builds it.
 class Engine {
  public:
   Engine() {
-    effect_.reset(createEffectInstance(hostCallback));
+    effect_.reset(createEffectInstance(vhost::stubHostCallback));
     dsp = dynamic_cast<LfoDSP*>(effect_.get());
   }
   AEffect* aeffect() { return effect_->getAeffect(); }
@@ -64,8 +34,7 @@ class Engine {
     float* out[2] = {outL, outR};
     AEffect* e = aeffect();
     e->processReplacing(e, in, out, frames);
-    Transport& t = transport();
-    if (t.advance && t.playing && frames > 0) t.ppqPos += frames * t.tempo / 60.0 / t.sampleRate;
+    vhost::stubHost().advance(frames);
   }
 
   // Runs `in` (mono, fed to both channels) through blocks of the given size.

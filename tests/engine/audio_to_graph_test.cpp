@@ -20,14 +20,14 @@ struct Result {
 };
 
 Result convert(LfoDSP& d, const std::function<float(int)>& recording, int g = 0) {
-  for (int i = 0; i < kRing; i++) d.scopeOut[i] = recording(i);
+  for (int i = 0; i < kRing; i++) d.scope.out[i] = recording(i);
   d.ConvertBufferToFlex(g);
   Result r;
-  r.count = d.envCount[g];
+  r.count = d.graphs.count[g];
   for (int i = 0; i <= r.count; i++) {
-    r.pos.push_back(d.envPos[g][i]);
-    r.level.push_back(d.envLevel[g][i]);
-    r.curve.push_back(d.envCurve[g][i]);
+    r.pos.push_back(d.graphs.pos[g][i]);
+    r.level.push_back(d.graphs.level[g][i]);
+    r.curve.push_back(d.graphs.curve[g][i]);
   }
   return r;
 }
@@ -50,7 +50,7 @@ void expectWellFormed(LfoDSP& d, const Result& r, int g, const char* what) {
   const int last = r.count - 2;
   const float held = float(1.0 - r.level[last]);
   const int from = int(r.pos[last]) + 1;
-  for (int i = from; i < kRing; i++) ASSERT_NEAR(d.envTable[g][i], held, 1e-6f) << "sample " << i;
+  for (int i = from; i < kRing; i++) ASSERT_NEAR(d.graphs.table[g][i], held, 1e-6f) << "sample " << i;
 }
 
 // The one-pole smoothing of the recording, as the conversion computes it.
@@ -164,10 +164,10 @@ TEST(AudioToGraph, ConvertedGraphIsShownAndTheRingHoldsTheSmoothedRecording) {
   auto sine = [](int i) { return float(std::sin(2.0 * M_PI * i / kRing)); };
   const std::vector<float> p = smoothed(sine);
   const Result r = convert(*e.dsp, sine, 3);
-  EXPECT_EQ(e.dsp->shownGraph, 3);
-  for (int i = 0; i < kRing; i += 997) ASSERT_EQ(e.dsp->scopeOut[i], p[i]) << i;
+  EXPECT_EQ(e.dsp->graphs.shown, 3);
+  for (int i = 0; i < kRing; i += 997) ASSERT_EQ(e.dsp->scope.out[i], p[i]) << i;
   // Other graphs are untouched.
-  EXPECT_EQ(e.dsp->envCount[0], 2);
+  EXPECT_EQ(e.dsp->graphs.count[0], 2);
   EXPECT_GE(r.count, 4);
 }
 

@@ -26,36 +26,37 @@ void expectSaneState(LfoDSP* e, const std::string& name) {
   SCOPED_TRACE(name);
   for (int i = 0; i < 70; i++) EXPECT_TRUE(std::isfinite(e->getParameter(i))) << "parameter " << i;
   for (int g = 0; g < 12; g++) {
-    const int n = e->envCount[g];
+    const int n = e->graphs.count[g];
     ASSERT_GE(n, 2) << "graph " << g;
     ASSERT_LE(n, 63) << "graph " << g;
-    EXPECT_EQ(e->envPos[g][n], 65536.0);
-    EXPECT_EQ(e->envLevel[g][n], e->envLevel[g][0]);
-    EXPECT_EQ(e->envPos[g][0], 0.0);
+    EXPECT_EQ(e->graphs.pos[g][n], 65536.0);
+    EXPECT_EQ(e->graphs.level[g][n], e->graphs.level[g][0]);
+    EXPECT_EQ(e->graphs.pos[g][0], 0.0);
     for (int i = 0; i < 64; i++) {
-      EXPECT_TRUE(e->envCurve[g][i] >= 0.0 && e->envCurve[g][i] <= 1.0) << g << "/" << i;
-      EXPECT_TRUE(e->envPos[g][i] >= 0.0 && e->envPos[g][i] <= 65536.0) << g << "/" << i;
-      EXPECT_TRUE(e->envLevel[g][i] >= 0.0 && e->envLevel[g][i] <= 1.0) << g << "/" << i;
+      EXPECT_TRUE(e->graphs.curve[g][i] >= 0.0 && e->graphs.curve[g][i] <= 1.0) << g << "/" << i;
+      EXPECT_TRUE(e->graphs.pos[g][i] >= 0.0 && e->graphs.pos[g][i] <= 65536.0) << g << "/" << i;
+      EXPECT_TRUE(e->graphs.level[g][i] >= 0.0 && e->graphs.level[g][i] <= 1.0) << g << "/" << i;
       if (i > 0 && i <= n) {
-        EXPECT_GE(e->envPos[g][i], e->envPos[g][i - 1]) << g << "/" << i;
+        EXPECT_GE(e->graphs.pos[g][i], e->graphs.pos[g][i - 1]) << g << "/" << i;
       }
     }
-    for (int s = 0; s < 65536; s += 257) ASSERT_TRUE(std::isfinite(e->envTable[g][s])) << g << "/" << s;
+    for (int s = 0; s < 65536; s += 257) ASSERT_TRUE(std::isfinite(e->graphs.table[g][s])) << g << "/" << s;
     EXPECT_TRUE(in01(e->lfo.warp[g])) << g;
     EXPECT_TRUE(in01(e->lfo.graphValue[g])) << g;
   }
   for (int lane = 0; lane < 5; lane++) {
-    EXPECT_GE(e->laneGraph[lane], 0);
-    EXPECT_LE(e->laneGraph[lane], 11);
+    EXPECT_GE(e->lanes.graph[lane], 0);
+    EXPECT_LE(e->lanes.graph[lane], 11);
   }
-  EXPECT_LE(e->ccNumber, 127);
-  EXPECT_EQ(e->shownGraph, 0);
-  for (float v : {e->filType, e->vfVar, e->vfMix, e->timing, e->lfo.lfoDepth, e->fCutoff, e->fReso, e->fOnOff,
-                  e->smooth, e->fDrive, e->gridSize, e->xovFreq, e->lfo.rate, e->lfo.rawPhase, e->lfo.phaseOffset})
+  EXPECT_LE(e->midiOut.ccNumber, 127);
+  EXPECT_EQ(e->graphs.shown, 0);
+  for (float v : {e->audio.filterType, e->audio.filterVar, e->audio.filterMix, e->clock.timing, e->lfo.lfoDepth,
+                  e->audio.cutoff, e->audio.resonance, e->audio.filterOnOff, e->audio.smooth, e->audio.drive,
+                  e->exchange.gridSize, e->audio.xov.freq, e->lfo.rate, e->lfo.rawPhase, e->lfo.phaseOffset})
     EXPECT_TRUE(in01(v)) << v;
-  EXPECT_TRUE(std::isfinite(e->timingOffset));
-  EXPECT_LE(std::fabs(e->gui()->windowWidth), 8000.0);
-  EXPECT_LE(std::fabs(e->gui()->windowHeight), 8000.0);
+  EXPECT_TRUE(std::isfinite(e->clock.timingOffset));
+  EXPECT_LE(std::fabs(LFOGUI::of(e)->windowWidth), 8000.0);
+  EXPECT_LE(std::fabs(LFOGUI::of(e)->windowHeight), 8000.0);
 }
 
 struct Case {
@@ -231,7 +232,7 @@ TEST(ChunkHostile, EveryRecordIsRefusedCleanlyOrLoadsIntoRange) {
     e->setParameter(12, 0.7f);
     e->setParameter(80, 9.0f / 128.0f);
     e->setParameter(78, 3.0f * 0.09090909f);
-    e->envCount[3] = 4;
+    e->graphs.count[3] = 4;
     const std::vector<uint8_t> before = chunkOf(e.get());
 
     std::vector<uint8_t> r = before;
@@ -245,7 +246,7 @@ TEST(ChunkHostile, EveryRecordIsRefusedCleanlyOrLoadsIntoRange) {
     EXPECT_TRUE(pauseReleased(e.get()));
     if (c.refused) {
       EXPECT_EQ(chunkOf(e.get()), before);
-      EXPECT_EQ(e->shownGraph, 3);
+      EXPECT_EQ(e->graphs.shown, 3);
       EXPECT_TRUE(producesAudio(e.get()));
     } else {
       expectSaneState(e.get(), c.name);

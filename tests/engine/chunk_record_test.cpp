@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "chunk_support.h"
+#include "engine/StateRecord.h"
 
 using namespace chunktest;
 
@@ -36,17 +37,17 @@ void setDistinctParameters(LfoDSP* e) {
   e->setParameter(79, 0.52f);
   e->setParameter(80, 21.0f / 128.0f);
   e->setParameter(103, 1.0f);
-  e->waveformDisplay = 1;
+  e->scope.waveformDisplay = 1;
   // A five-point graph 3.
-  e->envCount[3] = 5;
+  e->graphs.count[3] = 5;
   const double pos[6] = {0, 1000, 20000, 20000, 50000, 65536};
   for (int i = 0; i < 6; i++) {
-    e->envPos[3][i] = pos[i];
-    e->envLevel[3][i] = i == 5 ? 0.25 : 0.25 + 0.125 * i;
-    e->envCurve[3][i] = 0.125 * i;
+    e->graphs.pos[3][i] = pos[i];
+    e->graphs.level[3][i] = i == 5 ? 0.25 : 0.25 + 0.125 * i;
+    e->graphs.curve[3][i] = 0.125 * i;
   }
-  e->gui()->windowWidth = 900.7;
-  e->gui()->windowHeight = 436.2;
+  LFOGUI::of(e)->windowWidth = 900.7;
+  LFOGUI::of(e)->windowHeight = 436.2;
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ TEST(ChunkRecord, RoundTripRestoresEveryParameterAndGivesBackTheSameBytes) {
 
   Engine b = makeEngine();
   producesAudio(b.get(), 1);
-  b->gui()->windowWidth = 708;
+  LFOGUI::of(b.get())->windowWidth = 708;
   ASSERT_EQ(b->setChunk(ra.data(), int(ra.size()), false), 0);
 
   for (int i = 0; i < 70; i++) {
@@ -116,17 +117,17 @@ TEST(ChunkRecord, RoundTripRestoresEveryParameterAndGivesBackTheSameBytes) {
     else
       EXPECT_EQ(b->getParameter(i), a->getParameter(i)) << "parameter " << i;
   }
-  EXPECT_EQ(b->noteToCutoff, 1);
-  EXPECT_EQ(b->anchor, 0);
-  EXPECT_EQ(b->ccNumber, 21);
-  EXPECT_EQ(b->latchMode, 1);
-  EXPECT_EQ(b->gridSize, 0.52f);
-  EXPECT_EQ(b->gui()->windowWidth, 900.0);
-  EXPECT_EQ(b->gui()->windowHeight, 436.0);
-  EXPECT_EQ(b->envCount[3], 5);
-  EXPECT_EQ(b->envPos[3][2], 20000.0);
-  EXPECT_EQ(b->envLevel[3][4], 0.75);
-  EXPECT_EQ(b->shownGraph, 0);
+  EXPECT_EQ(b->midiIn.noteToCutoff, 1);
+  EXPECT_EQ(b->clock.anchor, 0);
+  EXPECT_EQ(b->midiOut.ccNumber, 21);
+  EXPECT_EQ(b->exchange.latchMode, 1);
+  EXPECT_EQ(b->exchange.gridSize, 0.52f);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, 900.0);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowHeight, 436.0);
+  EXPECT_EQ(b->graphs.count[3], 5);
+  EXPECT_EQ(b->graphs.pos[3][2], 20000.0);
+  EXPECT_EQ(b->graphs.level[3][4], 0.75);
+  EXPECT_EQ(b->graphs.shown, 0);
   EXPECT_TRUE(pauseReleased(b.get()));
 
   // The same bytes, except that every point value has passed through single precision.
@@ -146,39 +147,92 @@ TEST(ChunkRecord, ControllerLockKeepsTheNumberOfAProgramButNotOfAProject) {
   b->setParameter(80, 5.0f / 128.0f);
   b->setParameter(100, 1.0f);
   b->setChunk(ra.data(), int(ra.size()), true);
-  EXPECT_EQ(b->ccNumber, 5);
-  EXPECT_EQ(b->timing, 0.5f);
+  EXPECT_EQ(b->midiOut.ccNumber, 5);
+  EXPECT_EQ(b->clock.timing, 0.5f);
   b->setChunk(ra.data(), int(ra.size()), false);
-  EXPECT_EQ(b->ccNumber, 21);
-  EXPECT_EQ(b->timing, 0.5f);
+  EXPECT_EQ(b->midiOut.ccNumber, 21);
+  EXPECT_EQ(b->clock.timing, 0.5f);
 
   b->setParameter(100, 0.0f);
   b->setChunk(ra.data(), int(ra.size()), true);
-  EXPECT_EQ(b->timing, 0.75f);
+  EXPECT_EQ(b->clock.timing, 0.75f);
 }
 
-TEST(ChunkRecord, Version1_1RecordReadsWithTheDefaultsOfItsTime) {
+// Each field a version gate guards: written into a record one step below its gate it reads as
+// the default of that time, at its gate as stored.
+TEST(ChunkRecord, VersionGates) {
   Engine a = makeEngine();
-  a->setParameter(73, 1.0f);
-  a->setParameter(67, 1.0f);
-  a->setParameter(68, 1.0f);
-  a->setParameter(69, 0.3f);
-  a->setParameter(79, 0.52f);
-  a->setParameter(66, 0.5f);
-  std::vector<uint8_t> r = chunkOf(a.get());
-  putLE<float>(r, 18772, 1.1f);
-  putLE<int16_t>(r, 18816, 1200);
+  const std::vector<uint8_t> fresh = chunkOf(a.get());
+  using State = vortrel::LoadedState;
+  using Read = float (*)(const State&);
+  struct Gate {
+    const char* field;
+    float version;  // the first version that reads the field
+    size_t at;
+    float stored;  // written as a float, or as a byte or int16 where the field is one
+    int bytes;
+    Read read;
+    float below, from;  // what the decoder gives below the gate and from it on
+  };
+  // clang-format off
+  const Gate gates[] = {
+      {"grid",         0.91f, 18776, 0.9f, 4, [](const State& s) { return s.grid; },                0.46666669f, float(int(0.9f * 15.0f + 0.5f)) * 0.06666667f},
+      {"anchor",       0.93f, 18808, 0,    1, [](const State& s) { return float(s.anchor); },       1, 0},
+      {"smooth",       0.94f, 18764, 0.4f, 4, [](const State& s) { return s.smooth; },              0, 0.4f},
+      {"warp",         0.95f, 18484, 0.9f, 4, [](const State& s) { return s.block.warp[0]; },       0.46666667f, 0.9f},
+      {"LFO depth",    0.96f, 18572, 0.3f, 4, [](const State& s) { return s.block.lfoDepth; },      1, 0.3f},
+      {"gate mode",    0.97f, 18810, 1,    1, [](const State& s) { return float(s.gate); },         0, 1},
+      {">var",         0.99f, 18576, 0.2f, 4, [](const State& s) { return s.block.amtVar; },        0.5f, 0.2f},
+      {"var lane",     0.99f, 18802, 5,    1, [](const State& s) { return float(s.lanes[kLaneVar]); }, 0, 5},
+      {"waveform",     1.1f,  18813, 1,    1, [](const State& s) { return float(s.waveform); },     0, 1},
+      {"note cutoff",  1.11f, 18814, 1,    1, [](const State& s) { return float(s.noteCut); },      0, 1},
+      {"timing",       1.12f, 18780, 0.3f, 4, [](const State& s) { return s.timingStored ? s.timing : -1.0f; }, -1, 0.3f},
+      {"Env mode",     1.14f, 18815, 1,    1, [](const State& s) { return s.retrigValue; },         0, 1},
+      {"Xov On",       1.15f, 18803, 1,    1, [](const State& s) { return float(s.xovOn); },        0, 1},
+      {"window",       1.21f, 18816, 900,  2, [](const State& s) { return s.hasWindow ? float(s.windowWidth) : -1.0f; }, -1, 900},
+      {"latch",        1.25f, 18805, 2,    1, [](const State& s) { return float(s.latch); },        0, 2},
+  };
+  // clang-format on
+  for (const Gate& g : gates) {
+    for (const bool read : {false, true}) {
+      SCOPED_TRACE(testing::Message() << g.field << (read ? " at " : " below ") << g.version);
+      std::vector<uint8_t> r = fresh;
+      putLE<float>(r, 18772, read ? g.version : g.version - 0.005f);
+      if (g.bytes == 4)
+        putLE<float>(r, g.at, g.stored);
+      else if (g.bytes == 2)
+        putLE<int16_t>(r, g.at, int16_t(g.stored));
+      else
+        r[g.at] = uint8_t(g.stored);
+      vortrel::LoadedState s;
+      ASSERT_TRUE(vortrel::decodeStateRecord(r.data(), r.size(), s));
+      EXPECT_EQ(g.read(s), read ? g.from : g.below);
+    }
+  }
+}
 
-  Engine b = makeEngine();
-  b->gui()->windowWidth = 800;
-  b->setChunk(r.data(), int(r.size()), false);
-  EXPECT_EQ(b->noteToCutoff, 0);
-  EXPECT_EQ(b->xovOn, 0);
-  EXPECT_EQ(b->xovInv, 0);
-  EXPECT_EQ(b->xovFreq, 0.5f);
-  EXPECT_EQ(b->gridSize, float(int(0.52f * 15.0f + 0.5f)) * 0.06666667f);
-  EXPECT_EQ(b->filType, 0.5f * 0.95652174949646f * 0.989130437374115f);
-  EXPECT_EQ(b->gui()->windowWidth, 800.0);
+// The filter type of older records, stored for fewer types, moves to the type it meant.
+TEST(ChunkRecord, FilterTypeOfOlderRecordsIsRescaled) {
+  Engine a = makeEngine();
+  std::vector<uint8_t> r = chunkOf(a.get());
+  putLE<float>(r, 18736, 0.5f);
+  const struct {
+    float version, type;
+  } cases[] = {
+      {1.1f, 0.5f * 0.95652174949646f * 0.989130437374115f},
+      {1.2f, 0.5f * 0.989130437374115f},
+      {1.235f, 0.5f * 0.967391312122345f + 0.032608695328235626f},
+      {1.25f, 0.5f},
+  };
+  for (const auto& c : cases) {
+    putLE<float>(r, 18772, c.version);
+    Engine b = makeEngine();
+    LFOGUI::of(b.get())->windowWidth = 800;
+    b->setChunk(r.data(), int(r.size()), false);
+    EXPECT_EQ(b->audio.filterType, c.type) << c.version;
+    // Versions before the window size leave the editor's alone.
+    EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, c.version < 1.21f ? 800.0 : 708.0) << c.version;
+  }
 }
 
 TEST(ChunkRecord, Version0_9RecordReadsTheOldFilterSelectorAndPixels) {
@@ -204,30 +258,30 @@ TEST(ChunkRecord, Version0_9RecordReadsTheOldFilterSelectorAndPixels) {
 
   Engine b = makeEngine();
   b->setChunk(r.data(), int(r.size()), false);
-  EXPECT_EQ(b->gridSize, 0.46666669f);
-  EXPECT_EQ(b->anchor, 1);
-  EXPECT_EQ(b->laneGraph[kLaneVar], 0);
+  EXPECT_EQ(b->exchange.gridSize, 0.46666669f);
+  EXPECT_EQ(b->clock.anchor, 1);
+  EXPECT_EQ(b->lanes.graph[kLaneVar], 0);
   EXPECT_EQ(b->lfo.amtVar, 0.5f);
   for (int g = 0; g < 12; g++) EXPECT_EQ(b->lfo.warp[g], 0.46666667f);
   EXPECT_EQ(b->lfo.lfoDepth, 1.0f);
-  EXPECT_EQ(b->smooth, 0.0f);
-  EXPECT_EQ(b->gateMode, 0);
-  EXPECT_EQ(b->filterOn, 1);
-  EXPECT_EQ(b->fOnOff, 1.0f);
-  EXPECT_EQ(b->filType, 0.010869565f);
-  EXPECT_EQ(b->vfMix, 1.0f);
-  EXPECT_EQ(b->vfVar, 0.5f);
-  EXPECT_EQ(b->envCount[2], 3);
+  EXPECT_EQ(b->audio.smooth, 0.0f);
+  EXPECT_EQ(b->midiIn.gateMode, 0);
+  EXPECT_EQ(b->audio.filterOn, 1);
+  EXPECT_EQ(b->audio.filterOnOff, 1.0f);
+  EXPECT_EQ(b->audio.filterType, 0.010869565f);
+  EXPECT_EQ(b->audio.filterMix, 1.0f);
+  EXPECT_EQ(b->audio.filterVar, 0.5f);
+  EXPECT_EQ(b->graphs.count[2], 3);
   // The record's pixels are scaled in double precision (the stored values widened again);
   // only the older shape files form the products in single precision.
-  EXPECT_EQ(b->envPos[2][1], 194.0 * double(168.90721130371094f));
-  EXPECT_EQ(b->envPos[2][1], 32767.998992919922);
-  EXPECT_NE(b->envPos[2][1], double(194.0f * 168.90721130371094f));
-  EXPECT_EQ(b->envPos[2][2], 300.0 * double(168.90721130371094f));
-  EXPECT_EQ(b->envLevel[2][1], 1.0);  // 240 pixels: just above 1, clamped
-  EXPECT_EQ(b->envLevel[2][2], 120.0 * double(0.004166666883975267f));
-  EXPECT_NE(b->envLevel[2][2], double(120.0f * 0.004166666883975267f));
-  EXPECT_EQ(b->envPos[2][3], 65536.0);
+  EXPECT_EQ(b->graphs.pos[2][1], 194.0 * double(168.90721130371094f));
+  EXPECT_EQ(b->graphs.pos[2][1], 32767.998992919922);
+  EXPECT_NE(b->graphs.pos[2][1], double(194.0f * 168.90721130371094f));
+  EXPECT_EQ(b->graphs.pos[2][2], 300.0 * double(168.90721130371094f));
+  EXPECT_EQ(b->graphs.level[2][1], 1.0);  // 240 pixels: just above 1, clamped
+  EXPECT_EQ(b->graphs.level[2][2], 120.0 * double(0.004166666883975267f));
+  EXPECT_NE(b->graphs.level[2][2], double(120.0f * 0.004166666883975267f));
+  EXPECT_EQ(b->graphs.pos[2][3], 65536.0);
 }
 
 TEST(ChunkRecord, FilterTypeShiftAndShownGraph) {
@@ -238,8 +292,8 @@ TEST(ChunkRecord, FilterTypeShiftAndShownGraph) {
   r[18797] = 7;
   Engine b = makeEngine();
   b->setChunk(r.data(), int(r.size()), false);
-  EXPECT_EQ(b->filType, 0.5f * 0.967391312122345f + 0.032608695328235626f);
-  EXPECT_EQ(b->shownGraph, 0);
+  EXPECT_EQ(b->audio.filterType, 0.5f * 0.967391312122345f + 0.032608695328235626f);
+  EXPECT_EQ(b->graphs.shown, 0);
 }
 
 TEST(ChunkRecord, CountsAreHeldToTwoToSixtyThreeWithTheClosingPoint) {
@@ -254,9 +308,9 @@ TEST(ChunkRecord, CountsAreHeldToTwoToSixtyThreeWithTheClosingPoint) {
     putLE<double>(r, pt(kLevel, 4, 0), 0.375);
     Engine b = makeEngine();
     b->setChunk(r.data(), int(r.size()), false);
-    EXPECT_EQ(b->envCount[4], c.expected) << int(c.stored);
-    EXPECT_EQ(b->envPos[4][c.expected], 65536.0) << int(c.stored);
-    EXPECT_EQ(b->envLevel[4][c.expected], 0.375) << int(c.stored);
+    EXPECT_EQ(b->graphs.count[4], c.expected) << int(c.stored);
+    EXPECT_EQ(b->graphs.pos[4][c.expected], 65536.0) << int(c.stored);
+    EXPECT_EQ(b->graphs.level[4][c.expected], 0.375) << int(c.stored);
   }
 }
 
@@ -269,9 +323,9 @@ TEST(ChunkRecord, LaneAndControllerBytesAreBroughtIntoRange) {
   Engine b = makeEngine();
   b->setChunk(r.data(), int(r.size()), false);
   const int expected[5] = {11, 0, 11, 0, 11};
-  for (int i = 0; i < 5; i++) EXPECT_EQ(b->laneGraph[i], expected[i]) << "lane " << i;
-  EXPECT_LE(b->ccNumber, 127);
-  EXPECT_EQ(b->ccNumber, 0);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(b->lanes.graph[i], expected[i]) << "lane " << i;
+  EXPECT_LE(b->midiOut.ccNumber, 127);
+  EXPECT_EQ(b->midiOut.ccNumber, 0);
 }
 
 TEST(ChunkRecord, WindowSizeIsCappedAsTheEditorCapsIt) {
@@ -281,8 +335,8 @@ TEST(ChunkRecord, WindowSizeIsCappedAsTheEditorCapsIt) {
   putLE<int16_t>(r, 18818, 8000);
   Engine b = makeEngine();
   b->setChunk(r.data(), int(r.size()), false);
-  EXPECT_EQ(b->gui()->windowWidth, 708.0);
-  EXPECT_EQ(b->gui()->windowHeight, 8000.0);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, 708.0);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowHeight, 8000.0);
 }
 
 // The older layout: counts first, the points at 40, the LFO block at 18480, version at 18804.
@@ -328,34 +382,34 @@ TEST(ChunkRecord, OlderLayoutOf18816BytesLoads) {
   r[18812] = 0;                   // anchor
 
   Engine b = makeEngine();
-  b->gui()->windowWidth = 800;
+  LFOGUI::of(b.get())->windowWidth = 800;
   b->setChunk(r.data(), int(r.size()), false);
   EXPECT_TRUE(pauseReleased(b.get()));
-  EXPECT_EQ(b->envCount[0], 3);
-  EXPECT_EQ(b->envPos[0][1], 20000.0);
-  EXPECT_EQ(b->envPos[0][2], 40000.0);
-  EXPECT_EQ(b->envPos[0][3], 65536.0);
-  EXPECT_EQ(b->envLevel[0][3], 0.125);
-  EXPECT_EQ(b->ccNumber, 20);
-  EXPECT_EQ(b->fCutoff, 0.3f);
-  EXPECT_EQ(b->fReso, 0.4f);
-  EXPECT_EQ(b->filterOn, 1);
-  EXPECT_EQ(b->smooth, 0.2f);
-  EXPECT_EQ(b->fDrive, 0.1f);
-  EXPECT_EQ(b->noteRetrig, 1);
-  EXPECT_EQ(b->gateMode, 1);
-  EXPECT_EQ(b->velToPW, 1);
+  EXPECT_EQ(b->graphs.count[0], 3);
+  EXPECT_EQ(b->graphs.pos[0][1], 20000.0);
+  EXPECT_EQ(b->graphs.pos[0][2], 40000.0);
+  EXPECT_EQ(b->graphs.pos[0][3], 65536.0);
+  EXPECT_EQ(b->graphs.level[0][3], 0.125);
+  EXPECT_EQ(b->midiOut.ccNumber, 20);
+  EXPECT_EQ(b->audio.cutoff, 0.3f);
+  EXPECT_EQ(b->audio.resonance, 0.4f);
+  EXPECT_EQ(b->audio.filterOn, 1);
+  EXPECT_EQ(b->audio.smooth, 0.2f);
+  EXPECT_EQ(b->audio.drive, 0.1f);
+  EXPECT_EQ(b->midiIn.noteRetrig, 1);
+  EXPECT_EQ(b->midiIn.gateMode, 1);
+  EXPECT_EQ(b->midiIn.velToPW, 1);
   EXPECT_EQ(b->lfo.rate, 0.7f);
-  EXPECT_EQ(b->filType, 0.25f);
-  EXPECT_EQ(b->vfVar, 0.3f);
-  EXPECT_EQ(b->vfMix, 0.6f);
-  EXPECT_EQ(b->laneGraph[0], 1);
-  EXPECT_EQ(b->laneGraph[3], 4);
-  EXPECT_EQ(b->laneGraph[4], 0);
-  EXPECT_EQ(b->gridSize, 9.0f * 0.06666667f);
-  EXPECT_EQ(b->anchor, 0);
-  EXPECT_EQ(b->shownGraph, 0);
-  EXPECT_EQ(b->gui()->windowWidth, 800.0);
+  EXPECT_EQ(b->audio.filterType, 0.25f);
+  EXPECT_EQ(b->audio.filterVar, 0.3f);
+  EXPECT_EQ(b->audio.filterMix, 0.6f);
+  EXPECT_EQ(b->lanes.graph[0], 1);
+  EXPECT_EQ(b->lanes.graph[3], 4);
+  EXPECT_EQ(b->lanes.graph[4], 0);
+  EXPECT_EQ(b->exchange.gridSize, 9.0f * 0.06666667f);
+  EXPECT_EQ(b->clock.anchor, 0);
+  EXPECT_EQ(b->graphs.shown, 0);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, 800.0);
 }
 
 // Records of the current layout from before the window size (version below 1.21) end at
@@ -373,13 +427,13 @@ TEST(ChunkRecord, PreWindowRecordOf18816BytesLoads) {
   std::memcpy(exact.get(), r.data(), r.size());
 
   Engine b = makeEngine();
-  b->gui()->windowWidth = 800;
+  LFOGUI::of(b.get())->windowWidth = 800;
   b->setChunk(exact.get(), int(r.size()), false);
-  EXPECT_EQ(b->xovOn, 1);
-  EXPECT_EQ(b->xovFreq, 0.25f);
-  EXPECT_EQ(b->fCutoff, 0.375f);
-  EXPECT_EQ(b->timing, 0.75f);
-  EXPECT_EQ(b->gui()->windowWidth, 800.0);
+  EXPECT_EQ(b->audio.xov.on, 1);
+  EXPECT_EQ(b->audio.xov.freq, 0.25f);
+  EXPECT_EQ(b->audio.cutoff, 0.375f);
+  EXPECT_EQ(b->clock.timing, 0.75f);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, 800.0);
   EXPECT_TRUE(pauseReleased(b.get()));
 }
 
@@ -424,5 +478,5 @@ TEST(ChunkRecord, OldFilterSelectorIsAppliedFirst) {
   ASSERT_GE(got.size(), 5u);
   EXPECT_EQ(std::vector<int>(got.begin(), got.begin() + 5), (std::vector<int>{72, 66, 40, 39, 102}));
   EXPECT_FLOAT_EQ(gui->calls[1].value, 2 * 0.010869565f);
-  EXPECT_EQ(b->filType, 2 * 0.010869565f);
+  EXPECT_EQ(b->audio.filterType, 2 * 0.010869565f);
 }

@@ -18,31 +18,12 @@
 
 #include "editor/LFOGUI.h"
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
+#include "tests/engine/scratch_dir.h"
 #include "platform/vst2/AEffect.h"
 
 namespace chunktest {
-
-inline VstTimeInfo& hostTime() {
-  static VstTimeInfo t{};
-  return t;
-}
-
-inline VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 44100;
-    case audioMasterGetBlockSize: return 512;
-    case audioMasterGetTime: {
-      VstTimeInfo& t = hostTime();
-      t.sampleRate = 44100;
-      t.tempo = 120;
-      t.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
-      return reinterpret_cast<VstIntPtr>(&t);
-    }
-    default: return 0;
-  }
-}
 
 // The editor object with every call of its setParameter recorded.
 class RecordingGui : public LFOGUI {
@@ -64,11 +45,15 @@ struct EngineDeleter {
 };
 using Engine = std::unique_ptr<LfoDSP, EngineDeleter>;
 
-inline Engine makeEngine() { return Engine(static_cast<LfoDSP*>(createEffectInstance(host))); }
+// An engine on the stub host at its defaults.
+inline Engine makeEngine() {
+  vhost::resetStubHost();
+  return Engine(static_cast<LfoDSP*>(createEffectInstance(vhost::stubHostCallback)));
+}
 
 // Swaps in a recording editor object (the engine deletes it).
 inline RecordingGui* recordEditor(LfoDSP* e) {
-  LFOGUI* old = e->gui();
+  LFOGUI* old = LFOGUI::of(e);
   auto* rec = new RecordingGui(e);  // registers itself as the editor
   rec->windowWidth = old->windowWidth;
   rec->windowHeight = old->windowHeight;
@@ -152,27 +137,21 @@ inline bool producesFiniteOutput(LfoDSP* e, int blocks = 3) {
 }
 
 inline bool pauseReleased(LfoDSP* e) {
-  return e->safetyRequest.load() <= 0 && e->safetyPaused.load() == 0 && e->safetyAck.load() == 0;
+  return e->pause.request.load() <= 0 && e->pause.paused.load() == 0 && e->pause.ack.load() == 0;
 }
 
-// A scratch folder of the test's own, removed at the end.
-struct TempDir {
-  std::filesystem::path path;
-  TempDir() {
-    path = std::filesystem::temp_directory_path() /
-           ("vortrel_files_" + std::to_string(::getpid()) + "_" + std::to_string(counter()++));
-    std::filesystem::create_directories(path);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::string file(const std::string& name) const { return (path / name).string(); }
-  static int& counter() {
-    static int c = 0;
-    return c;
-  }
-};
+using TempDir = ScratchDir;
+
+// Graph g with three points (levels 0.5 at 12288 and 0.75 at 40960) and its closing point.
+inline void drawThreePointGraph(LfoDSP* e, int g) {
+  e->graphs.count[g] = 3;
+  e->graphs.pos[g][1] = 12288.0;
+  e->graphs.level[g][1] = 0.5;
+  e->graphs.pos[g][2] = 40960.0;
+  e->graphs.level[g][2] = 0.75;
+  e->graphs.pos[g][3] = 65536.0;
+  e->graphs.level[g][3] = e->graphs.level[g][0];
+}
 
 inline std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -185,11 +164,11 @@ inline void writeFile(const std::string& path, const std::vector<uint8_t>& bytes
 
 // Hands a path to the engine the way the editor does, then sends the command.
 inline void loadPresetFile(LfoDSP* e, const std::string& path) {
-  std::snprintf(e->gui()->pathBuffer, sizeof e->gui()->pathBuffer, "%s", path.c_str());
+  std::snprintf(LFOGUI::of(e)->pathBuffer, sizeof LFOGUI::of(e)->pathBuffer, "%s", path.c_str());
   e->setParameter(83, 1.0f);
 }
 inline void loadShapeFile(LfoDSP* e, const std::string& path) {
-  std::snprintf(e->gui()->pathBuffer, sizeof e->gui()->pathBuffer, "%s", path.c_str());
+  std::snprintf(LFOGUI::of(e)->pathBuffer, sizeof LFOGUI::of(e)->pathBuffer, "%s", path.c_str());
   e->setParameter(77, 1.0f);
 }
 

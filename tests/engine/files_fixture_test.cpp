@@ -96,13 +96,7 @@ void presetState(LfoDSP* e) {
   e->setParameter(80, 33.0f / 128.0f);
   e->setParameter(22, 4.0f * 0.09090909f);
   e->setParameter(41, 0.625f);
-  e->envCount[6] = 3;
-  e->envPos[6][1] = 12288.0;
-  e->envLevel[6][1] = 0.5;
-  e->envPos[6][2] = 40960.0;
-  e->envLevel[6][2] = 0.75;
-  e->envPos[6][3] = 65536.0;
-  e->envLevel[6][3] = e->envLevel[6][0];
+  drawThreePointGraph(e, 6);
 }
 
 std::vector<uint8_t> fixture(const char* name) {
@@ -145,20 +139,20 @@ TEST(FilesFixtures, PixelShapesLoadScaled) {
     Engine e = makeEngine();
     e->setParameter(78, 9.0f * 0.09090909f);
     loadShapeFile(e.get(), fixturePath(name));
-    ASSERT_EQ(e->envCount[9], 4);
-    EXPECT_EQ(e->envPos[9][0], 0.0);
-    EXPECT_EQ(e->envPos[9][1], double(97.0f * 168.90721130371094f));   // 16384
-    EXPECT_EQ(e->envPos[9][2], double(194.0f * 168.90721130371094f));  // 32768
-    EXPECT_EQ(e->envPos[9][3], double(291.0f * 168.90721130371094f));  // 49152
-    EXPECT_EQ(e->envPos[9][4], 65536.0);
-    EXPECT_EQ(e->envLevel[9][1], double(60.0f * 0.004166666883975267f));
-    EXPECT_EQ(e->envLevel[9][2], 1.0);
-    EXPECT_EQ(e->envLevel[9][3], double(180.0f * 0.004166666883975267f));
-    EXPECT_EQ(e->envCurve[9][1], 0.25);
-    EXPECT_EQ(e->envCurve[9][2], 0.75);
+    ASSERT_EQ(e->graphs.count[9], 4);
+    EXPECT_EQ(e->graphs.pos[9][0], 0.0);
+    EXPECT_EQ(e->graphs.pos[9][1], double(97.0f * 168.90721130371094f));   // 16384
+    EXPECT_EQ(e->graphs.pos[9][2], double(194.0f * 168.90721130371094f));  // 32768
+    EXPECT_EQ(e->graphs.pos[9][3], double(291.0f * 168.90721130371094f));  // 49152
+    EXPECT_EQ(e->graphs.pos[9][4], 65536.0);
+    EXPECT_EQ(e->graphs.level[9][1], double(60.0f * 0.004166666883975267f));
+    EXPECT_EQ(e->graphs.level[9][2], 1.0);
+    EXPECT_EQ(e->graphs.level[9][3], double(180.0f * 0.004166666883975267f));
+    EXPECT_EQ(e->graphs.curve[9][1], 0.25);
+    EXPECT_EQ(e->graphs.curve[9][2], 0.75);
     // The rendered table follows: output 1 - level at each point.
-    EXPECT_NEAR(e->envTable[9][16384], 0.75, 1e-3);
-    EXPECT_NEAR(e->envTable[9][32768], 0.0, 1e-3);
+    EXPECT_NEAR(e->graphs.table[9][16384], 0.75, 1e-3);
+    EXPECT_NEAR(e->graphs.table[9][32768], 0.0, 1e-3);
   }
 }
 
@@ -167,14 +161,14 @@ TEST(FilesFixtures, OldLayoutRecordLoads) {
   ASSERT_EQ(r.size(), 18816u);
   Engine e = makeEngine();
   e->setChunk(r.data(), int(r.size()), false);
-  EXPECT_EQ(e->envCount[1], 3);
-  EXPECT_EQ(e->envPos[1][1], 16384.0);
-  EXPECT_EQ(e->envPos[1][2], 49152.0);
-  EXPECT_EQ(e->envLevel[1][2], 0.5);
-  EXPECT_EQ(e->ccNumber, 44);
+  EXPECT_EQ(e->graphs.count[1], 3);
+  EXPECT_EQ(e->graphs.pos[1][1], 16384.0);
+  EXPECT_EQ(e->graphs.pos[1][2], 49152.0);
+  EXPECT_EQ(e->graphs.level[1][2], 0.5);
+  EXPECT_EQ(e->midiOut.ccNumber, 44);
   EXPECT_EQ(e->getParameter(12), 0.625f);
   EXPECT_EQ(e->getParameter(13), 0.25f);
-  EXPECT_EQ(e->filterOn, 1);
+  EXPECT_EQ(e->audio.filterOn, 1);
   EXPECT_EQ(e->getParameter(16), 0.5f);
   EXPECT_EQ(e->getParameter(15), 0.125f);
   EXPECT_EQ(e->getParameter(0), 0.75f);
@@ -182,10 +176,10 @@ TEST(FilesFixtures, OldLayoutRecordLoads) {
   EXPECT_EQ(e->getParameter(66), 0.5f);
   EXPECT_EQ(e->getParameter(39), 0.25f);
   EXPECT_EQ(e->getParameter(40), 0.75f);
-  EXPECT_EQ(e->laneGraph[0], 2);
-  EXPECT_EQ(e->laneGraph[3], 5);
-  EXPECT_EQ(e->noteRetrig, 1);
-  EXPECT_EQ(e->gridSize, 6.0f * 0.06666667f);
+  EXPECT_EQ(e->lanes.graph[0], 2);
+  EXPECT_EQ(e->lanes.graph[3], 5);
+  EXPECT_EQ(e->midiIn.noteRetrig, 1);
+  EXPECT_EQ(e->exchange.gridSize, 6.0f * 0.06666667f);
 }
 
 TEST(FilesFixtures, PresetLoads) {
@@ -199,6 +193,6 @@ TEST(FilesFixtures, PresetLoads) {
   EXPECT_EQ(e->getParameter(80), 33.0f * 0.0078125f);
   EXPECT_EQ(e->getParameter(22), 4.0f * 0.09090909f);
   EXPECT_EQ(e->getParameter(41), 0.625f);
-  EXPECT_EQ(e->envCount[6], 3);
-  EXPECT_EQ(e->envPos[6][2], 40960.0);
+  EXPECT_EQ(e->graphs.count[6], 3);
+  EXPECT_EQ(e->graphs.pos[6][2], 40960.0);
 }

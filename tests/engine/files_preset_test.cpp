@@ -18,13 +18,7 @@ void setSomeState(LfoDSP* e) {
   e->setParameter(38, 0.6f);
   e->setParameter(80, 33.0f / 128.0f);
   e->setParameter(22, 4.0f * 0.09090909f);
-  e->envCount[6] = 3;
-  e->envPos[6][1] = 12288.0;
-  e->envLevel[6][1] = 0.5;
-  e->envPos[6][2] = 40960.0;
-  e->envLevel[6][2] = 0.75;
-  e->envPos[6][3] = 65536.0;
-  e->envLevel[6][3] = e->envLevel[6][0];
+  drawThreePointGraph(e, 6);
 }
 
 std::vector<uint8_t> savedPreset(LfoDSP* e, const TempDir& dir, const char* name = "p.fxp") {
@@ -77,7 +71,7 @@ TEST(FilesPreset, PresetCommandLoadsTheFile) {
   Engine b = makeEngine();
   loadPresetFile(b.get(), dir.file("p.fxp"));
   EXPECT_EQ(chunkOf(b.get()), chunkOf(a.get()));
-  EXPECT_STREQ(b->lastPresetPath, dir.file("p.fxp").c_str());
+  EXPECT_STREQ(b->exchange.lastPresetPath, dir.file("p.fxp").c_str());
   EXPECT_TRUE(pauseReleased(b.get()));
   EXPECT_TRUE(producesAudio(b.get()));
 }
@@ -163,7 +157,8 @@ TEST(FilesPreset, CommandBelowOneHalfDoesNothing) {
   savedPreset(a.get(), dir);
   Engine b = makeEngine();
   const std::vector<uint8_t> before = chunkOf(b.get());
-  std::snprintf(b->gui()->pathBuffer, sizeof b->gui()->pathBuffer, "%s", dir.file("p.fxp").c_str());
+  std::snprintf(LFOGUI::of(b.get())->pathBuffer, sizeof LFOGUI::of(b.get())->pathBuffer, "%s",
+                dir.file("p.fxp").c_str());
   b->setParameter(83, 0.49f);
   EXPECT_EQ(chunkOf(b.get()), before);
 }
@@ -181,7 +176,7 @@ TEST(FilesPreset, PresetLoadWaitsForThePauseOnce) {
   setSomeState(a.get());
   savedPreset(a.get(), dir);
   Engine b = makeEngine();
-  b->pauseSleep = countSleep;
+  b->pause.sleep = countSleep;
   sleeps = 0;
   loadPresetFile(b.get(), dir.file("p.fxp"));
   EXPECT_EQ(sleeps, 51);

@@ -17,14 +17,14 @@ void showGraph(LfoDSP* e, int g) { e->setParameter(78, float(g) * 0.09090909f); 
 // Graph g with points at the given positions and levels, closing point after them.
 void drawGraph(LfoDSP* e, int g, const std::vector<double>& pos, const std::vector<double>& lev) {
   const int n = int(pos.size());
-  e->envCount[g] = n;
+  e->graphs.count[g] = n;
   for (int i = 0; i < n; i++) {
-    e->envPos[g][i] = pos[i];
-    e->envLevel[g][i] = lev[i];
-    e->envCurve[g][i] = 0.25 + 0.0625 * i;
+    e->graphs.pos[g][i] = pos[i];
+    e->graphs.level[g][i] = lev[i];
+    e->graphs.curve[g][i] = 0.25 + 0.0625 * i;
   }
-  e->envPos[g][n] = 65536.0;
-  e->envLevel[g][n] = lev[0];
+  e->graphs.pos[g][n] = 65536.0;
+  e->graphs.level[g][n] = lev[0];
 }
 
 // A 2056-byte shape: 64 curves, positions, levels, then count and units.
@@ -71,9 +71,9 @@ struct GraphCopy {
   std::vector<double> curve, pos, level;
 };
 GraphCopy graphOf(LfoDSP* e, int g) {
-  return {e->envCount[g], std::vector<double>(e->envCurve[g], e->envCurve[g] + 480),
-          std::vector<double>(e->envPos[g], e->envPos[g] + 480),
-          std::vector<double>(e->envLevel[g], e->envLevel[g] + 480)};
+  return {e->graphs.count[g], std::vector<double>(e->graphs.curve[g], e->graphs.curve[g] + 480),
+          std::vector<double>(e->graphs.pos[g], e->graphs.pos[g] + 480),
+          std::vector<double>(e->graphs.level[g], e->graphs.level[g] + 480)};
 }
 bool operator==(const GraphCopy& a, const GraphCopy& b) {
   return a.count == b.count && a.curve == b.curve && a.pos == b.pos && a.level == b.level;
@@ -87,9 +87,9 @@ TEST(FilesShape, SavedShapeHasTheCurrentLayoutAndZeroesPastTheCount) {
   showGraph(e.get(), 3);
   // Stale values past the closing point must not reach the file.
   for (int i = 0; i < 480; i++) {
-    e->envCurve[3][i] = 0.75;
-    e->envPos[3][i] = 777.0;
-    e->envLevel[3][i] = 0.125;
+    e->graphs.curve[3][i] = 0.75;
+    e->graphs.pos[3][i] = 777.0;
+    e->graphs.level[3][i] = 0.125;
   }
   drawGraph(e.get(), 3, {0, 8192, 30000, 50000}, {0.5, 0.25, 1.0, 0.0});
   e->setParameter(1, 0.25f);   // Swing
@@ -103,9 +103,9 @@ TEST(FilesShape, SavedShapeHasTheCurrentLayoutAndZeroesPastTheCount) {
   EXPECT_EQ(getLE<int32_t>(f, 8), 1321);
   for (int i = 12; i < 28; i++) EXPECT_EQ(f[i], 0) << i;
   for (int i = 0; i <= 4; i++) {
-    EXPECT_EQ(getLE<double>(f, 32 + i * 8), e->envCurve[3][i]) << i;
-    EXPECT_EQ(getLE<double>(f, 3872 + i * 8), e->envPos[3][i]) << i;
-    EXPECT_EQ(getLE<double>(f, 7712 + i * 8), e->envLevel[3][i]) << i;
+    EXPECT_EQ(getLE<double>(f, 32 + i * 8), e->graphs.curve[3][i]) << i;
+    EXPECT_EQ(getLE<double>(f, 3872 + i * 8), e->graphs.pos[3][i]) << i;
+    EXPECT_EQ(getLE<double>(f, 7712 + i * 8), e->graphs.level[3][i]) << i;
   }
   EXPECT_EQ(getLE<double>(f, 3872 + 4 * 8), 65536.0);
   for (int i = 5; i < 480; i++) {
@@ -135,18 +135,18 @@ TEST(FilesShape, SavedShapeLoadsIntoTheShownGraphOfAnotherEngine) {
   showGraph(b.get(), 5);
   RecordingGui* gui = recordEditor(b.get());
   loadShapeFile(b.get(), dir.file("s.shp"));
-  EXPECT_EQ(b->envCount[5], 4);
+  EXPECT_EQ(b->graphs.count[5], 4);
   for (int i = 0; i <= 4; i++) {
-    EXPECT_EQ(b->envPos[5][i], a->envPos[3][i]) << i;
-    EXPECT_EQ(b->envLevel[5][i], a->envLevel[3][i]) << i;
-    EXPECT_EQ(b->envCurve[5][i], a->envCurve[3][i]) << i;
+    EXPECT_EQ(b->graphs.pos[5][i], a->graphs.pos[3][i]) << i;
+    EXPECT_EQ(b->graphs.level[5][i], a->graphs.level[3][i]) << i;
+    EXPECT_EQ(b->graphs.curve[5][i], a->graphs.curve[3][i]) << i;
   }
-  EXPECT_STREQ(b->lastShapePath, dir.file("s.shp").c_str());
+  EXPECT_STREQ(b->exchange.lastShapePath, dir.file("s.shp").c_str());
   // The editor hears that the graph data changed, and the table is rendered from the points.
   bool sawDataChanged = false;
   for (const auto& c : gui->calls) sawDataChanged |= c.index == 85;
   EXPECT_TRUE(sawDataChanged);
-  EXPECT_NEAR(b->envTable[5][8192], 1.0 - 0.25, 1e-3);
+  EXPECT_NEAR(b->graphs.table[5][8192], 1.0 - 0.25, 1e-3);
   // A shape load does not pause the audio.
   EXPECT_TRUE(pauseReleased(b.get()));
 }
@@ -175,15 +175,15 @@ TEST(FilesShape, OlderLayoutsLoadWithTheirScalings) {
     Engine e = makeEngine();
     showGraph(e.get(), 2);
     loadShapeFile(e.get(), dir.file("old.shp"));
-    EXPECT_EQ(e->envCount[2], 3);
-    EXPECT_EQ(e->envPos[2][0], 0.0);
-    EXPECT_EQ(e->envPos[2][1], c.pos1);
-    EXPECT_EQ(e->envLevel[2][1], c.lev1);
-    EXPECT_EQ(e->envPos[2][2], c.pos2);
-    EXPECT_EQ(e->envLevel[2][2], c.lev2);
-    EXPECT_EQ(e->envPos[2][3], 65536.0);
-    EXPECT_EQ(e->envLevel[2][3], e->envLevel[2][0]);
-    EXPECT_STREQ(e->lastShapePath, "");  // older layouts do not record their path
+    EXPECT_EQ(e->graphs.count[2], 3);
+    EXPECT_EQ(e->graphs.pos[2][0], 0.0);
+    EXPECT_EQ(e->graphs.pos[2][1], c.pos1);
+    EXPECT_EQ(e->graphs.level[2][1], c.lev1);
+    EXPECT_EQ(e->graphs.pos[2][2], c.pos2);
+    EXPECT_EQ(e->graphs.level[2][2], c.lev2);
+    EXPECT_EQ(e->graphs.pos[2][3], 65536.0);
+    EXPECT_EQ(e->graphs.level[2][3], e->graphs.level[2][0]);
+    EXPECT_STREQ(e->exchange.lastShapePath, "");  // older layouts do not record their path
   }
 }
 
@@ -211,18 +211,18 @@ TEST(FilesShape, CountsAndPositionsFollowThePointRules) {
     writeFile(dir.file("c.shp"), c.file);
     Engine e = makeEngine();
     loadShapeFile(e.get(), dir.file("c.shp"));
-    EXPECT_EQ(e->envCount[0], c.count);
-    EXPECT_EQ(e->envPos[0][c.count], 65536.0);
-    EXPECT_EQ(e->envLevel[0][c.count], e->envLevel[0][0]);
+    EXPECT_EQ(e->graphs.count[0], c.count);
+    EXPECT_EQ(e->graphs.pos[0][c.count], 65536.0);
+    EXPECT_EQ(e->graphs.level[0][c.count], e->graphs.level[0][0]);
   }
 
   // Positions 100, 300, 200 load as 0, 300, 300.
   writeFile(dir.file("p.shp"), shapeCurrent(3, {100, 300, 200}, {0.1, 0.2, 0.3}));
   Engine e = makeEngine();
   loadShapeFile(e.get(), dir.file("p.shp"));
-  EXPECT_EQ(e->envPos[0][0], 0.0);
-  EXPECT_EQ(e->envPos[0][1], 300.0);
-  EXPECT_EQ(e->envPos[0][2], 300.0);
+  EXPECT_EQ(e->graphs.pos[0][0], 0.0);
+  EXPECT_EQ(e->graphs.pos[0][1], 300.0);
+  EXPECT_EQ(e->graphs.pos[0][2], 300.0);
 }
 
 TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
@@ -268,16 +268,16 @@ TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
       EXPECT_TRUE(graphOf(e.get(), 4) == before);
       continue;
     }
-    const int n = e->envCount[4];
+    const int n = e->graphs.count[4];
     ASSERT_GE(n, 2);
     ASSERT_LE(n, 63);
-    EXPECT_EQ(e->envPos[4][n], 65536.0);
+    EXPECT_EQ(e->graphs.pos[4][n], 65536.0);
     for (int i = 0; i < 480; i++) {
-      EXPECT_TRUE(e->envCurve[4][i] >= 0 && e->envCurve[4][i] <= 1) << i;
-      EXPECT_TRUE(e->envPos[4][i] >= 0 && e->envPos[4][i] <= 65536) << i;
-      EXPECT_TRUE(e->envLevel[4][i] >= 0 && e->envLevel[4][i] <= 1) << i;
+      EXPECT_TRUE(e->graphs.curve[4][i] >= 0 && e->graphs.curve[4][i] <= 1) << i;
+      EXPECT_TRUE(e->graphs.pos[4][i] >= 0 && e->graphs.pos[4][i] <= 65536) << i;
+      EXPECT_TRUE(e->graphs.level[4][i] >= 0 && e->graphs.level[4][i] <= 1) << i;
     }
-    for (int s = 0; s < 65536; s += 97) ASSERT_TRUE(std::isfinite(e->envTable[4][s])) << s;
+    for (int s = 0; s < 65536; s += 97) ASSERT_TRUE(std::isfinite(e->graphs.table[4][s])) << s;
     EXPECT_TRUE(producesAudio(e.get()));
   }
 

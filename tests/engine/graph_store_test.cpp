@@ -27,29 +27,29 @@ double referenceLevel(double y0, double y1, double curve, long n, long j) {
 void setGraph(LfoDSP* dsp, int g, const std::vector<double>& pos, const std::vector<double>& level,
               const std::vector<double>& curve) {
   const int count = (int)pos.size();
-  dsp->envCount[g] = count;
+  dsp->graphs.count[g] = count;
   for (int i = 0; i < count; i++) {
-    dsp->envPos[g][i] = pos[i];
-    dsp->envLevel[g][i] = level[i];
-    dsp->envCurve[g][i] = curve[i];
+    dsp->graphs.pos[g][i] = pos[i];
+    dsp->graphs.level[g][i] = level[i];
+    dsp->graphs.curve[g][i] = curve[i];
   }
-  dsp->envPos[g][count] = 65536.0;
-  dsp->envLevel[g][count] = level[0];
+  dsp->graphs.pos[g][count] = 65536.0;
+  dsp->graphs.level[g][count] = level[0];
 }
 
 void fillTable(LfoDSP* dsp, int g, float v) {
-  for (int i = 0; i < kEnvTableSize; i++) dsp->envTable[g][i] = v;
+  for (int i = 0; i < kEnvTableSize; i++) dsp->graphs.table[g][i] = v;
 }
 
 int countSentinels(LfoDSP* dsp, int g) {
   int n = 0;
-  for (int i = 0; i < kEnvTableSize; i++) n += dsp->envTable[g][i] == kSentinel;
+  for (int i = 0; i < kEnvTableSize; i++) n += dsp->graphs.table[g][i] == kSentinel;
   return n;
 }
 
 TEST(GraphStore, DefaultShapeFallsToZeroAtTheMiddleAndRisesBack) {
   Engine e;
-  const float* t = e.dsp->envTable[0];
+  const float* t = e.dsp->graphs.table[0];
   EXPECT_EQ(t[0], 1.0f);
   EXPECT_NEAR(t[32768], 0.0f, 1e-6);
   EXPECT_NEAR(t[65535], 1.0f, 1e-4);
@@ -62,7 +62,7 @@ TEST(GraphStore, DefaultShapeFallsToZeroAtTheMiddleAndRisesBack) {
   EXPECT_LT(worst, 1e-5);
   // Every graph gets the default shape.
   for (int g = 1; g < kNumEnvs; g++)
-    for (int j = 0; j < kEnvTableSize; j += 4099) EXPECT_EQ(e.dsp->envTable[g][j], t[j]);
+    for (int j = 0; j < kEnvTableSize; j += 4099) EXPECT_EQ(e.dsp->graphs.table[g][j], t[j]);
 }
 
 TEST(GraphStore, SegmentsFollowTheCurveLaw) {
@@ -74,8 +74,8 @@ TEST(GraphStore, SegmentsFollowTheCurveLaw) {
   const std::vector<double> cur = {0.5, 0.25, 0.0, 1.0, 0.8, 0.4999999701976776};
   setGraph(d, 5, pos, lev, cur);
   fillTable(d, 5, kSentinel);
-  d->renderEnv(5);
-  const float* t = d->envTable[5];
+  d->graphs.render(5);
+  const float* t = d->graphs.table[5];
   EXPECT_EQ(countSentinels(d, 5), 0);
   EXPECT_EQ(t[0], 1.0f - 0.2f);
   std::vector<double> all = pos;
@@ -123,8 +123,8 @@ TEST(GraphStore, CurveValuesBendTowardEitherEnd) {
   for (const Case& c : cases) {
     // Output falls from 1 to 0 over the first half: stored levels 0 -> 1.
     setGraph(d, 2, {0, 32768}, {0.0, 1.0}, {c.curve, 0.5});
-    d->renderEnv(2);
-    const float* t = d->envTable[2];
+    d->graphs.render(2);
+    const float* t = d->graphs.table[2];
     EXPECT_NEAR(1.0 - t[3277], c.levelAtTenth, c.tolerance + 1e-4) << c.curve;
     EXPECT_NEAR(1.0 - t[29491], c.levelAtNine, c.tolerance + 1e-4) << c.curve;
   }
@@ -135,8 +135,8 @@ TEST(GraphStore, OneSampleSegmentLeavesNoStaleSample) {
   LfoDSP* d = e.dsp;
   setGraph(d, 3, {0, 32768, 32769}, {0.0, 1.0, 0.25}, {0.5, 0.5, 0.5});
   fillTable(d, 3, kSentinel);
-  d->renderEnv(3);
-  const float* t = d->envTable[3];
+  d->graphs.render(3);
+  const float* t = d->graphs.table[3];
   EXPECT_EQ(countSentinels(d, 3), 0);
   // The one-sample segment holds the sample before it...
   EXPECT_EQ(t[32768], t[32767]);
@@ -148,37 +148,37 @@ TEST(GraphStore, OneSampleSegmentLeavesNoStaleSample) {
   // Several zero-width segments in a row, and one at the very start.
   setGraph(d, 4, {0, 0, 100, 100, 100, 5000}, {0.5, 0.0, 0.3, 0.9, 0.2, 0.6}, std::vector<double>(6, 0.5));
   fillTable(d, 4, kSentinel);
-  d->renderEnv(4);
+  d->graphs.render(4);
   EXPECT_EQ(countSentinels(d, 4), 0);
-  for (int i = 0; i < kEnvTableSize; i++) ASSERT_TRUE(std::isfinite(d->envTable[4][i])) << i;
+  for (int i = 0; i < kEnvTableSize; i++) ASSERT_TRUE(std::isfinite(d->graphs.table[4][i])) << i;
 }
 
 TEST(GraphStore, SlotsPastTheCountStayDefined) {
   Engine e;
   LfoDSP* d = e.dsp;
   for (int g = 0; g < kNumEnvs; g++) {
-    const int count = d->envCount[g];
-    EXPECT_EQ(d->envPos[g][count], 65536.0);
-    EXPECT_EQ(d->envLevel[g][count], d->envLevel[g][0]);
+    const int count = d->graphs.count[g];
+    EXPECT_EQ(d->graphs.pos[g][count], 65536.0);
+    EXPECT_EQ(d->graphs.level[g][count], d->graphs.level[g][0]);
     for (int i = kChunkEnvPoints; i < kMaxEnvPoints; i++) {
-      ASSERT_EQ(d->envPos[g][i], 0.0) << g << " " << i;
-      ASSERT_EQ(d->envLevel[g][i], 0.0) << g << " " << i;
+      ASSERT_EQ(d->graphs.pos[g][i], 0.0) << g << " " << i;
+      ASSERT_EQ(d->graphs.level[g][i], 0.0) << g << " " << i;
     }
   }
   d->initEnv(7);
-  for (int i = kChunkEnvPoints; i < kMaxEnvPoints; i++) ASSERT_EQ(d->envPos[7][i], 0.0);
+  for (int i = kChunkEnvPoints; i < kMaxEnvPoints; i++) ASSERT_EQ(d->graphs.pos[7][i], 0.0);
 
   // A paste of a full 64-point graph puts the closing point just past the carried slots.
   for (int i = 0; i < 64; i++) {
-    d->clipPos[i] = i * 1000.0;
-    d->clipLevel[i] = (i % 2) * 0.5;
-    d->clipCurve[i] = 0.5;
+    d->graphs.clip.pos[i] = i * 1000.0;
+    d->graphs.clip.level[i] = (i % 2) * 0.5;
+    d->graphs.clip.curve[i] = 0.5;
   }
-  d->clipCount = 64;
+  d->graphs.clip.count = 64;
   d->pasteEnv(6);
-  EXPECT_EQ(d->envCount[6], 64);
-  EXPECT_EQ(d->envPos[6][64], 65536.0);
-  EXPECT_EQ(d->envLevel[6][64], d->envLevel[6][0]);
+  EXPECT_EQ(d->graphs.count[6], 64);
+  EXPECT_EQ(d->graphs.pos[6][64], 65536.0);
+  EXPECT_EQ(d->graphs.level[6][64], d->graphs.level[6][0]);
 }
 
 TEST(GraphStore, HostileGraphsRenderFiniteTablesAndTerminate) {
@@ -200,13 +200,13 @@ TEST(GraphStore, HostileGraphsRenderFiniteTablesAndTerminate) {
   // clang-format on
   for (const Case& c : cases) {
     for (size_t i = 0; i < c.pos.size(); i++) {
-      d->envPos[8][i] = c.pos[i];
-      d->envLevel[8][i] = c.level[i];
-      d->envCurve[8][i] = c.curve[i];
+      d->graphs.pos[8][i] = c.pos[i];
+      d->graphs.level[8][i] = c.level[i];
+      d->graphs.curve[8][i] = c.curve[i];
     }
-    d->envCount[8] = c.count;
+    d->graphs.count[8] = c.count;
     fillTable(d, 8, kSentinel);
-    d->renderEnv(8);
+    d->graphs.render(8);
     EXPECT_EQ(countSentinels(d, 8), 0) << c.count;
     d->initEnv(8);
   }
@@ -229,14 +229,14 @@ TEST(GraphStore, EnsurePointRangeClampsEachField) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    if (c.i > 0) d->envPos[9][c.i - 1] = c.prevPos;
-    d->envPos[9][c.i] = c.pos;
-    d->envLevel[9][c.i] = c.level;
-    d->envCurve[9][c.i] = c.curve;
+    if (c.i > 0) d->graphs.pos[9][c.i - 1] = c.prevPos;
+    d->graphs.pos[9][c.i] = c.pos;
+    d->graphs.level[9][c.i] = c.level;
+    d->graphs.curve[9][c.i] = c.curve;
     d->ensurePointRange(9, c.i);
-    EXPECT_EQ(d->envPos[9][c.i], c.wantPos);
-    EXPECT_EQ(d->envLevel[9][c.i], c.wantLevel);
-    EXPECT_EQ(d->envCurve[9][c.i], c.wantCurve);
+    EXPECT_EQ(d->graphs.pos[9][c.i], c.wantPos);
+    EXPECT_EQ(d->graphs.level[9][c.i], c.wantLevel);
+    EXPECT_EQ(d->graphs.curve[9][c.i], c.wantCurve);
   }
 }
 
@@ -252,7 +252,7 @@ class NotificationCounter : public LFOGUI {
 };
 
 NotificationCounter* countNotifications(LfoDSP* d) {
-  LFOGUI* old = d->gui();
+  LFOGUI* old = LFOGUI::of(d);
   auto* counter = new NotificationCounter(d);
   d->setEditor(counter);
   delete old;
@@ -264,32 +264,32 @@ TEST(GraphStore, CopyAndPasteCarryPointsWarpAndSpeed) {
   LfoDSP* d = e.dsp;
   NotificationCounter* notes = countNotifications(d);
   // An empty clipboard pastes nothing.
-  const float before = d->envTable[4][1000];
+  const float before = d->graphs.table[4][1000];
   d->setParameter(78, 4 / 11.0f);  // show graph 4
   notes->graphDataChanged = 0;
   d->setParameter(76, 0.0f);
   d->setParameter(76, 1000.0f);
-  EXPECT_EQ(d->envCount[4], 2);
-  EXPECT_EQ(d->envTable[4][1000], before);
+  EXPECT_EQ(d->graphs.count[4], 2);
+  EXPECT_EQ(d->graphs.table[4][1000], before);
   EXPECT_EQ(notes->graphDataChanged, 0);
 
   setGraph(d, 3, {0, 10000, 40000}, {0.0, 1.0, 0.3}, {0.5, 0.2, 0.7});
-  d->renderEnv(3);
+  d->graphs.render(3);
   d->lfo.warp[3] = 13 / 16.9999f;  // "2x "
-  d->speedMult[3] = 2.0;
+  d->clock.speedMult[3] = 2.0;
   d->setParameter(78, 3 / 11.0f);
   d->setParameter(75, 1.0f);  // copy the shown graph
-  EXPECT_EQ(d->clipCount, 3);
+  EXPECT_EQ(d->graphs.clip.count, 3);
 
   notes->graphDataChanged = 0;
   d->setParameter(76, 1000.0f);  // paste into all twelve
   EXPECT_EQ(notes->graphDataChanged, 12);
   for (int g = 0; g < kNumEnvs; g++) {
-    EXPECT_EQ(d->envCount[g], 3) << g;
-    EXPECT_EQ(d->speedMult[g], 2.0) << g;
+    EXPECT_EQ(d->graphs.count[g], 3) << g;
+    EXPECT_EQ(d->clock.speedMult[g], 2.0) << g;
     EXPECT_EQ(d->lfo.warp[g], d->lfo.warp[3]) << g;
     for (int j = 0; j < kEnvTableSize; j += 997)
-      ASSERT_EQ(d->envTable[g][j], d->envTable[3][j]) << "graph " << g << " sample " << j;
+      ASSERT_EQ(d->graphs.table[g][j], d->graphs.table[3][j]) << "graph " << g << " sample " << j;
   }
 }
 

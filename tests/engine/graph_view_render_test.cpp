@@ -41,23 +41,23 @@ TEST(GraphViewRender, ViewAndEngineRenderTheSameTable) {
     while (!xs.empty() && xs.back() >= kW) xs.pop_back();
     const int points = (int)xs.size();
     view->lastIndex = points;
-    d->envCount[3] = points;
+    d->graphs.count[3] = points;
     for (int i = 0; i <= points; i++) {
-      const double level = i == points ? d->envLevel[3][0] : rng.next();
+      const double level = i == points ? d->graphs.level[3][0] : rng.next();
       const double curve = graph % 3 == 0 ? curveChoices[i % 7] : rng.next();
       const double x = i == points ? kW : xs[i];
       view->points[i] = VSTGUI::CPoint(x, level * kH);
       view->curves[i] = curve;
-      d->envPos[3][i] = x * (65536 / kW);
-      d->envLevel[3][i] = level;
-      d->envCurve[3][i] = curve;
+      d->graphs.pos[3][i] = x * (65536 / kW);
+      d->graphs.level[3][i] = level;
+      d->graphs.curve[3][i] = curve;
     }
     view->RenderShape();
-    d->renderEnv(3);
+    d->graphs.render(3);
     double worst = 0;
     int worstAt = 0;
     for (int j = 0; j < 65536; j++) {
-      const double diff = std::fabs(view->cycle[j] - d->envTable[3][j]);
+      const double diff = std::fabs(view->cycle[j] - d->graphs.table[3][j]);
       if (diff > worst) {
         worst = diff;
         worstAt = j;

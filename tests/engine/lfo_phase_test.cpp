@@ -23,8 +23,8 @@ class LfoPhase : public ::testing::Test {
     d->processBlockStart();
     for (int i = 0; i < n; i++) {
       d->ProcessPadLFO();
-      if (phases) phases->push_back(d->phase);
-      d->lfoBeatPos += d->beatsPerSample;
+      if (phases) phases->push_back(d->clock.phase);
+      d->clock.lfoBeatPos += d->clock.beatsPerSample;
     }
   }
 
@@ -101,8 +101,8 @@ TEST_F(LfoPhase, RateMultiplierOfRatesOutsideZeroToOne) {
     e.dsp->setParameter(9, free);
     e.dsp->setParameter(0, 1e30f);
     runSamples(64);
-    EXPECT_GE(e.dsp->shownTableIndex, 0);
-    EXPECT_LT(e.dsp->shownTableIndex, kEnvTableSize);
+    EXPECT_GE(e.dsp->clock.shownTableIndex, 0);
+    EXPECT_LT(e.dsp->clock.shownTableIndex, kEnvTableSize);
   }
 }
 
@@ -119,7 +119,7 @@ TEST_F(LfoPhase, FreeRunningAtRateHalfIs27Point5Hz) {
   e.dsp->setParameter(0, 0.5f);
   e.dsp->setParameter(9, 0.999f);  // only exactly 1.0 selects synced
   EXPECT_EQ(e.dsp->lfo.freeRunning, 1);
-  EXPECT_NEAR(e.dsp->freeIncrement * 44100.0, 27.5, 1e-9);
+  EXPECT_NEAR(e.dsp->clock.freeIncrement * 44100.0, 27.5, 1e-9);
   std::vector<double> ph;
   runSamples(10000, &ph);
   const int len = cycleLength(ph);
@@ -145,47 +145,47 @@ TEST_F(LfoPhase, SwingPhaseOffsetAndPulseWidth) {
   transport().playing = false;
   d->setParameter(2, 0.25f);
   runSamples(10);
-  EXPECT_NEAR(d->phase, 0.25, 1e-12);
+  EXPECT_NEAR(d->clock.phase, 0.25, 1e-12);
 
   // PWM 1.0 bends phase 0.5 to 0.996 * 0.5^16 + 0.004 * 0.5.
   d->setParameter(2, 0.5f);
   d->setParameter(3, 1.0f);
   runSamples(1);
-  EXPECT_NEAR(d->phase, 0.996 * std::pow(0.5, 16) + 0.004 * 0.5, 1e-6);
+  EXPECT_NEAR(d->clock.phase, 0.996 * std::pow(0.5, 16) + 0.004 * 0.5, 1e-6);
 }
 
 TEST_F(LfoPhase, SpeedMultiplierAndGate) {
   LfoDSP* d = e.dsp;
   // Distinct values per table index so the read index shows.
   for (int g = 0; g < kNumEnvs; g++)
-    for (int i = 0; i < kEnvTableSize; i++) d->envTable[g][i] = (float)i;
-  d->speedMult[2] = 16.0;
-  d->laneGraph[kLaneVol] = 2;
+    for (int i = 0; i < kEnvTableSize; i++) d->graphs.table[g][i] = (float)i;
+  d->clock.speedMult[2] = 16.0;
+  d->lanes.graph[kLaneVol] = 2;
   d->setParameter(0, 0.5f);
   transport().ppqPos = 0.1;  // phase 0.2 at 128 / 64 cycles per quarter note
   runSamples(1);
-  const double phase = d->phase;
+  const double phase = d->clock.phase;
   EXPECT_EQ(d->lfo.graphValue[2], (float)((int)(16.0 * 65535.0 * phase) % 65536));
   EXPECT_EQ(d->lfo.graphValue[0], (float)(int)(65535.0 * phase));
 
   // Gate closed: the lanes read sample 0; the shown graph (not a lane here) follows the phase.
-  d->shownGraph = 5;
+  d->graphs.shown = 5;
   d->setParameter(18, 1.0f);
   EXPECT_EQ(d->lfo.gateOpen, 0);
   runSamples(1);
   EXPECT_EQ(d->lfo.graphValue[2], 0.0f);
   EXPECT_EQ(d->lfo.graphValue[0], 0.0f);
   EXPECT_GT(d->lfo.graphValue[5], 0.0f);
-  EXPECT_EQ(d->shownTableIndex, 0);
-  EXPECT_EQ(d->displayPos, 0.0f);
+  EXPECT_EQ(d->clock.shownTableIndex, 0);
+  EXPECT_EQ(d->clock.displayPos, 0.0f);
 }
 
 TEST_F(LfoPhase, BlockStartFromTheHostPosition) {
   LfoDSP* d = e.dsp;
   transport().ppqPos = -10.0;
   d->processBlockStart();
-  EXPECT_DOUBLE_EQ(d->blockBeatPos, 54.0);
-  EXPECT_DOUBLE_EQ(d->beatsPerSample, 2.0 / 44100.0);
+  EXPECT_DOUBLE_EQ(d->clock.blockBeatPos, 54.0);
+  EXPECT_DOUBLE_EQ(d->clock.beatsPerSample, 2.0 / 44100.0);
 
   // A very negative position is brought into range at once.
   transport().ppqPos = -1e15;
@@ -193,8 +193,8 @@ TEST_F(LfoPhase, BlockStartFromTheHostPosition) {
   d->processBlockStart();
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_LT(ms, 1000.0);  // stepping there in whole table lengths would take hours
-  EXPECT_GE(d->blockBeatPos, 0.0);
-  EXPECT_LT(d->blockBeatPos, 64.0);
+  EXPECT_GE(d->clock.blockBeatPos, 0.0);
+  EXPECT_LT(d->clock.blockBeatPos, 64.0);
 
   // Positions and tempi that are not numbers give a phase inside the table.
   for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
@@ -202,8 +202,8 @@ TEST_F(LfoPhase, BlockStartFromTheHostPosition) {
     transport().ppqPos = bad;
     transport().tempo = bad;
     runSamples(3);
-    EXPECT_GE(d->shownTableIndex, 0);
-    EXPECT_LT(d->shownTableIndex, kEnvTableSize);
+    EXPECT_GE(d->clock.shownTableIndex, 0);
+    EXPECT_LT(d->clock.shownTableIndex, kEnvTableSize);
   }
 }
 
@@ -213,7 +213,7 @@ TEST_F(LfoPhase, TimingPutsTheLfoAheadOfTheHost) {
   d->setParameter(41, 1.0f);  // +4096 samples
   std::vector<double> ph;
   runSamples(1, &ph);
-  EXPECT_NEAR(d->blockBeatPos, 4096.0 / 22050.0, 1e-12);
+  EXPECT_NEAR(d->clock.blockBeatPos, 4096.0 / 22050.0, 1e-12);
   EXPECT_NEAR(ph[0], std::fmod(2.0 * 4096.0 / 22050.0, 1.0), 1e-9);
   // A retrigger adds the same offset, so the LFO restarts at phase 0.
   d->setParameter(17, 0.5f);
@@ -226,24 +226,24 @@ TEST_F(LfoPhase, TransportStopAndMissingTimeInfoCloseTheLanes) {
   LfoDSP* d = e.dsp;
   d->setParameter(6, 0.8f);  // >vol
   d->processBlockStart();
-  EXPECT_EQ(d->laneOnVol, 1);
-  EXPECT_EQ(d->laneOnCut, 0);  // depth exactly 0.5
+  EXPECT_EQ(d->lanes.on[kLaneVol], 1);
+  EXPECT_EQ(d->lanes.on[kLaneCut], 0);  // depth exactly 0.5
 
   transport().playing = false;
   d->processBlockStart();
-  EXPECT_EQ(d->laneOnVol, 0);
-  EXPECT_EQ(d->beatsPerSample, 0.0);
-  EXPECT_EQ(d->lastTempo, 0.0);
+  EXPECT_EQ(d->lanes.on[kLaneVol], 0);
+  EXPECT_EQ(d->clock.beatsPerSample, 0.0);
+  EXPECT_EQ(d->clock.lastTempo, 0.0);
 
   // With the anchor off the lanes stay open while stopped.
   d->setParameter(74, 0.0f);
   d->processBlockStart();
-  EXPECT_EQ(d->laneOnVol, 1);
+  EXPECT_EQ(d->lanes.on[kLaneVol], 1);
 
-  transport().available = false;
+  transport().timeInfoAvailable = false;
   d->processBlockStart();
-  EXPECT_EQ(d->laneOnVol, 0);
-  EXPECT_EQ(d->blockBeatPos, 0.0);
+  EXPECT_EQ(d->lanes.on[kLaneVol], 0);
+  EXPECT_EQ(d->clock.blockBeatPos, 0.0);
 }
 
 TEST_F(LfoPhase, EnvModePlaysOneCycleAndHolds) {
@@ -252,23 +252,23 @@ TEST_F(LfoPhase, EnvModePlaysOneCycleAndHolds) {
   d->setParameter(17, 1.0f);  // Env mode with note retrigger
   d->processBlockStart();
   d->ProcessWaitingNote(60, 0, 100, 0, false);
-  EXPECT_DOUBLE_EQ(d->envEnd, 0.5);
+  EXPECT_DOUBLE_EQ(d->clock.envEnd, 0.5);
   std::vector<double> ph;
   for (int i = 0; i < 15000; i++) {
     d->ProcessPadLFO();
-    ph.push_back(d->phase);
-    d->lfoBeatPos += d->beatsPerSample;
+    ph.push_back(d->clock.phase);
+    d->clock.lfoBeatPos += d->clock.beatsPerSample;
   }
-  EXPECT_EQ(d->envFinished, 1);
+  EXPECT_EQ(d->midiIn.envFinished, 1);
   // Rises through one cycle, then holds where it stopped.
   EXPECT_GT(ph[11000], 0.99);
   EXPECT_EQ(ph[14999], ph[11100]);
 
   // Free running in Env mode holds just below 1.
   d->setParameter(9, 0.0f);
-  d->freePhase = 0.0;
+  d->clock.freePhase = 0.0;
   for (int i = 0; i < 2000; i++) d->ProcessPadLFO();
-  EXPECT_DOUBLE_EQ(d->freePhase, 0.9999999999999);
+  EXPECT_DOUBLE_EQ(d->clock.freePhase, 0.9999999999999);
 }
 
 }  // namespace

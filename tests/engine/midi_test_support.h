@@ -1,52 +1,18 @@
 #pragma once
-// Helpers the MIDI tests share: a host callback that records what the plug-in asks
-// of it, and VstEvents lists built from plain bytes.
+// Helpers the MIDI tests share: the stub host, which records what the plug-in hands it, and
+// VstEvents lists built from plain bytes.
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "host/StubHost.h"
 #include "platform/vst2/AEffect.h"
 
 namespace miditest {
 
-struct HostLog {
-  int processEventsCalls = 0;
-  std::vector<VstMidiEvent> received;  // copies of the events handed over
-  VstTimeInfo time{};
-  bool giveTime = true;
-};
-
-inline HostLog& hostLog() {
-  static HostLog log;
-  return log;
-}
-
-inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
-  HostLog& log = hostLog();
-  switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterGetSampleRate: return 44100;
-    case audioMasterGetBlockSize: return 512;
-    case audioMasterGetTime: return log.giveTime ? reinterpret_cast<VstIntPtr>(&log.time) : 0;
-    case audioMasterProcessEvents: {
-      ++log.processEventsCalls;
-      const VstEvents* ev = static_cast<const VstEvents*>(ptr);
-      for (VstInt32 i = 0; i < ev->numEvents; ++i)
-        log.received.push_back(*reinterpret_cast<const VstMidiEvent*>(ev->events[i]));
-      return 1;
-    }
-    default: return 0;
-  }
-}
-
-inline void resetHost() {
-  HostLog& log = hostLog();
-  log = HostLog();
-  log.time.sampleRate = 44100;
-  log.time.tempo = 120;
-  log.time.ppqPos = 0;
-  log.time.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid;
-}
+// The stub host's record of what the plug-in handed it, and its answers.
+inline vhost::StubHost& hostLog() { return vhost::stubHost(); }
+inline void resetHost() { vhost::resetStubHost(); }
 
 inline VstMidiEvent midi(int frame, int b0, int b1, int b2) {
   VstMidiEvent e;

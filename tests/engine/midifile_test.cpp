@@ -12,6 +12,7 @@
 
 #include "audio_test_support.h"
 #include "engine/StandardMidiFile.h"
+#include "tests/engine/scratch_dir.h"
 
 namespace {
 
@@ -67,17 +68,11 @@ class MidiFileExport : public ::testing::Test {
  protected:
   void SetUp() override {
     audiotest::resetTransport();
-    char tmpl[] = "/tmp/vortrel-midi-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ + "/temp.mid";
+    path_ = dir_.file("temp.mid");
     // No audio blocks run in these tests: a suspended engine pauses without waiting.
     e_.dsp->suspend();
-    std::snprintf(e_.dsp->handoverPath, sizeof e_.dsp->handoverPath, "%s", path_.c_str());
-    e_.dsp->ccNumber = 74;
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
+    std::snprintf(e_.dsp->exchange.handoverPath, sizeof e_.dsp->exchange.handoverPath, "%s", path_.c_str());
+    e_.dsp->midiOut.ccNumber = 74;
   }
 
   // Plays one block so the engine has seen the host's tempo, as it has before any drag.
@@ -89,13 +84,14 @@ class MidiFileExport : public ::testing::Test {
   }
 
   Engine e_;
-  std::string dir_, path_;
+  ScratchDir dir_;
+  std::string path_;
 };
 
 TEST_F(MidiFileExport, FullRangeAt120BpmIsOneEventPerTickOnTheController) {
   playOneBlock();
   ASSERT_TRUE(e_.dsp->saveMIDIFile(1));
-  EXPECT_EQ(e_.dsp->midiFileWritten, 1);
+  EXPECT_EQ(e_.dsp->exchange.midiFileWritten, 1);
   const ParsedFile f = parse(readFile(path_));
   ASSERT_TRUE(f.ok);
   EXPECT_EQ(f.name, "cc 074 ");
@@ -115,10 +111,10 @@ TEST_F(MidiFileExport, FullRangeAt120BpmIsOneEventPerTickOnTheController) {
   EXPECT_LE(lowest, 1);
   EXPECT_GE(highest, 126);
   // The engine is left running and the export mark is down.
-  EXPECT_EQ(e_.dsp->safetyRequest.load(), 0);
-  EXPECT_EQ(e_.dsp->safetyPaused.load(), 0);
-  EXPECT_EQ(e_.dsp->midiExportRunning.load(), 0);
-  EXPECT_EQ(e_.dsp->outQueueLast, -1);
+  EXPECT_EQ(e_.dsp->pause.request.load(), 0);
+  EXPECT_EQ(e_.dsp->pause.paused.load(), 0);
+  EXPECT_EQ(e_.dsp->pause.midiExportRunning.load(), 0);
+  EXPECT_EQ(e_.dsp->midiOut.queueLast, -1);
 }
 
 TEST_F(MidiFileExport, IndependentReaderAgrees) {
@@ -127,7 +123,7 @@ TEST_F(MidiFileExport, IndependentReaderAgrees) {
     GTEST_SKIP() << "python3-mido not installed";
   playOneBlock();
   ASSERT_TRUE(e_.dsp->saveMIDIFile(1));
-  const std::string out = dir_ + "/mido.txt";
+  const std::string out = dir_.file("mido.txt");
   const std::string cmd =
       "/usr/bin/python3 -c \"import mido,sys\n"
       "m = mido.MidiFile(sys.argv[1])\n"
@@ -164,7 +160,7 @@ TEST_F(MidiFileExport, IndependentReaderAgrees) {
 
 TEST_F(MidiFileExport, ChangeOnlyOnAFlatLaneWritesOneEvent) {
   playOneBlock();
-  e_.dsp->cfgMidiChangeOnly = 1;
+  e_.dsp->config.midiFileChangesOnly = 1;
   // Lane depth at its centre: the cutoff never moves.
   ASSERT_TRUE(e_.dsp->saveMIDIFile(0));
   const ParsedFile f = parse(readFile(path_));
@@ -177,30 +173,30 @@ TEST_F(MidiFileExport, ChangeOnlyOnAFlatLaneWritesOneEvent) {
 
 TEST_F(MidiFileExport, ControllerZeroBecomesOne) {
   playOneBlock();
-  e_.dsp->ccNumber = 0;
+  e_.dsp->midiOut.ccNumber = 0;
   ASSERT_TRUE(e_.dsp->saveMIDIFile(1));
   const ParsedFile f = parse(readFile(path_));
   ASSERT_TRUE(f.ok);
   EXPECT_EQ(f.name, "cc 001 ");
-  EXPECT_EQ(e_.dsp->ccNumber, 1);
+  EXPECT_EQ(e_.dsp->midiOut.ccNumber, 1);
 }
 
 TEST_F(MidiFileExport, ALongFlatStretchTakesAThreeByteDelta) {
   playOneBlock();
   LfoDSP& d = *e_.dsp;
-  d.cfgMidiChangeOnly = 1;
+  d.config.midiFileChangesOnly = 1;
   d.setParameter(0, 0.0f);  // Rate "16 bar" at its slowest: one cycle over the 64 beats
   // A step from output 1 to output 0 at three quarters of the cycle (48 beats, tick 23040).
   const double pos[5] = {0, 49152, 49152, 65535, 65536};
   const double lev[5] = {0, 0, 1, 1, 0};
   for (int i = 0; i < 5; i++) {
-    d.envPos[0][i] = pos[i];
-    d.envLevel[0][i] = lev[i];
-    d.envCurve[0][i] = 0.5;
+    d.graphs.pos[0][i] = pos[i];
+    d.graphs.level[0][i] = lev[i];
+    d.graphs.curve[0][i] = 0.5;
   }
-  d.envCount[0] = 4;
+  d.graphs.count[0] = 4;
   d.RenderEnvsInCaseGUIClosed(false);
-  d.smoothCut = 1.0f;  // no smoothing transient at the start
+  d.audio.smoothCut = 1.0f;  // no smoothing transient at the start
   ASSERT_TRUE(d.saveMIDIFile(1));
   const ParsedFile f = parse(readFile(path_));
   ASSERT_TRUE(f.ok);
@@ -247,7 +243,7 @@ TEST(StandardMidiFile, NoEventsGivesTheEmptyTrack) {
 TEST_F(MidiFileExport, UnusableTempoFallsBackTo120Bpm) {
   for (double tempo : {0.0, -90.0, std::nan(""), 1e-300}) {
     audiotest::transport().tempo = tempo;
-    e_.dsp->lastTempo = tempo;
+    e_.dsp->clock.lastTempo = tempo;
     ASSERT_TRUE(e_.dsp->saveMIDIFile(1)) << tempo;
     const ParsedFile f = parse(readFile(path_));
     ASSERT_TRUE(f.ok) << tempo;
@@ -258,16 +254,16 @@ TEST_F(MidiFileExport, UnusableTempoFallsBackTo120Bpm) {
 
 TEST_F(MidiFileExport, AFileThatCannotBeWrittenIsReportedAndTheAudioRuns) {
   playOneBlock();
-  const std::string bad = dir_ + "/no-such-folder/temp.mid";
-  std::snprintf(e_.dsp->handoverPath, sizeof e_.dsp->handoverPath, "%s", bad.c_str());
+  const std::string bad = dir_.file("no-such-folder/temp.mid");
+  std::snprintf(e_.dsp->exchange.handoverPath, sizeof e_.dsp->exchange.handoverPath, "%s", bad.c_str());
   EXPECT_FALSE(e_.dsp->saveMIDIFile(1));
-  EXPECT_EQ(e_.dsp->midiFileWritten, 0);
+  EXPECT_EQ(e_.dsp->exchange.midiFileWritten, 0);
   // Through the command index as the editor sends it.
   e_.dsp->setParameter(108, 1.0f);
-  EXPECT_EQ(e_.dsp->midiFileWritten, 0);
-  EXPECT_EQ(e_.dsp->safetyRequest.load(), 0);
+  EXPECT_EQ(e_.dsp->exchange.midiFileWritten, 0);
+  EXPECT_EQ(e_.dsp->pause.request.load(), 0);
   // An unterminated path is cut at the buffer's end rather than read past it.
-  std::memset(e_.dsp->handoverPath, 'x', sizeof e_.dsp->handoverPath);
+  std::memset(e_.dsp->exchange.handoverPath, 'x', sizeof e_.dsp->exchange.handoverPath);
   EXPECT_FALSE(e_.dsp->saveMIDIFile(1));
 
   e_.dsp->resume();

@@ -24,7 +24,7 @@ class Pause : public ::testing::Test {
   void SetUp() override {
     audiotest::resetTransport();
     gSleeps = 0;
-    e.dsp->pauseSleep = countingSleep;
+    e.dsp->pause.sleep = countingSleep;
   }
   // One block of a constant input; true when the output was silent.
   bool blockIsSilent() {
@@ -39,16 +39,16 @@ class Pause : public ::testing::Test {
 
 TEST_F(Pause, SuspendedEngineIsPausedWithoutSleeping) {
   LfoDSP* d = e.dsp;
-  EXPECT_EQ(d->safetyRequest.load(), -1);
+  EXPECT_EQ(d->pause.request.load(), -1);
   d->suspend();
   EXPECT_TRUE(d->setAndWaitForSafety());
   EXPECT_EQ(gSleeps.load(), 0);
-  EXPECT_EQ(d->safetyRequest.load(), 1);
-  EXPECT_EQ(d->safetyPaused.load(), 1);
-  EXPECT_EQ(d->safetyAck.load(), 0);
+  EXPECT_EQ(d->pause.request.load(), 1);
+  EXPECT_EQ(d->pause.paused.load(), 1);
+  EXPECT_EQ(d->pause.ack.load(), 0);
   d->resume_DSP();
-  EXPECT_EQ(d->safetyRequest.load(), 0);
-  EXPECT_EQ(d->safetyPaused.load(), 0);
+  EXPECT_EQ(d->pause.request.load(), 0);
+  EXPECT_EQ(d->pause.paused.load(), 0);
   d->resume();
   EXPECT_FALSE(blockIsSilent());
 }
@@ -58,10 +58,10 @@ TEST_F(Pause, NoBlocksArrivingWaits51SleepsThenGoesOn) {
   // No block is running, so going on after the wait is safe.
   EXPECT_TRUE(d->setAndWaitForSafety());
   EXPECT_EQ(gSleeps.load(), 51);
-  EXPECT_EQ(d->safetyPaused.load(), 0);
+  EXPECT_EQ(d->pause.paused.load(), 0);
   // The request stays up: the next block acknowledges and is silent.
   EXPECT_TRUE(blockIsSilent());
-  EXPECT_EQ(d->safetyAck.load(), 1);
+  EXPECT_EQ(d->pause.ack.load(), 1);
   EXPECT_TRUE(blockIsSilent());
   d->resume_DSP();
   EXPECT_FALSE(blockIsSilent());
@@ -75,28 +75,28 @@ TEST_F(Pause, NestedWriterOnTheSameThreadDoesNotWaitAgain) {
   gSleeps = 0;
   EXPECT_TRUE(d->setAndWaitForSafety());
   EXPECT_EQ(gSleeps.load(), 0);
-  EXPECT_TRUE(d->pauseHeldByThisThread());
+  EXPECT_TRUE(d->pause.heldByThisThread());
   // The inner release ends the pause for the outer writer too; the outer release is harmless.
   d->resume_DSP();
   d->resume_DSP();
-  EXPECT_EQ(d->safetyRequest.load(), 0);
+  EXPECT_EQ(d->pause.request.load(), 0);
   EXPECT_FALSE(blockIsSilent());
 }
 
 TEST_F(Pause, TimedOutWriterIsToldWhenABlockIsStillRunning) {
   LfoDSP* d = e.dsp;
   // A block that started before the request and has not ended within the wait.
-  d->audioInBlock = 1;
+  d->pause.audioInBlock = 1;
   EXPECT_FALSE(d->setAndWaitForSafety());
   EXPECT_EQ(gSleeps.load(), 51);
-  d->audioInBlock = 0;
+  d->pause.audioInBlock = 0;
   d->resume_DSP();
-  EXPECT_EQ(d->safetyRequest.load(), 0);
+  EXPECT_EQ(d->pause.request.load(), 0);
 }
 
 TEST_F(Pause, SecondWriterOnAnotherThreadWaitsItsTurn) {
   LfoDSP* d = e.dsp;
-  d->pauseSleep = realSleep;
+  d->pause.sleep = realSleep;
   d->suspend();
   ASSERT_TRUE(d->setAndWaitForSafety());
 
@@ -114,7 +114,7 @@ TEST_F(Pause, SecondWriterOnAnotherThreadWaitsItsTurn) {
   // A release from a thread that does not hold the pause ends nothing.
   std::thread stray([&] { d->resume_DSP(); });
   stray.join();
-  EXPECT_EQ(d->safetyRequest.load(), 1);
+  EXPECT_EQ(d->pause.request.load(), 1);
   EXPECT_FALSE(secondHolds.load());
 
   firstReleased = true;
@@ -122,12 +122,12 @@ TEST_F(Pause, SecondWriterOnAnotherThreadWaitsItsTurn) {
   second.join();
   EXPECT_TRUE(secondHolds.load());
   EXPECT_TRUE(orderOk);
-  EXPECT_EQ(d->safetyRequest.load(), 0);
+  EXPECT_EQ(d->pause.request.load(), 0);
 }
 
 TEST_F(Pause, WriterSeesTheAcknowledgementOfARunningAudioThread) {
   LfoDSP* d = e.dsp;
-  d->pauseSleep = realSleep;
+  d->pause.sleep = realSleep;
   std::atomic<bool> stop{false};
   std::atomic<int> silentBlocks{0};
   std::thread audio([&] {
@@ -140,7 +140,7 @@ TEST_F(Pause, WriterSeesTheAcknowledgementOfARunningAudioThread) {
   const bool safe = d->setAndWaitForSafety();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   EXPECT_TRUE(safe);
-  EXPECT_EQ(d->safetyPaused.load(), 1);
+  EXPECT_EQ(d->pause.paused.load(), 1);
   EXPECT_LT(ms, 51.0);  // a writer that timed out would have slept 51 times 1 ms
   // Blocks go on coming, silent, while the pause is held.
   const int before = silentBlocks.load();

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "audio_test_support.h"
@@ -18,34 +17,36 @@ TEST(PauseRace, ReleaseBetweenTheBlockStartTestAndItsMarksLeavesNoPause) {
   audiotest::resetTransport();
   Engine e;
   LfoDSP* d = e.dsp;
-  d->pauseSleep = yieldInsteadOfSleep;
+  d->pause.sleep = yieldInsteadOfSleep;
   std::atomic<bool> stop{false};
   std::atomic<long> starts{0};
   // The audio side: block-start tests back to back, so a release often lands between a test
   // of the request and the marks it sets.
   std::thread audio([&] {
     while (!stop.load(std::memory_order_relaxed)) {
-      d->pauseTestAtBlockStart();
+      d->pause.testAtBlockStart();
       starts.fetch_add(1);
     }
   });
+  // A fixed number of cycles, each one a pause the audio side has seen and a release racing
+  // with its next block-start tests: on a loaded machine the test takes longer, it does not
+  // check less.
+  constexpr int kCycles = 2000;
   int stale = 0;
-  int cycles = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (cycles < 20000 && stale == 0 && std::chrono::steady_clock::now() < deadline) {
+  for (int cycle = 0; cycle < kCycles; cycle++) {
     d->setAndWaitForSafety();
+    // The request stays raised when the wait gives up; the audio side marks it sooner or later.
+    while (d->pause.paused.load() == 0) std::this_thread::yield();
     d->resume_DSP();
     // Two whole block starts after the release: no writer holds the pause, so neither may
     // leave it on.
     const long s0 = starts.load();
     while (starts.load() < s0 + 2) std::this_thread::yield();
-    if (d->safetyPaused.load() != 0 || d->safetyAck.load() != 0) stale++;
-    cycles++;
+    if (d->pause.paused.load() != 0 || d->pause.ack.load() != 0) stale++;
   }
   stop = true;
   audio.join();
-  EXPECT_EQ(stale, 0) << "after " << cycles << " pause cycles";
-  EXPECT_GT(cycles, 100);
+  EXPECT_EQ(stale, 0) << "in " << kCycles << " pause cycles";
 
   // The engine plays again.
   std::vector<float> l(64, 0.25f), r(64, 0.25f), ol(64, 9.0f), orr(64, 9.0f);

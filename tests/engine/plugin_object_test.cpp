@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -12,14 +15,24 @@
 #include <vector>
 
 #include "editor/LFOGUI.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
 #include "filter/VFilter.h"
+#if VORTREL_MIDI_EFFECT
+#include "midi_effect/MidiEffect.h"
+#else
+#include "engine/SequencerRoute.h"
+#endif
 #include "filter/VGlobalCoeffs.h"
 
 namespace {
 
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
+// A host that gives no time information.
+audioMasterCallback quietHost() {
+  vhost::HostConfig quiet;
+  quiet.timeInfoAvailable = false;
+  vhost::resetStubHost(quiet);
+  return vhost::stubHostCallback;
 }
 
 // An editor that records what reaches it.
@@ -39,11 +52,11 @@ class RecordingGUI : public LFOGUI {
 };
 
 struct Object {
-  Object() : fx(new VortrelDSPEdit(quietHost)) {}
+  Object() : fx(new VortrelDSPEdit(quietHost())) {}
   ~Object() { delete fx; }
   // Swaps the bare editor for a recording one.
   RecordingGUI* record() {
-    delete fx->gui();
+    delete LFOGUI::of(fx);
     return new RecordingGUI(fx);
   }
   // A host changes the rate while the plug-in is suspended, then resumes it.
@@ -63,38 +76,38 @@ TEST(PluginObject, TablesFollowTheHostRateAndTheFloorHoldsOnlyForTheFilter) {
   for (auto c : cases) {
     SCOPED_TRACE(c.host);
     o.rate(c.host);
-    EXPECT_EQ(o.fx->hostRate, c.host);
-    EXPECT_EQ(o.fx->engineRate, c.engine);
-    EXPECT_EQ(o.fx->coeffs->sampleRate, c.engine);
-    EXPECT_EQ(o.fx->coeffs2.load()->sampleRate, c.engine);
+    EXPECT_EQ(o.fx->clock.hostRate, c.host);
+    EXPECT_EQ(o.fx->audio.engineRate, c.engine);
+    EXPECT_EQ(o.fx->audio.coeffs->sampleRate, c.engine);
+    EXPECT_EQ(o.fx->texts.cutoffTable.load()->sampleRate, c.engine);
   }
 }
 
 TEST(PluginObject, ConstructionBuildsTheFirstTableAtTheRateOfThatMoment) {
   // Before any host rate arrives the object runs at 44100.
   Object o;
-  EXPECT_EQ(o.fx->coeffs->sampleRate, 44100.0f);
-  EXPECT_EQ(o.fx->hostRate, 44100.0f);
+  EXPECT_EQ(o.fx->audio.coeffs->sampleRate, 44100.0f);
+  EXPECT_EQ(o.fx->clock.hostRate, 44100.0f);
   // Same rate: the first table is not refilled (its rows stay as they are).
-  const float row = o.fx->coeffs->halfW[12608];
+  const float row = o.fx->audio.coeffs->halfW[12608];
   o.rate(44100);
-  EXPECT_EQ(o.fx->coeffs->halfW[12608], row);
+  EXPECT_EQ(o.fx->audio.coeffs->halfW[12608], row);
   // 96 kHz: row 12608 (440 Hz) now holds 440/96000.
   o.rate(96000);
-  EXPECT_NEAR(o.fx->coeffs->halfW[12608], 440.0 / 96000.0, 1e-6);
+  EXPECT_NEAR(o.fx->audio.coeffs->halfW[12608], 440.0 / 96000.0, 1e-6);
 }
 
 TEST(PluginObject, SecondTableIsSwappedAndTheOldOneKeptUntilTheNextRebuild) {
   Object o;
-  VGlobalCoeffs* before = o.fx->coeffs2.load();
+  VGlobalCoeffs* before = o.fx->texts.cutoffTable.load();
   o.fx->resume();
-  VGlobalCoeffs* after = o.fx->coeffs2.load();
+  VGlobalCoeffs* after = o.fx->texts.cutoffTable.load();
   EXPECT_NE(after, before);
-  EXPECT_EQ(o.fx->coeffs2Retired, before);
+  EXPECT_EQ(o.fx->texts.retiredCutoffTable(), before);
   // The retired table is still a whole table a late reader may finish with.
-  EXPECT_EQ(o.fx->coeffs2Retired->sampleRate, 44100.0f);
+  EXPECT_EQ(o.fx->texts.retiredCutoffTable()->sampleRate, 44100.0f);
   o.fx->resume();
-  EXPECT_EQ(o.fx->coeffs2Retired, after);
+  EXPECT_EQ(o.fx->texts.retiredCutoffTable(), after);
 }
 
 TEST(PluginObject, CutoffTextWhileResumesRebuildTheTextTable) {
@@ -139,27 +152,27 @@ TEST(PluginObject, EveryParameterChangeIsEchoedToTheEditor) {
   gui->calls.clear();
   o.fx->setParameter(12, std::numeric_limits<float>::quiet_NaN());
   EXPECT_TRUE(gui->calls.empty());
-  EXPECT_EQ(o.fx->fCutoff, 0.25f);
+  EXPECT_EQ(o.fx->audio.cutoff, 0.25f);
 }
 
 TEST(PluginObject, WarpOfTheShownGraphGoesThroughCommand92) {
   Object o;
   RecordingGUI* gui = o.record();
   o.fx->setParameter(78, 2 * 0.09090909f);
-  ASSERT_EQ(o.fx->shownGraph, 2);
+  ASSERT_EQ(o.fx->graphs.shown, 2);
   gui->calls.clear();
   o.fx->setParameter(28, 1.7f);
   EXPECT_FLOAT_EQ(o.fx->lfo.warp[2], 1.0f);  // clamped
-  EXPECT_EQ(o.fx->speedMult[2], 16.0);
+  EXPECT_EQ(o.fx->clock.speedMult[2], 16.0);
   EXPECT_EQ(gui->count(92), 1);
   // Another graph keeps the value as given and its speed index stays in the table.
   o.fx->setParameter(29, 1.7f);
   EXPECT_FLOAT_EQ(o.fx->lfo.warp[3], 1.7f);
-  EXPECT_EQ(o.fx->speedMult[3], 16.0);
+  EXPECT_EQ(o.fx->clock.speedMult[3], 16.0);
   o.fx->setParameter(29, -0.5f);
-  EXPECT_EQ(o.fx->speedMult[3], 1.0 / 16);
+  EXPECT_EQ(o.fx->clock.speedMult[3], 1.0 / 16);
   o.fx->setParameter(29, 0.5f);
-  EXPECT_EQ(o.fx->speedMult[3], 1.0);
+  EXPECT_EQ(o.fx->clock.speedMult[3], 1.0);
 }
 
 TEST(PluginObject, ShowingTheShownGraphAgainSendsNothing) {
@@ -168,7 +181,7 @@ TEST(PluginObject, ShowingTheShownGraphAgainSendsNothing) {
   o.fx->setParameter(78, 0.0f);
   EXPECT_EQ(gui->count(85), 0);
   o.fx->setParameter(78, 5 * 0.09090909f);
-  EXPECT_EQ(o.fx->shownGraph, 5);
+  EXPECT_EQ(o.fx->graphs.shown, 5);
   EXPECT_EQ(gui->count(85), 1);
   EXPECT_NEAR(o.fx->getParameter(78), 5 * 0.09090909f, 1e-6);
 }
@@ -177,20 +190,20 @@ TEST(PluginObject, LaneSteppingIsHeldToTheGraphsAndEchoesTheLane) {
   Object o;
   RecordingGUI* gui = o.record();
   o.fx->setParameter(93, -1.0f);
-  EXPECT_EQ(o.fx->laneGraph[kLaneCut], 0);
+  EXPECT_EQ(o.fx->lanes.graph[kLaneCut], 0);
   EXPECT_EQ(gui->count(21), 1);
   o.fx->setParameter(95, 5.0f);
-  EXPECT_EQ(o.fx->laneGraph[kLaneVol], 5);
+  EXPECT_EQ(o.fx->lanes.graph[kLaneVol], 5);
   o.fx->setParameter(95, 100.0f);
-  EXPECT_EQ(o.fx->laneGraph[kLaneVol], 11);
+  EXPECT_EQ(o.fx->lanes.graph[kLaneVol], 11);
   o.fx->setParameter(97, 3.0e9f);
-  EXPECT_GE(o.fx->laneGraph[kLaneVar], 0);
-  EXPECT_LE(o.fx->laneGraph[kLaneVar], 11);
+  EXPECT_GE(o.fx->lanes.graph[kLaneVar], 0);
+  EXPECT_LE(o.fx->lanes.graph[kLaneVar], 11);
   // Lane parameters 21-25 themselves.
   o.fx->setParameter(22, 5.0f);
-  EXPECT_EQ(o.fx->laneGraph[kLaneRes], 11);
+  EXPECT_EQ(o.fx->lanes.graph[kLaneRes], 11);
   o.fx->setParameter(22, -5.0f);
-  EXPECT_EQ(o.fx->laneGraph[kLaneRes], 0);
+  EXPECT_EQ(o.fx->lanes.graph[kLaneRes], 0);
 }
 
 TEST(PluginObject, CommandsWithValueTexts) {
@@ -237,15 +250,15 @@ TEST(PluginObject, SwitchCommandsAndLatches) {
   o.fx->setParameter(100, 1.0f);
   EXPECT_EQ(o.fx->getParameter(100), 1.0f);
   o.fx->setParameter(103, 0.7f);
-  EXPECT_EQ(o.fx->latchMode, 1);
+  EXPECT_EQ(o.fx->exchange.latchMode, 1);
   EXPECT_EQ(o.fx->getParameter(103), 1.0f);
   o.fx->setParameter(104, 0.7f);
-  EXPECT_EQ(o.fx->latchMode, 2);
+  EXPECT_EQ(o.fx->exchange.latchMode, 2);
   EXPECT_EQ(o.fx->getParameter(103), 0.0f);
   o.fx->setParameter(69, 0.3f);  // the crossover leaves the latch alone
-  EXPECT_EQ(o.fx->latchMode, 2);
+  EXPECT_EQ(o.fx->exchange.latchMode, 2);
   o.fx->setParameter(74, 0.0f);
-  EXPECT_EQ(o.fx->anchor, 0);
+  EXPECT_EQ(o.fx->clock.anchor, 0);
   o.fx->setParameter(69, 3.0f);
   EXPECT_EQ(o.fx->getParameter(69), 1.0f);
 }
@@ -255,39 +268,39 @@ TEST(PluginObject, GraphZeroPointsBeforeAndAfterTheFirstBlock) {
   // Before the first block: only kept.
   o.fx->setParameter(45, 0.3f);
   EXPECT_FLOAT_EQ(o.fx->getParameter(45), 0.3f);
-  EXPECT_EQ(o.fx->envLevel[0][1], 1.0);
+  EXPECT_EQ(o.fx->graphs.level[0][1], 1.0);
   o.fx->processBufferSetup();  // what the first block does first
   // Position of point 0 is ignored; level 0 also moves the end point.
   o.fx->setParameter(43, 0.5f);
-  EXPECT_EQ(o.fx->envPos[0][0], 0.0);
+  EXPECT_EQ(o.fx->graphs.pos[0][0], 0.0);
   o.fx->setParameter(42, 0.25f);
-  EXPECT_DOUBLE_EQ(o.fx->envLevel[0][0], 0.75);
-  EXPECT_DOUBLE_EQ(o.fx->envLevel[0][2], 0.75);
-  EXPECT_EQ(o.fx->renderRequest0.load(), 1);
+  EXPECT_DOUBLE_EQ(o.fx->graphs.level[0][0], 0.75);
+  EXPECT_DOUBLE_EQ(o.fx->graphs.level[0][2], 0.75);
+  EXPECT_EQ(o.fx->graphs.renderRequest0.load(), 1);
   // On the two-point graph: 48 is the end point's level (and point 0's), 49 and 50 ignored.
   o.fx->setParameter(48, 0.5f);
-  EXPECT_DOUBLE_EQ(o.fx->envLevel[0][0], 0.5);
+  EXPECT_DOUBLE_EQ(o.fx->graphs.level[0][0], 0.5);
   o.fx->setParameter(49, 0.1f);
-  EXPECT_EQ(o.fx->envPos[0][2], 65536.0);
+  EXPECT_EQ(o.fx->graphs.pos[0][2], 65536.0);
   // Point 1's position is held between its neighbours.
   o.fx->setParameter(46, 2.0f);
-  EXPECT_EQ(o.fx->envPos[0][1], 65536.0);
+  EXPECT_EQ(o.fx->graphs.pos[0][1], 65536.0);
   o.fx->setParameter(46, -1.0f);
-  EXPECT_EQ(o.fx->envPos[0][1], 0.0);
+  EXPECT_EQ(o.fx->graphs.pos[0][1], 0.0);
   // A count the store cannot hold (a bad file) does not move writes outside it.
-  o.fx->envCount[0] = -3;
+  o.fx->graphs.count[0] = -3;
   o.fx->setParameter(42, 0.9f);
-  o.fx->envCount[0] = kMaxEnvPoints;
+  o.fx->graphs.count[0] = kMaxEnvPoints;
   o.fx->setParameter(42, 0.9f);
-  o.fx->envCount[0] = 2;
+  o.fx->graphs.count[0] = 2;
 }
 
 // The object's own setParameter sees every index the editor may send, not only 0-69.
 TEST(PluginObject, HostileIndicesAndValuesOnTheObjectItself) {
   Object o;
-  o.fx->suspend();          // writers that pause the audio thread do not wait
-  o.fx->lastTempo = 120.0;  // a MIDI-file render of 64 beats at a real tempo
-  std::strcpy(o.fx->gui()->pathBuffer, "/nonexistent/vortrel/none");
+  o.fx->suspend();                // writers that pause the audio thread do not wait
+  o.fx->clock.lastTempo = 120.0;  // a MIDI-file render of 64 beats at a real tempo
+  std::strcpy(LFOGUI::of(o.fx)->pathBuffer, "/nonexistent/vortrel/none");
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float values[] = {0.0f, 1.0f, -1.0f, 2.0f, nan, inf, -inf, 1000.0f, -3.0e9f};
@@ -295,17 +308,17 @@ TEST(PluginObject, HostileIndicesAndValuesOnTheObjectItself) {
     if (index == 108) continue;  // exercised once below: each render takes a while
     for (float v : values) {
       o.fx->setParameter(index, v);
-      ASSERT_GE(o.fx->shownGraph, 0) << index << "=" << v;
-      ASSERT_LE(o.fx->shownGraph, 11) << index << "=" << v;
+      ASSERT_GE(o.fx->graphs.shown, 0) << index << "=" << v;
+      ASSERT_LE(o.fx->graphs.shown, 11) << index << "=" << v;
       for (int l = 0; l < kNumLanes; l++) {
-        ASSERT_GE(o.fx->laneGraph[l], 0) << index << "=" << v;
-        ASSERT_LE(o.fx->laneGraph[l], 11) << index << "=" << v;
+        ASSERT_GE(o.fx->lanes.graph[l], 0) << index << "=" << v;
+        ASSERT_LE(o.fx->lanes.graph[l], 11) << index << "=" << v;
       }
-      for (int g = 0; g < kNumEnvs; g++) ASSERT_TRUE(std::isfinite(o.fx->speedMult[g])) << index << "=" << v;
+      for (int g = 0; g < kNumEnvs; g++) ASSERT_TRUE(std::isfinite(o.fx->clock.speedMult[g])) << index << "=" << v;
       for (int i = -5; i <= 200; i++) ASSERT_TRUE(std::isfinite(o.fx->getParameter(i))) << index << "=" << v;
     }
   }
-  std::strcpy(o.fx->handoverPath, "/nonexistent/vortrel/none.mid");
+  std::strcpy(o.fx->exchange.handoverPath, "/nonexistent/vortrel/none.mid");
   for (float v : {nan, inf, -3.0e9f}) o.fx->setParameter(108, v);
   char text[256];
   for (int i = -5; i <= 200; i++) {
@@ -331,61 +344,91 @@ TEST(PluginObject, SmoothIsHeldToItsRange) {
 }
 
 TEST(PluginObject, SmallOperations) {
-  char text[32];
-  LfoDSP::Int2string(42, text);
-  EXPECT_STREQ(text, "   42");
-  LfoDSP::Int2string(999999, text);
-  EXPECT_STREQ(text, "99999");
-  LfoDSP::Int2string(1000000, text);
-  EXPECT_STREQ(text, "Huge!");
-  LfoDSP::Int2string(-123456, text);
-  EXPECT_STREQ(text, "-1234");
-  LfoDSP::mylong2string(1234, text);
-  EXPECT_STREQ(text, "   1234");
-  LfoDSP::mylong2string(100000000, text);
-  EXPECT_STREQ(text, "Huge!");
-  EXPECT_EQ(LfoDSP::Ohmax(0.25f, 0.75f), 0.75f);
-  EXPECT_EQ(LfoDSP::Ohmax(-1.0f, -2.0f), -1.0f);
-  EXPECT_EQ(LfoDSP::Ohmin(0.25f, 0.75f), 0.25f);
-  EXPECT_EQ(LfoDSP::Ohmin(-1.0f, -2.0f), -2.0f);
+  const struct {
+    void (*format)(long, char*);
+    long n;
+    const char* text;
+  } texts[] = {
+      {LfoDSP::Int2string, 42, "   42"},           {LfoDSP::Int2string, 999999, "99999"},
+      {LfoDSP::Int2string, 1000000, "Huge!"},      {LfoDSP::Int2string, -123456, "-1234"},
+      {LfoDSP::mylong2string, 1234, "   1234"},    {LfoDSP::mylong2string, 99999999, "99999999"},
+      {LfoDSP::mylong2string, 100000000, "Huge!"},
+  };
+  for (const auto& c : texts) {
+    char text[32];
+    c.format(c.n, text);
+    EXPECT_STREQ(text, c.text) << c.n;
+  }
+  const struct {
+    float a, b, larger, smaller;
+  } pairs[] = {{0.25f, 0.75f, 0.75f, 0.25f}, {-1.0f, -2.0f, -1.0f, -2.0f}, {3.0f, 3.0f, 3.0f, 3.0f}};
+  for (const auto& c : pairs) {
+    EXPECT_EQ(LfoDSP::Ohmax(c.a, c.b), c.larger) << c.a << ", " << c.b;
+    EXPECT_EQ(LfoDSP::Ohmin(c.a, c.b), c.smaller) << c.a << ", " << c.b;
+  }
 }
 
 TEST(PluginObject, ConstructedState) {
   Object o;
   LfoDSP* d = o.fx;
-  EXPECT_EQ(d->safetyRequest.load(), -1);
-  EXPECT_EQ(d->ioNumInputs, 2);
-  EXPECT_EQ(d->ioSecondOutput, 1);
-  EXPECT_EQ(d->browserPos[0], -1);
-  EXPECT_EQ(d->browserPos[3], -1);
-  EXPECT_STREQ(d->programName, " ");
+  EXPECT_EQ(d->pause.request.load(), -1);
+  EXPECT_EQ(d->io.numInputs, 2);
+  EXPECT_EQ(d->io.secondOutput, 1);
+  EXPECT_EQ(d->exchange.browserPos[0], -1);
+  EXPECT_EQ(d->exchange.browserPos[3], -1);
+  char name[32];
+  d->getProgramName(name);
+  EXPECT_STREQ(name, " ");
   EXPECT_EQ(d->lfo.reservedA, 3);
   EXPECT_EQ(d->lfo.reservedB, 3);
   EXPECT_EQ(d->lfo.gateOpen, 1);
-  EXPECT_EQ(d->anchor, 1);
-  EXPECT_EQ(d->lastOutFrame, -1);
-  EXPECT_EQ(d->outQueueLast, -1);
-  EXPECT_FLOAT_EQ(d->panGainL, 1.0003273f);
-  EXPECT_EQ(d->cfgMidiSpacing, 64);
-  EXPECT_EQ(d->cfgTimerPeriod, 30);
-  EXPECT_EQ(d->cfgWindowWidth, 708);
-  EXPECT_TRUE(d->filterL && d->filterR && d->typeNamer);
-  ASSERT_TRUE(d->gui());
-  EXPECT_EQ(d->gui()->windowWidth, 708.0);
-  EXPECT_EQ(d->gui()->windowHeight, 343.0);
-  EXPECT_EQ(sizeof(d->gui()->pathBuffer), 768u);
+  EXPECT_EQ(d->clock.anchor, 1);
+  EXPECT_EQ(d->midiOut.lastOutFrame, -1);
+  EXPECT_EQ(d->midiOut.queueLast, -1);
+  EXPECT_FLOAT_EQ(d->audio.panGainL, 1.0003273f);
+  EXPECT_EQ(d->config.ccSpacing, 64);
+  EXPECT_EQ(d->config.timerPeriodMs, 30);
+  EXPECT_EQ(d->config.windowWidth, 708);
+  EXPECT_TRUE(d->audio.filterL && d->audio.filterR && d->texts.typeNamer);
+  ASSERT_TRUE(LFOGUI::of(d));
+  EXPECT_EQ(LFOGUI::of(d)->windowWidth, 708.0);
+  EXPECT_EQ(LFOGUI::of(d)->windowHeight, 343.0);
+  EXPECT_EQ(sizeof(LFOGUI::of(d)->pathBuffer), 768u);
 #if VORTREL_MIDI_EFFECT
-  EXPECT_EQ(d->midiOut, nullptr);
+  EXPECT_NE(dynamic_cast<vortrel::mfx::HostRoute*>(d->midiOut.route.get()), nullptr);
 #else
-  EXPECT_NE(d->midiOut, nullptr);      // opened even when no sequencer answers
+  EXPECT_NE(dynamic_cast<SequencerRoute*>(d->midiOut.route.get()), nullptr);  // even when no sequencer answers
 #endif
 }
 
-TEST(PluginObject, ManyObjectsComeAndGo) {
-  // Each object opens (and must release) its sequencer client and port.
+// Open file descriptors of this process.
+int openDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) n++;
+  return n;
+}
+
+// Lines of the sequencer's client list that name our client; -1 without a sequencer.
+int sequencerClientsNamed(const char* name) {
+  std::ifstream list("/proc/asound/seq/clients");
+  if (!list) return -1;
+  int n = 0;
+  for (std::string line; std::getline(list, line);) n += line.find(name) != std::string::npos;
+  return n;
+}
+
+TEST(PluginObject, ManyObjectsComeAndGoWithoutKeepingAnything) {
+  // Each object opens its sequencer client and port (Vortrel, where a sequencer answers) and
+  // must release them with everything else it holds open.
+  const int before = openDescriptors();
   for (int i = 0; i < 20; i++) {
     Object o;
-    o.fx->setParameter(0, 0.3f);
+    o.fx->setParameter(kParamRate, 0.3f);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  const int clients = sequencerClientsNamed("LFOMIDIout");
+  if (clients >= 0) {
+    EXPECT_EQ(clients, 0);
   }
 }
 
@@ -396,11 +439,11 @@ namespace {
 TEST(PluginObject, DriveTextOfThisBuild) {
   Object o;
   char text[32];
-  o.fx->typeNamer->getParamInInfo(0, -1.0f, text);
+  o.fx->texts.typeNamer->getParamInInfo(0, -1.0f, text);
 #if VORTREL_MIDI_EFFECT
   EXPECT_STREQ(text, "-oo");
 #else
-  EXPECT_STREQ(text, "\xE2\x88\x9E");  // the infinity sign
+  EXPECT_STREQ(text, "\xE2\x88\x9E");                                         // the infinity sign
 #endif
 }
 

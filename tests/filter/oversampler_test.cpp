@@ -3,20 +3,20 @@
 #include <cmath>
 #include <vector>
 
-#include "filter/Downsampler2Flt.h"
+#include "filter/HalfBandSampler.h"
 #include "filter_test_support.h"
 
 namespace {
 
-rspl::Downsampler2Flt engineSampler() {
-  rspl::Downsampler2Flt s;
+rspl::HalfBandSampler engineSampler() {
+  rspl::HalfBandSampler s;
   s.set_coefs(rspl::kEngineHalfBandCoefs);
   s.clear_buffers();
   return s;
 }
 
 TEST(Oversampler, FreshObjectWaitsForCoefficients) {
-  rspl::Downsampler2Flt s;
+  rspl::HalfBandSampler s;
   EXPECT_EQ(s.coef[0], 12345.0f);
   for (int i = 1; i < 7; ++i) EXPECT_EQ(s.coef[i], 0.0f);
   s.set_coefs(rspl::kEngineHalfBandCoefs);
@@ -27,7 +27,7 @@ TEST(Oversampler, UpsampledImpulse) {
   auto up = engineSampler();
   std::vector<float> in(64, 0.0f), out(128, -1.0f);
   in[0] = 1.0f;
-  up.mosk_upsampleblock(out.data(), in.data(), 64);
+  up.upsample_block(out.data(), in.data(), 64);
   const double c1 = 0.168088f, c3 = 0.504486f, c5 = 0.803781f;
   EXPECT_NEAR(out[0], 0.5 * c1 * c3 * c5, 1e-7);
   const double even[] = {0.0340796, 0.262387, 0.329488, -0.152861};
@@ -39,7 +39,7 @@ TEST(Oversampler, ConstantSettles) {
   auto up = engineSampler();
   auto down = engineSampler();
   std::vector<float> in(4096, 1.0f), mid(8192), out(4096);
-  up.mosk_upsampleblock(mid.data(), in.data(), 4096);
+  up.upsample_block(mid.data(), in.data(), 4096);
   down.downsample_block(out.data(), mid.data(), 4096);
   EXPECT_NEAR(mid[8190], 0.5f, 1e-6);
   EXPECT_EQ(mid[8191], 0.0f);
@@ -56,7 +56,7 @@ TEST(Oversampler, RoundTripIsFlat) {
   in[0] = 1.0f;
   // In blocks of 24, as the engine calls them.
   for (size_t i = 0; i < n; i += 32) {
-    up.mosk_upsampleblock(mid.data() + 2 * i, in.data() + i, 32);
+    up.upsample_block(mid.data() + 2 * i, in.data() + i, 32);
     down.downsample_block(out.data() + i, mid.data() + 2 * i, 32);
   }
   for (int k = 0; k <= 200; ++k) {
@@ -114,11 +114,11 @@ TEST(Oversampler, PhaseBlockIsAnAllpass) {
 TEST(Oversampler, EmptyBlocksTouchNothing) {
   auto s = engineSampler();
   std::vector<float> in(4, 1.0f);
-  s.mosk_upsampleblock(std::vector<float>(8).data(), in.data(), 4);  // some state
-  const rspl::Downsampler2Flt before = s;
+  s.upsample_block(std::vector<float>(8).data(), in.data(), 4);  // some state
+  const rspl::HalfBandSampler before = s;
   float guardIn[4] = {7, 7, 7, 7}, guardOut[4] = {9, 9, 9, 9};
   for (long n : {0L, -1L, -1000L}) {
-    s.mosk_upsampleblock(guardOut, guardIn, n);
+    s.upsample_block(guardOut, guardIn, n);
     s.downsample_block(guardOut, guardIn, n);
     s.phase_block(guardOut, guardIn, n);
   }
@@ -127,7 +127,7 @@ TEST(Oversampler, EmptyBlocksTouchNothing) {
   EXPECT_EQ(s.x[0], before.x[0]);
   EXPECT_EQ(s.x[1], before.x[1]);
   // Null buffers are fine with nothing to do.
-  s.mosk_upsampleblock(nullptr, nullptr, 0);
+  s.upsample_block(nullptr, nullptr, 0);
   s.downsample_block(nullptr, nullptr, 0);
   s.phase_block(nullptr, nullptr, 0);
 }

@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "filter/Downsampler2Flt.h"
+#include "filter/HalfBandSampler.h"
 #include "filter/Filter2p.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
 namespace {
+
+// A case's name: its filter type.
+std::string typeName(const ::testing::TestParamInfo<int>& info) { return "Type" + std::to_string(info.param); }
 
 constexpr float kHostRate = 48000.0f;
 constexpr long kSubBlock = 12;
@@ -70,7 +73,7 @@ std::string firstBadState(const VFilter& f) {
 struct Engine {
   std::unique_ptr<VGlobalCoeffs> table{new VGlobalCoeffs};
   std::unique_ptr<VFilter> filter;
-  rspl::Downsampler2Flt up, down;
+  rspl::HalfBandSampler up, down;
 
   Engine() {
     table->init(440.0f, kHostRate);
@@ -102,7 +105,7 @@ float runPath(Engine& e, int type, float drive, float res, long seconds, bool si
     const float cut = std::fabs(std::fmod(t / 1.5f, 2.0f) - 1.0f);
     const float var = std::fabs(std::fmod(t / 3.5f, 2.0f) - 1.0f);
     float p[7] = {drive, 1.0f, (float)type / 92.0f, cut, res, var, 1.0f};
-    e.up.mosk_upsampleblock(work, in, kSubBlock);
+    e.up.upsample_block(work, in, kSubBlock);
     e.filter->processBuffer(p, work, work, 2 * kSubBlock);
     e.down.downsample_block(out, work, kSubBlock);
     for (long i = 0; i < kSubBlock; ++i) {
@@ -133,7 +136,7 @@ TEST_P(TypeSoak, FullScaleNoiseStaysFiniteBoundedAndFreeOfDenormals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, TypeSoak, ::testing::Range(0, VFilter::kNumTypes));
+INSTANTIATE_TEST_SUITE_P(AllTypes, TypeSoak, ::testing::Range(0, VFilter::kNumTypes), typeName);
 
 // Types 42-92 flush their recursive states once per block, so after the noise two
 // seconds of silence leave nothing denormal behind, delay lines included.
@@ -150,6 +153,6 @@ TEST_P(TypeSilence, SilenceAfterNoiseLeavesNoDenormals) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Types42To92, TypeSilence, ::testing::Range(42, VFilter::kNumTypes));
+INSTANTIATE_TEST_SUITE_P(Types42To92, TypeSilence, ::testing::Range(42, VFilter::kNumTypes), typeName);
 
 }  // namespace

@@ -127,7 +127,9 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, const HostConfig& 
 #endif
   plugin->library_ = dlopen(path.c_str(), flags);
   if (!plugin->library_) {
-    if (error) *error = std::string("dlopen failed: ") + (dlerror() ? dlerror() : path.c_str());
+    // dlerror() answers once: a second call gives null.
+    const char* reason = dlerror();
+    if (error) *error = std::string("dlopen failed: ") + (reason ? reason : path.c_str());
     return nullptr;
   }
   void* sym = dlsym(plugin->library_, "VSTPluginMain");
@@ -379,10 +381,7 @@ void Plugin::process(AudioBuffers& buffers) {
   std::vector<float*> in = channels(buffers.in, numIn);
   std::vector<float*> out = channels(buffers.out, numOut);
   asAudioThread([&] { effect_->processReplacing(effect_, in.data(), out.data(), frames); });
-  if (config_.advanceTransport && config_.playing && frames > 0) {
-    config_.samplePos += frames;
-    config_.ppqPos += frames * config_.tempo / 60.0 / config_.sampleRate;
-  }
+  advanceTransport(config_, frames);
 }
 
 void Plugin::process(AudioBuffers& buffers, const std::vector<VstMidiEvent>& events) {
@@ -427,20 +426,7 @@ void Plugin::clearRecords() {
   sizeRequests_.clear();
 }
 
-void Plugin::fillTimeInfo() {
-  std::memset(&timeInfo_, 0, sizeof(timeInfo_));
-  timeInfo_.samplePos = config_.samplePos;
-  timeInfo_.sampleRate = config_.sampleRate;
-  timeInfo_.ppqPos = config_.ppqPos;
-  timeInfo_.tempo = config_.tempo;
-  double beatsPerBar =
-      config_.timeSigDenominator > 0 ? 4.0 * config_.timeSigNumerator / config_.timeSigDenominator : 4.0;
-  timeInfo_.barStartPos = beatsPerBar > 0 ? std::floor(config_.ppqPos / beatsPerBar) * beatsPerBar : 0.0;
-  timeInfo_.timeSigNumerator = config_.timeSigNumerator;
-  timeInfo_.timeSigDenominator = config_.timeSigDenominator;
-  timeInfo_.flags = kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
-  if (config_.playing) timeInfo_.flags |= kVstTransportPlaying;
-}
+void Plugin::fillTimeInfo() { timeInfoFor(config_, timeInfo_); }
 
 VstIntPtr Plugin::onCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   unsigned fpMode = 0;

@@ -10,38 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "host/HostConfig.h"
 #include "host/RealtimeWatch.h"
 #include "platform/vst2/AEffect.h"
 
 namespace vhost {
-
-// What the host answers. Tests change it before or after loading (Plugin::config()).
-struct HostConfig {
-  VstInt32 vstVersion = 2400;  // answer to audioMasterVersion; 0 makes the entry point refuse
-  float sampleRate = 44100.0f;
-  VstInt32 blockSize = 1024;
-  bool resumeOnLoad = true;  // effOpen, sample rate, block size, effMainsChanged(1) at load
-
-  // Transport (audioMasterGetTime).
-  bool timeInfoAvailable = true;
-  bool playing = true;
-  double tempo = 120.0;
-  double ppqPos = 0.0;     // quarter notes at the start of the next block
-  double samplePos = 0.0;  // samples at the start of the next block
-  VstInt32 timeSigNumerator = 4;
-  VstInt32 timeSigDenominator = 4;
-  bool advanceTransport = true;  // after each block, move the position on while playing
-
-  VstIntPtr vendorSpecificAnswer = 0;
-  VstIntPtr processEventsAnswer = 1;
-  VstIntPtr ioChangedAnswer = 1;
-  VstIntPtr sizeWindowAnswer = 1;
-  VstInt32 inputLatency = 0;
-  VstInt32 outputLatency = 0;
-  std::string vendorString = "Vortrel Test Host";
-  std::string productString = "vhost";
-  VstInt32 vendorVersion = 1;
-};
 
 // One call of the host callback.
 struct HostCall {

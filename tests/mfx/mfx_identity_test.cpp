@@ -4,18 +4,24 @@
 
 #include <cstring>
 
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
+#include "host/StubHost.h"
+#include "midi_effect/MidiEffect.h"
 #include "filter/VFilter.h"
 
 namespace {
 
-VstIntPtr VSTCALLBACK quietHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
-  return opcode == audioMasterVersion ? 2400 : 0;
+// A host that gives no time information.
+audioMasterCallback quietHost() {
+  vhost::HostConfig quiet;
+  quiet.timeInfoAvailable = false;
+  vhost::resetStubHost(quiet);
+  return vhost::stubHostCallback;
 }
 
 TEST(MfxObject, SameIdentityNoPortPlainDriveText) {
   static_assert(VORTREL_MIDI_EFFECT == 1);
-  VortrelDSPEdit* fx = new VortrelDSPEdit(quietHost);
+  VortrelDSPEdit* fx = new VortrelDSPEdit(quietHost());
   AEffect* e = fx->getAeffect();
   EXPECT_EQ(e->uniqueID, VORTREL_UNIQUE_ID);
   EXPECT_EQ(e->numParams, 70);
@@ -24,11 +30,9 @@ TEST(MfxObject, SameIdentityNoPortPlainDriveText) {
   EXPECT_STREQ(text, "Vortrel");
   EXPECT_EQ(fx->getVendorVersion(), 1763);
   EXPECT_EQ(fx->getNumMidiOutputChannels(), 1);
-  EXPECT_EQ(fx->midiOut, nullptr);
-  EXPECT_EQ(fx->midiClientRef, 0u);
-  EXPECT_EQ(fx->midiPortRef, 0u);
-  EXPECT_EQ(fx->midiDestRef, 0u);
-  fx->typeNamer->getParamInInfo(0, -1.0f, text);
+  // MIDI goes to the host: no sequencer route, so no sequencer client or port.
+  EXPECT_NE(dynamic_cast<vortrel::mfx::HostRoute*>(fx->midiOut.route.get()), nullptr);
+  fx->texts.typeNamer->getParamInInfo(0, -1.0f, text);
   EXPECT_STREQ(text, "-oo");
   delete fx;
 }

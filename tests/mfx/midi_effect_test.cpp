@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/VortrelDSP.h"
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
 #include "filter/VFilter.h"
 #include "tests/engine/midi_test_support.h"
 
@@ -26,7 +26,7 @@ class MidiEffect : public ::testing::Test {
  protected:
   void SetUp() override {
     miditest::resetHost();
-    dsp = std::make_unique<Probe>(miditest::hostCallback);
+    dsp = std::make_unique<Probe>(vhost::stubHostCallback);
   }
   void send(EventList list) { dsp->processEvents(list.get()); }
   std::vector<int> handedStatuses() {
@@ -39,26 +39,10 @@ class MidiEffect : public ::testing::Test {
 
 }  // namespace
 
-TEST(MidiEffectBuild, OpensNoSequencerPort) {
-  miditest::resetHost();
-  VortrelDSPEdit d(miditest::hostCallback);
-  EXPECT_EQ(d.midiOut, nullptr);
-}
-
-TEST(MidiEffectBuild, DriveBottomReadsMinusInfinityInAscii) {
-  EXPECT_STREQ(VFilter::driveOffText, "-oo");
-  miditest::resetHost();
-  VortrelDSPEdit d(miditest::hostCallback);
-  ASSERT_NE(d.typeNamer, nullptr);
-  char text[64] = {0};
-  d.typeNamer->getParamInInfo(0, -1.0f, text);
-  EXPECT_STREQ(text, "-oo");
-}
-
 TEST_F(MidiEffect, NotesPassWithEverySwitchOffAndAreAlsoHandled) {
   send({midi(5, 0x90, 30, 100)});
-  ASSERT_EQ(dsp->outQueue->size(), 1u);
-  EXPECT_EQ(dsp->waitingNotes.size(), 1u);
+  ASSERT_EQ(dsp->midiOut.queue->size(), 1u);
+  EXPECT_EQ(dsp->midiIn.waitingNotes.size(), 1u);
   dsp->sendBlockMidiOut();
   EXPECT_EQ(hostLog().processEventsCalls, 1);
   ASSERT_EQ(hostLog().received.size(), 1u);
@@ -78,17 +62,17 @@ TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
   };
   for (const Switch s : {Switch{17, 0.3f}, Switch{19, 1.0f}, Switch{73, 1.0f}}) {
     miditest::resetHost();
-    dsp = std::make_unique<Probe>(miditest::hostCallback);
+    dsp = std::make_unique<Probe>(vhost::stubHostCallback);
     dsp->setParameter(s.index, s.value);
     send({midi(0, 0x90, 60, 100), midi(1, 0xB0, 1, 64), midi(2, 0x80, 60, 0), midi(3, 0xE0, 0, 0x50),
           midi(4, 0xD0, 30, 0), midi(5, 0x9F, 61, 0)});
     dsp->sendBlockMidiOut();
     EXPECT_EQ(handedStatuses(), (std::vector<int>{0xB0, 0xE0, 0xD0})) << "switch " << s.index;
-    EXPECT_EQ(dsp->waitingNotes.size(), 3u);  // the notes are still played
+    EXPECT_EQ(dsp->midiIn.waitingNotes.size(), 3u);  // the notes are still played
   }
   // Below 0.25 parameter 17 is not retrigger: notes pass.
   miditest::resetHost();
-  dsp = std::make_unique<Probe>(miditest::hostCallback);
+  dsp = std::make_unique<Probe>(vhost::stubHostCallback);
   dsp->setParameter(17, 0.2f);
   send({midi(0, 0x90, 60, 100)});
   dsp->sendBlockMidiOut();
@@ -105,7 +89,7 @@ TEST_F(MidiEffect, Controller59PassesAndSetsTheCutoff) {
 }
 
 TEST_F(MidiEffect, ThruComesFirstThenGeneratedControllersUnsorted) {
-  dsp->cfgMidiSpacing = 0;
+  dsp->config.ccSpacing = 0;
   send({midi(300, 0xB0, 1, 1), midi(400, 0xE0, 0, 0x40)});
   dsp->sendMidiOutEvent(0xB0, 74, 64, 0);
   dsp->sendMidiOutEvent(0xB0, 74, 65, 100);
@@ -119,16 +103,34 @@ TEST_F(MidiEffect, ThruComesFirstThenGeneratedControllersUnsorted) {
 }
 
 TEST_F(MidiEffect, ThruEventIsNotSubjectToSpacingOrSameFrame) {
-  dsp->cfgMidiSpacing = 64;
+  dsp->config.ccSpacing = 64;
   send({midi(0, 0xB0, 1, 1), midi(0, 0xB0, 1, 2), midi(1, 0xB0, 1, 3)});
-  EXPECT_EQ(dsp->outQueue->size(), 3u);
-  EXPECT_EQ(dsp->lastOutFrame, -1);
+  EXPECT_EQ(dsp->midiOut.queue->size(), 3u);
+  EXPECT_EQ(dsp->midiOut.lastOutFrame, -1);
   // Thru events count as queued, so a generated controller is spaced from the unmoved
   // last-frame mark (-1).
   dsp->sendMidiOutEvent(0xB0, 74, 64, 10);
-  EXPECT_EQ(dsp->outQueue->size(), 3u);
+  EXPECT_EQ(dsp->midiOut.queue->size(), 3u);
   dsp->sendMidiOutEvent(0xB0, 74, 64, 63);
-  EXPECT_EQ(dsp->outQueue->size(), 4u);
+  EXPECT_EQ(dsp->midiOut.queue->size(), 4u);
+}
+
+// The controller never ends on a value its rules dropped (seen with controller 74 after CC 59 =
+// 127): the cutoff climbs within the block, the steps closer than the spacing to the last
+// queued event are dropped, and the final value still goes out at the next chance.
+TEST_F(MidiEffect, ControllerOutputEndsOnTheCutoffsValue) {
+  dsp->config.ccSpacing = 64;
+  dsp->setParameter(kCmdCcNumber, 74 * kCcValueStep);
+  send({midi(0, 0xB0, 59, 127)});
+  std::vector<float> in(512, 0.0f), outL(512), outR(512);
+  float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {outL.data(), outR.data()};
+  dsp->processReplacing(ins, outs, 512);
+  int last = -1;
+  for (const VstMidiEvent& e : hostLog().received)
+    if (uint8_t(e.midiData[0]) == 0xB0 && e.midiData[1] == 74) last = e.midiData[2];
+  EXPECT_EQ(last, int(dsp->audio.smoothCut * 127.0f + 0.5f));
+  EXPECT_EQ(last, 127);
 }
 
 TEST_F(MidiEffect, MissingHostCallbackIsNeverCalled) {
@@ -137,8 +139,8 @@ TEST_F(MidiEffect, MissingHostCallbackIsNeverCalled) {
   dsp->sendMidiOutEvent(0xB0, 74, 1, 3);
   dsp->sendBlockMidiOut();
   EXPECT_EQ(hostLog().processEventsCalls, 0);
-  EXPECT_TRUE(dsp->outQueue->empty());
-  EXPECT_EQ(dsp->outQueueLast, -1);
+  EXPECT_TRUE(dsp->midiOut.queue->empty());
+  EXPECT_EQ(dsp->midiOut.queueLast, -1);
 }
 
 TEST_F(MidiEffect, EmptyBlockCallsNothing) {
@@ -147,13 +149,13 @@ TEST_F(MidiEffect, EmptyBlockCallsNothing) {
 }
 
 TEST_F(MidiEffect, FullQueueEndsTheEventList) {
-  const size_t capacity = dsp->outQueue->capacity();
+  const size_t capacity = dsp->midiOut.queue->capacity();
   EventList list;
   for (int i = 0; i < 5000; ++i) list.add(midi(i % 512, 0xB0 | (i % 16), 1 + i % 50, i & 0x7F));
   list.add(midi(511, 0xB0, 59, 0));  // would set the cutoff, but the list has ended
   send(list);
-  EXPECT_EQ(dsp->outQueue->size(), size_t(kMaxOutEvents));
-  EXPECT_EQ(dsp->outQueue->capacity(), capacity);
+  EXPECT_EQ(dsp->midiOut.queue->size(), size_t(kMaxOutEvents));
+  EXPECT_EQ(dsp->midiOut.queue->capacity(), capacity);
   EXPECT_EQ(dsp->getParameter(12), 0.5f);
   dsp->sendMidiOutEvent(0xB0, 74, 64, 0);  // no room for the controller either
   dsp->sendBlockMidiOut();
@@ -161,17 +163,17 @@ TEST_F(MidiEffect, FullQueueEndsTheEventList) {
 }
 
 TEST_F(MidiEffect, ThruStaysOutOfTheQueueWhileTheMidiFileIsWritten) {
-  dsp->midiExportRunning = 1;
+  dsp->pause.midiExportRunning = 1;
   dsp->sendMidiOutEvent(0xB0, 74, 64, 0);  // the export's own event
   EventList list;
   for (int i = 0; i < 3000; ++i) list.add(midi(0, 0xB0, 1, i & 0x7F));
   list.add(midi(0, 0xB0, 59, 127));
   send(list);
-  EXPECT_EQ(dsp->outQueue->size(), 1u);
-  EXPECT_EQ(dsp->outQueueLast, 0);
+  EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
+  EXPECT_EQ(dsp->midiOut.queueLast, 0);
   EXPECT_EQ(dsp->getParameter(12), 1.0f);  // the events are still handled
   dsp->sendBlockMidiOut();                 // and the block end keeps its hands off the queue
   EXPECT_EQ(hostLog().processEventsCalls, 0);
-  EXPECT_EQ(dsp->outQueue->size(), 1u);
-  dsp->midiExportRunning = 0;
+  EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
+  dsp->pause.midiExportRunning = 0;
 }

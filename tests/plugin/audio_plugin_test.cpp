@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
-std::unique_ptr<vhost::Plugin> load(const char* name, vhost::HostConfig config = vhost::HostConfig()) {
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(name), config, &error);
-  EXPECT_TRUE(p) << error;
-  return p;
-}
+using bundles::load;
 
 // Runs a mono signal (fed to both inputs) through blocks of the given size.
 std::vector<float> run(vhost::Plugin& p, const std::vector<float>& in, int block, std::vector<float>* right = nullptr) {
@@ -169,8 +165,12 @@ TEST(AudioPlugin, VolumeLaneOnASquareGraphGatesAtTheBreakpoints) {
     for (int i = 0; i < 11025; i++) {
       const double phase = i / 11025.0;
       const float v = out[cycle * 11025 + i];
-      if (phase > 0.002 && phase < 0.45) ASSERT_GT(v, 0.98f) << i;
-      if (phase > 0.502 && phase < 0.95) ASSERT_LT(v, 0.02f) << i;
+      if (phase > 0.002 && phase < 0.45) {
+        ASSERT_GT(v, 0.98f) << i;
+      }
+      if (phase > 0.502 && phase < 0.95) {
+        ASSERT_LT(v, 0.02f) << i;
+      }
     }
   }
 }

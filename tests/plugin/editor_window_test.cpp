@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 // Xlib's macros clash with names above, so it comes last.
 #include "tests/gui/HostWindowTest.h"
 
@@ -33,9 +34,8 @@ class EditorWindow : public HostWindowTest<::testing::TestWithParam<const char*>
 }  // namespace
 
 TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
-  std::string error;
-  auto plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-  ASSERT_TRUE(plugin) << error;
+  auto plugin = bundles::load(GetParam());
+  ASSERT_TRUE(plugin);
   ASSERT_TRUE(plugin->hasEditor());
   ERect rect{};
   ASSERT_TRUE(plugin->editorRect(&rect));
@@ -94,7 +94,7 @@ TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
 }
 
 TEST_P(EditorWindow, OpenWithoutAUsableParentStillGivesAnEditorToIdleAndClose) {
-  auto plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()));
+  auto plugin = bundles::load(GetParam());
   ASSERT_TRUE(plugin);
   plugin->editorOpen(reinterpret_cast<void*>(0x7ffffff0ul));
   plugin->editorIdle();
@@ -102,4 +102,4 @@ TEST_P(EditorWindow, OpenWithoutAUsableParentStillGivesAnEditorToIdleAndClose) {
   EXPECT_TRUE(children().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, EditorWindow, ::testing::Values("Vortrel", "Vortrel_MFX"));
+INSTANTIATE_FOR_BOTH_BUNDLES(EditorWindow);

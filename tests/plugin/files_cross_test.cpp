@@ -11,15 +11,11 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
-std::unique_ptr<vhost::Plugin> load(const char* name) {
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(name), vhost::HostConfig(), &error);
-  EXPECT_TRUE(p) << error;
-  return p;
-}
+using bundles::load;
 
 std::vector<uint8_t> getChunk(vhost::Plugin& p, bool isPreset) {
   void* data = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct Measured {
 Measured bandPassPeak(const char* bundle, float rate) {
   vhost::HostConfig config;
   config.sampleRate = rate;
-  auto p = vhost::Plugin::load(vhost::bundlePath(bundle), config);
+  auto p = bundles::load(bundle, config);
   EXPECT_TRUE(p);
   if (!p) return {0, ""};
   p->setParameter(66, 15.0f / 92.0f);  // "Band 12", table-driven

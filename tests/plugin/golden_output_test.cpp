@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -220,9 +221,8 @@ std::string runCase(const std::string& bundle, const Case& c) {
   cfg.timeInfoAvailable = c.timeInfo;
   cfg.tempo = c.tempo;
   cfg.ppqPos = c.ppq;
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(bundle), cfg, &error);
-  if (!p) return "load failed: " + error;
+  auto p = bundles::load(bundle, cfg);
+  if (!p) return "load failed";
   if (!c.chunkBytes.empty()) {
     std::vector<uint8_t> chunk = p->getChunk();
     for (auto& kv : c.chunkBytes) chunk.at(kv.first) = kv.second;
@@ -311,7 +311,7 @@ void flushGolden() {
   for (auto& kv : written()) f << kv.first << ' ' << kv.second << '\n';
 }
 
-class Golden : public ::testing::TestWithParam<const char*> {};
+class Golden : public bundles::BundleTest {};
 
 TEST_P(Golden, EveryOutputIsAsRecorded) {
   const std::string bundle = GetParam();
@@ -340,7 +340,6 @@ TEST_P(Golden, EveryOutputIsAsRecorded) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Golden, ::testing::Values("Vortrel", "Vortrel_MFX"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_FOR_BOTH_BUNDLES(Golden);
 
 }  // namespace

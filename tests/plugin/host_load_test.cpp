@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -24,11 +25,8 @@ void PrintTo(const BundleCase& c, std::ostream* os) { *os << c.name; }
 class BundleLoad : public ::testing::TestWithParam<BundleCase> {
  protected:
   std::string path() const { return vhost::bundlePath(GetParam().name); }
-  std::unique_ptr<vhost::Plugin> load(vhost::HostConfig cfg = vhost::HostConfig()) {
-    std::string error;
-    auto p = vhost::Plugin::load(path(), cfg, &error);
-    EXPECT_TRUE(p) << error;
-    return p;
+  std::unique_ptr<vhost::Plugin> load(const vhost::HostConfig& cfg = vhost::HostConfig()) {
+    return bundles::load(GetParam().name, cfg);
   }
 };
 
@@ -86,6 +84,23 @@ TEST_P(BundleLoad, HostWithoutVersionGetsNoObject) {
   std::string error;
   EXPECT_FALSE(vhost::Plugin::load(path(), cfg, &error));
   EXPECT_NE(error.find("no object"), std::string::npos) << error;
+}
+
+// A bundle that does not load gives its reason, and the host goes on.
+TEST(BundleLoadFailure, ReportsWhyTheSharedObjectDidNotOpen) {
+  const struct {
+    const char* path;
+    const char* reasonHas;
+  } cases[] = {
+      {"/nonexistent/Vortrel/Vortrel.so", "No such file"},
+      {VORTREL_SOURCE_DIR "/README.md", "invalid ELF header"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(vhost::Plugin::load(c.path, vhost::HostConfig(), &error));
+    EXPECT_NE(error.find("dlopen failed"), std::string::npos) << error;
+    EXPECT_NE(error.find(c.reasonHas), std::string::npos) << error;
+  }
 }
 
 TEST_P(BundleLoad, LegacyMainSymbolBuildsTheSameObject) {
@@ -217,11 +232,10 @@ INSTANTIATE_TEST_SUITE_P(Bundles, BundleLoad,
 
 // The two deliverables live side by side in one host process without sharing state.
 TEST(BothBundles, LoadTogetherAndStayIndependent) {
-  std::string error;
-  auto a = vhost::Plugin::load(vhost::bundlePath("Vortrel"), vhost::HostConfig(), &error);
-  ASSERT_TRUE(a) << error;
-  auto b = vhost::Plugin::load(vhost::bundlePath("Vortrel_MFX"), vhost::HostConfig(), &error);
-  ASSERT_TRUE(b) << error;
+  auto a = bundles::load("Vortrel");
+  ASSERT_TRUE(a);
+  auto b = bundles::load("Vortrel_MFX");
+  ASSERT_TRUE(b);
   EXPECT_NE(a->library(), b->library());
   EXPECT_NE(a->effect()->object, b->effect()->object);
 

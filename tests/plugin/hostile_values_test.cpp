@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -18,12 +19,11 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const std::vector<float> kHostileValues = {0.0f, 1.0f, -1.0f, 2.0f, kNaN, kInf, -kInf};
 
-class HostileValues : public ::testing::TestWithParam<const char*> {
+class HostileValues : public bundles::BundleTest {
  protected:
   void SetUp() override {
-    std::string error;
-    plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-    ASSERT_TRUE(plugin) << error;
+    plugin = load();
+    ASSERT_TRUE(plugin);
   }
 
   // A block of a test signal; true when every output sample is finite.
@@ -145,5 +145,4 @@ TEST_P(HostileValues, ValueTextRequestWithHostileIndicesAndValues) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, HostileValues, ::testing::Values("Vortrel", "Vortrel_MFX"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_FOR_BOTH_BUNDLES(HostileValues);

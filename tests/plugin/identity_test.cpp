@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -16,14 +17,8 @@ constexpr VstInt32 fourCC(char a, char b, char c, char d) {
   return (VstInt32(a) << 24) | (VstInt32(b) << 16) | (VstInt32(c) << 8) | VstInt32(d);
 }
 
-class Bundle : public ::testing::TestWithParam<const char*> {
+class Bundle : public bundles::BundleTest {
  protected:
-  std::unique_ptr<vhost::Plugin> load(vhost::HostConfig config = vhost::HostConfig()) {
-    std::string error;
-    auto p = vhost::Plugin::load(vhost::bundlePath(GetParam()), config, &error);
-    EXPECT_TRUE(p) << error;
-    return p;
-  }
   bool isMfx() const { return std::string(GetParam()) == "Vortrel_MFX"; }
 };
 
@@ -278,6 +273,6 @@ TEST_P(Bundle, ExportsOnlyEntryPointsAndVersionData) {
   EXPECT_EQ(names, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, Bundle, ::testing::Values("Vortrel", "Vortrel_MFX"));
+INSTANTIATE_FOR_BOTH_BUNDLES(Bundle);
 
 }  // namespace

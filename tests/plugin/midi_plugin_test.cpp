@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
 constexpr size_t kControllerNumberOffset = 18796;  // output controller number in the state chunk
 
-std::unique_ptr<vhost::Plugin> loadBundle(const char* name) {
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(name), vhost::HostConfig(), &error);
-  EXPECT_NE(p, nullptr) << error;
-  return p;
-}
+std::unique_ptr<vhost::Plugin> loadBundle(const char* name) { return bundles::load(name); }
 
 // Sets the output controller number the way a host restores a project: through the chunk.
 void setControllerNumber(vhost::Plugin& p, int number) {
@@ -38,7 +34,7 @@ std::vector<VstMidiEvent> controllerEvents(const std::vector<VstMidiEvent>& all,
   return out;
 }
 
-class BothBundles : public ::testing::TestWithParam<const char*> {};
+class BothBundles : public bundles::BundleTest {};
 
 }  // namespace
 
@@ -69,7 +65,7 @@ TEST_P(BothBundles, FilterTypeControllers) {
   EXPECT_EQ(filterType(*p), 90);
 }
 
-INSTANTIATE_TEST_SUITE_P(Midi, BothBundles, ::testing::Values("Vortrel", "Vortrel_MFX"));
+INSTANTIATE_FOR_BOTH_BUNDLES(BothBundles);
 
 TEST(MidiPluginVortrel, SendsNoMidiToTheHost) {
   auto p = loadBundle("Vortrel");
@@ -117,7 +113,9 @@ TEST(MidiPluginMfx, ControllerOutputIsSpacedBy64FramesAfterTheFirstTwo) {
   EXPECT_EQ(cc[1].deltaFrames, 23);  // the first two are not spaced
   for (size_t i = 2; i < cc.size(); ++i) {
     EXPECT_GE(cc[i].deltaFrames - cc[i - 1].deltaFrames, 64) << "event " << i;
-    if (cc[i].deltaFrames != 1023) EXPECT_EQ(cc[i].deltaFrames % 12, 11) << "event " << i;  // or the block's last
+    if (cc[i].deltaFrames != 1023) {  // or the block's last
+      EXPECT_EQ(cc[i].deltaFrames % 12, 11) << "event " << i;
+    }
   }
 }
 

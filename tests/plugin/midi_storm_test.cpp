@@ -10,6 +10,7 @@
 
 #include "host/RealtimeWatch.h"
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -37,15 +38,14 @@ std::vector<VstMidiEvent> storm() {
   return ev;
 }
 
-class Storm : public ::testing::TestWithParam<const char*> {};
+class Storm : public bundles::BundleTest {};
 
 }  // namespace
 
 TEST_P(Storm, FiveThousandEventsInOneBlock) {
   const bool mfx = std::strcmp(GetParam(), "Vortrel_MFX") == 0;
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-  ASSERT_TRUE(p) << error;
+  auto p = load();
+  ASSERT_TRUE(p);
 
   // Controller output on, a moving cutoff lane and the filter in the path, so that every
   // part of the block has work to do.
@@ -89,7 +89,9 @@ TEST_P(Storm, FiveThousandEventsInOneBlock) {
     for (float v : ch) ASSERT_TRUE(std::isfinite(v));
   p->resetAudioThreadCounts();
   p->process(buf, events);
-  if (vhost::realtimeWatchAvailable()) EXPECT_TRUE(p->audioThreadCounts().clean());
+  if (vhost::realtimeWatchAvailable()) {
+    EXPECT_TRUE(p->audioThreadCounts().clean());
+  }
   p->setParameter(14, 0.0f);
   p->clearRecords();
   buf.fillInput(0.5f);
@@ -98,4 +100,4 @@ TEST_P(Storm, FiveThousandEventsInOneBlock) {
   EXPECT_GT(std::fabs(buf.out[0][511]), 0.1f) << "audio passes again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Midi, Storm, ::testing::Values("Vortrel", "Vortrel_MFX"));
+INSTANTIATE_FOR_BOTH_BUNDLES(Storm);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -42,12 +43,11 @@ const float kDefaults[70] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     0.0f, 0.0f, 0.0f, 0.5f};
 
-class Params : public ::testing::TestWithParam<const char*> {
+class Params : public bundles::BundleTest {
  protected:
   void SetUp() override {
-    std::string error;
-    p = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-    ASSERT_TRUE(p) << error;
+    p = load();
+    ASSERT_TRUE(p);
   }
   std::unique_ptr<vhost::Plugin> p;
 };
@@ -96,7 +96,7 @@ TEST_P(Params, DisplayTextsAfterChanges) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.index << " = " << c.value);
-    auto q = vhost::Plugin::load(vhost::bundlePath(GetParam()));
+    auto q = bundles::load(GetParam());
     ASSERT_TRUE(q);
     q->setParameter(c.index, c.value);
     EXPECT_EQ(q->parameterDisplay(c.index), c.text);
@@ -159,7 +159,7 @@ TEST_P(Params, CutoffTextOfTableDrivenTypesIsTheRowFrequencyAtEveryHostRate) {
     SCOPED_TRACE(rate);
     vhost::HostConfig config;
     config.sampleRate = rate;
-    auto q = vhost::Plugin::load(vhost::bundlePath(GetParam()), config);
+    auto q = bundles::load(GetParam(), config);
     ASSERT_TRUE(q);
     q->setParameter(66, 3.0f / 92.0f);
     EXPECT_EQ(q->parameterDisplay(66), "MG Low 6");
@@ -245,6 +245,6 @@ TEST_P(Params, HostileValuesLeaveTheAudioFinite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliverables, Params, ::testing::Values("Vortrel", "Vortrel_MFX"));
+INSTANTIATE_FOR_BOTH_BUNDLES(Params);
 
 }  // namespace

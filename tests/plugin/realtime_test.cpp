@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
-class Realtime : public ::testing::TestWithParam<const char*> {
+class Realtime : public bundles::BundleTest {
  protected:
   void SetUp() override {
     if (!vhost::realtimeWatchAvailable()) GTEST_SKIP() << "sanitizer build: allocator not interposed";
-    std::string error;
-    plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-    ASSERT_TRUE(plugin) << error;
+    plugin = load();
+    ASSERT_TRUE(plugin);
     plugin->resetAudioThreadCounts();
   }
 
@@ -117,5 +117,4 @@ TEST_P(Realtime, HostAutomationOnTheAudioThread) {
   EXPECT_TRUE(plugin->audioThreadCounts().clean()) << describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, Realtime, ::testing::Values("Vortrel", "Vortrel_MFX"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_FOR_BOTH_BUNDLES(Realtime);

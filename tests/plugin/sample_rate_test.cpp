@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct RateCase {
   const char* bundle;
   float rate;
 };
+
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.bundle << " at " << c.rate << " Hz"; }
 
 class SyncedLfo : public ::testing::TestWithParam<RateCase> {};
 
@@ -25,9 +28,8 @@ TEST_P(SyncedLfo, DipOfAQuarterNoteCycleSitsAtAnEighthNote) {
   config.tempo = 120.0;
   config.playing = true;
   config.ppqPos = 0.0;
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(c.bundle), config, &error);
-  ASSERT_TRUE(p) << error;
+  auto p = bundles::load(c.bundle, config);
+  ASSERT_TRUE(p);
 
   p->setParameter(0, 18.2f / 42.0f);  // synced "1/4": one cycle per quarter note
   EXPECT_EQ(p->parameterDisplay(0), "1/4");

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
 constexpr size_t kParameterTextBytes = 24;
 
-class TextBounds : public ::testing::TestWithParam<const char*> {
+class TextBounds : public bundles::BundleTest {
  protected:
   void SetUp() override {
-    std::string error;
-    plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-    ASSERT_TRUE(plugin) << error;
+    plugin = load();
+    ASSERT_TRUE(plugin);
   }
 
   // Reads the three texts of a parameter and checks the bytes each request wrote.
@@ -75,5 +75,4 @@ TEST_P(TextBounds, ProgramAndIdentityTexts) {
   EXPECT_FALSE(plugin->textOverrun());
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, TextBounds, ::testing::Values("Vortrel", "Vortrel_MFX"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_FOR_BOTH_BUNDLES(TextBounds);

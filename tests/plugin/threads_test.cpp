@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
-class TwoThreads : public ::testing::TestWithParam<const char*> {};
+class TwoThreads : public bundles::BundleTest {};
 
 }  // namespace
 
 TEST_P(TwoThreads, AudioRunsWhileTheInterfaceWorks) {
-  std::string error;
-  auto p = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-  ASSERT_TRUE(p) << error;
+  auto p = load();
+  ASSERT_TRUE(p);
   p->resetAudioThreadCounts();
 
   std::atomic<bool> stop{false};
@@ -77,5 +77,4 @@ TEST_P(TwoThreads, AudioRunsWhileTheInterfaceWorks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, TwoThreads, ::testing::Values("Vortrel", "Vortrel_MFX"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_FOR_BOTH_BUNDLES(TwoThreads);

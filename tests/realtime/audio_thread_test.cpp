@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "host/VstHost.h"
+#include "tests/plugin/bundle_fixture.h"
 
 namespace {
 
@@ -154,15 +155,14 @@ VISIBLE unsigned sleep(unsigned s) {
 
 namespace {
 
-class AudioThread : public ::testing::TestWithParam<const char*> {
+class AudioThread : public bundles::BundleTest {
  protected:
   void SetUp() override {
     // Under a sanitizer the allocator is not interposed: the scenario still runs (the
     // sanitizer checks its memory accesses), only the counts are not asserted.
     counted = vhost::realtimeWatchAvailable();
-    std::string error;
-    plugin = vhost::Plugin::load(vhost::bundlePath(GetParam()), vhost::HostConfig(), &error);
-    ASSERT_TRUE(plugin) << error;
+    plugin = load();
+    ASSERT_TRUE(plugin);
     // Controller output on controller 74, the scope rings on: set through the state chunk.
     std::vector<uint8_t> chunk = plugin->getChunk();
     ASSERT_EQ(chunk.size(), 18824u);
@@ -234,7 +234,9 @@ TEST_P(AudioThread, ManyBlocksWithNotesControllersAndAutomation) {
     if (b % 300 == 150) plugin->config().playing = !plugin->config().playing;
   }
   EXPECT_GT(framesRun, 1000000);
-  if (std::string(GetParam()) == "Vortrel_MFX") EXPECT_GT(plugin->midiOut().size(), 0u);
+  if (std::string(GetParam()) == "Vortrel_MFX") {
+    EXPECT_GT(plugin->midiOut().size(), 0u);
+  }
   if (!counted) return;
   const vhost::RealtimeCounts& c = plugin->audioThreadCounts();
   EXPECT_EQ(c.allocations, 0);
@@ -258,6 +260,6 @@ TEST(AudioThreadWatch, ForwardersSeeCallsFromSharedLibraries) {
   EXPECT_GT(tSleeps, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundles, AudioThread, ::testing::Values("Vortrel", "Vortrel_MFX"));
+INSTANTIATE_FOR_BOTH_BUNDLES(AudioThread);
 
 }  // namespace

@@ -1,7 +1,13 @@
 #pragma once
-// VortrelDSPEdit: the final plug-in class. LfoDSP plus the editor wiring (every setParameter is
-// echoed to the editor on the caller's thread) and the product's names.
+// VortrelDSPEdit: the final plug-in class. LfoDSP joined to its editor object (every
+// setParameter is echoed to the editor on the caller's thread) and to the deliverable's MIDI
+// route, with the product's names. Built once per deliverable: Vortrel_MFX defines
+// VORTREL_MIDI_EFFECT=1.
 #include "engine/VortrelDSP.h"
+
+#ifndef VORTREL_MIDI_EFFECT
+#define VORTREL_MIDI_EFFECT 0
+#endif
 
 class VortrelDSPEdit : public LfoDSP {
  public:

@@ -1,4 +1,4 @@
-#include "filter/Downsampler2Flt.h"
+#include "filter/HalfBandSampler.h"
 
 namespace rspl {
 
@@ -7,13 +7,13 @@ namespace {
 typedef float Lanes __attribute__((vector_size(16)));
 }  // namespace
 
-Downsampler2Flt::Downsampler2Flt() : coef{12345.0f, 0, 0, 0, 0, 0, 0}, x{0, 0}, y{0, 0, 0, 0, 0, 0, 0} {}
+HalfBandSampler::HalfBandSampler() : coef{12345.0f, 0, 0, 0, 0, 0, 0}, x{0, 0}, y{0, 0, 0, 0, 0, 0, 0} {}
 
-void Downsampler2Flt::set_coefs(const double* coefArr) {
+void HalfBandSampler::set_coefs(const double* coefArr) {
   for (int i = 0; i < kNumCoefs; ++i) coef[i] = (float)coefArr[i];
 }
 
-void Downsampler2Flt::clear_buffers() {
+void HalfBandSampler::clear_buffers() {
   x[0] = x[1] = 0.0f;
   for (float& v : y) v = 0.0f;
 }
@@ -22,13 +22,13 @@ void Downsampler2Flt::clear_buffers() {
 // a chain a section's previous input is the previous output of the one before.
 // The steps are HalfBandState's (header).
 
-void Downsampler2Flt::downsample_block(float* out, const float* in, long n) {
+void HalfBandSampler::downsample_block(float* out, const float* in, long n) {
   HalfBandState s(*this);
   for (long i = 0; i < n; ++i) out[i] = s.down(in[2 * i], in[2 * i + 1]);
   s.store(*this);
 }
 
-void Downsampler2Flt::downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL,
+void HalfBandSampler::downsample_pair(HalfBandSampler& l, HalfBandSampler& r, float* outL, const float* inL,
                                       float* outR, const float* inR, long n) {
   HalfBandStateT<Lanes> s(l, r);
   for (long i = 0; i < n; ++i) {
@@ -40,7 +40,7 @@ void Downsampler2Flt::downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, fl
   s.store(l, r);
 }
 
-void Downsampler2Flt::mosk_upsampleblock(float* out, const float* in, long n) {
+void HalfBandSampler::upsample_block(float* out, const float* in, long n) {
   if (n <= 0) return;
   HalfBandState s(*this);
   s.startUp();
@@ -52,7 +52,7 @@ void Downsampler2Flt::mosk_upsampleblock(float* out, const float* in, long n) {
   s.storeUp(*this, *this, in[n - 1]);
 }
 
-void Downsampler2Flt::upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL, float* outR,
+void HalfBandSampler::upsample_pair(HalfBandSampler& l, HalfBandSampler& r, float* outL, const float* inL, float* outR,
                                     const float* inR, long n) {
   if (n <= 0) return;
   HalfBandStateT<Lanes> s(l, r);
@@ -67,7 +67,7 @@ void Downsampler2Flt::upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, floa
   s.storeUp(l, r, Lanes{inL[n - 1], inR[n - 1], 0.0f, 0.0f});
 }
 
-void Downsampler2Flt::phase_block(float* out, const float* in, long n) {
+void HalfBandSampler::phase_block(float* out, const float* in, long n) {
   HalfBandState s(*this);
   for (long i = 0; i < n; ++i) {
     s.step(0.0f, in[i], 0.0f, in[i]);

@@ -1,5 +1,5 @@
 // Entry points of the plug-in module and its version data. Only these symbols leave the bundle.
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
 
 #define VORTREL_EXPORT __attribute__((visibility("default")))
 

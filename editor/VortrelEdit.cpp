@@ -1,11 +1,29 @@
-#include "engine/VortrelEdit.h"
+#include "editor/VortrelEdit.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "editor/LFOGUI.h"
+#if VORTREL_MIDI_EFFECT
+#include "midi_effect/MidiEffect.h"
+#else
+#include "engine/SequencerRoute.h"
+#endif
 
-VortrelDSPEdit::VortrelDSPEdit(audioMasterCallback audioMaster) : LfoDSP(audioMaster) {
+namespace {
+
+// Vortrel sends its controller to a sequencer port; Vortrel_MFX passes MIDI through to the host.
+std::unique_ptr<MidiRoute> deliverableRoute() {
+#if VORTREL_MIDI_EFFECT
+  return std::make_unique<vortrel::mfx::HostRoute>();
+#else
+  return std::make_unique<SequencerRoute>("LFOMIDIout", "LFO-IAC");
+#endif
+}
+
+}  // namespace
+
+VortrelDSPEdit::VortrelDSPEdit(audioMasterCallback audioMaster) : LfoDSP(audioMaster, deliverableRoute()) {
   setUniqueID(VORTREL_UNIQUE_ID);
   new LFOGUI(this);  // registers itself as this object's editor; the base deletes it
   resume();
@@ -16,7 +34,7 @@ VortrelDSPEdit::~VortrelDSPEdit() {}
 void VortrelDSPEdit::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;  // the engine ignores it; so does the editor
   LfoDSP::setParameter(index, value);
-  if (LFOGUI* g = gui()) g->setParameter(index, value);
+  if (EditorLink* ed = editorLink()) ed->setParameter(index, value);
 }
 
 VstInt32 VortrelDSPEdit::getNumMidiInputChannels() { return 1; }

@@ -2,30 +2,32 @@
 
 #include <emmintrin.h>
 
+#include "filter/Denormals.h"
+
 namespace rspl {
 
 // 2x half-band polyphase IIR made of two chains of first-order allpasses
 // (sections 0,2,4,6 form chain 0, sections 1,3,5 chain 1). Used both to go up
-// (mosk_upsampleblock) and down (downsample_block) around the filter.
-class Downsampler2Flt {
+// (upsample_block) and down (downsample_block) around the filter.
+class HalfBandSampler {
  public:
   static constexpr int kNumCoefs = 7;
 
-  Downsampler2Flt();
-  virtual ~Downsampler2Flt() {}
+  HalfBandSampler();
+  virtual ~HalfBandSampler() {}
 
   void set_coefs(const double* coefArr);
   void clear_buffers();
 
   // n host samples in, 2n out. in and out must not overlap. n <= 0 does nothing.
-  void mosk_upsampleblock(float* out, const float* in, long n);
+  void upsample_block(float* out, const float* in, long n);
   // 2n samples in, n out. in and out must not overlap. n <= 0 does nothing.
   void downsample_block(float* out, const float* in, long n);
   // Both channels of a pair in one loop, side by side in the lanes of one
   // register, each with the result of its own call above.
-  static void upsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL, float* outR,
+  static void upsample_pair(HalfBandSampler& l, HalfBandSampler& r, float* outL, const float* inL, float* outR,
                             const float* inR, long n);
-  static void downsample_pair(Downsampler2Flt& l, Downsampler2Flt& r, float* outL, const float* inL, float* outR,
+  static void downsample_pair(HalfBandSampler& l, HalfBandSampler& r, float* outL, const float* inL, float* outR,
                               const float* inR, long n);
   // n in, n out: chain 1 on the input plus chain 0 on silence.
   void phase_block(float* out, const float* in, long n);
@@ -51,7 +53,7 @@ struct HalfBandStateT {
     else
       return V{l, r, 0.0f, 0.0f};
   }
-  HalfBandStateT(const Downsampler2Flt& l, const Downsampler2Flt& r)
+  HalfBandStateT(const HalfBandSampler& l, const HalfBandSampler& r)
       : c0(lanes(l.coef[0], r.coef[0])),
         c1(lanes(l.coef[1], r.coef[1])),
         c2(lanes(l.coef[2], r.coef[2])),
@@ -68,7 +70,7 @@ struct HalfBandStateT {
         y4(lanes(l.y[4], r.y[4])),
         y5(lanes(l.y[5], r.y[5])),
         y6(lanes(l.y[6], r.y[6])) {}
-  explicit HalfBandStateT(const Downsampler2Flt& d) : HalfBandStateT(d, d) {}
+  explicit HalfBandStateT(const HalfBandSampler& d) : HalfBandStateT(d, d) {}
 
   static void put(float& l, float& r, V v) {
     if constexpr (sizeof(V) == sizeof(float))
@@ -78,7 +80,7 @@ struct HalfBandStateT {
       r = v[1];
     }
   }
-  void store(Downsampler2Flt& l, Downsampler2Flt& r) const {
+  void store(HalfBandSampler& l, HalfBandSampler& r) const {
     put(l.x[0], r.x[0], x0);
     put(l.x[1], r.x[1], x1);
     put(l.y[0], r.y[0], y0);
@@ -89,18 +91,15 @@ struct HalfBandStateT {
     put(l.y[5], r.y[5], y5);
     put(l.y[6], r.y[6], y6);
   }
-  void store(Downsampler2Flt& d) const { store(d, d); }
+  void store(HalfBandSampler& d) const { store(d, d); }
 
-  // Adds and removes the float nearest 1e-18 in double precision: tiny
-  // magnitudes become 0, and an exact 0 stays exact.
+  // An input out of denormal numbers (vortrel::flushInput, lane by lane).
   static V flush(V v) {
-    constexpr double kTiny = (double)1e-18f;
     if constexpr (sizeof(V) == sizeof(float)) {
-      v = (float)((double)v - kTiny);
-      return (float)((double)v + kTiny);
+      return vortrel::flushInput(v);
     } else {
       // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0.
-      const __m128d t = _mm_set1_pd(kTiny);
+      const __m128d t = _mm_set1_pd(vortrel::kDenormalOffset);
       const __m128d d = _mm_sub_pd(_mm_cvtps_pd((__m128)v), t);
       return (V)_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(d)), t));
     }
@@ -147,7 +146,7 @@ struct HalfBandStateT {
   }
   // End of an up call: the last input is stored unflushed (the next call
   // flushes it before its first sample).
-  void storeUp(Downsampler2Flt& l, Downsampler2Flt& r, V lastIn) const {
+  void storeUp(HalfBandSampler& l, HalfBandSampler& r, V lastIn) const {
     store(l, r);
     put(l.x[0], r.x[0], lanes(0.0f, 0.0f));
     put(l.x[1], r.x[1], 0.5f * lastIn);
@@ -157,7 +156,7 @@ using HalfBandState = HalfBandStateT<float>;
 
 // The coefficients every sampler of the engine uses.
 // clang-format off
-inline constexpr double kEngineHalfBandCoefs[Downsampler2Flt::kNumCoefs] = {
+inline constexpr double kEngineHalfBandCoefs[HalfBandSampler::kNumCoefs] = {
     0.0457281, 0.168088, 0.332501, 0.504486, 0.663202, 0.803781, 0.933856};
 
 } // namespace rspl

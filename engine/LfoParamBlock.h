@@ -1,0 +1,53 @@
+#pragma once
+// The LFO's settings and latest graph values. The state chunk stores them at offset 18432 as
+// one 304-byte run, so the layout is fixed (the static_asserts below hold it).
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/EngineSizes.h"
+
+struct LfoParamBlock {
+  uint8_t gateOpen;  // 0 holds the LFO at phase 0
+  uint8_t reserved0[3];
+  float graphValue[kNumEnvs];  // latest table sample of each graph: the lanes' outputs
+  float warp[kNumEnvs];        // kParamWarpFirst...: speed of each graph
+  float reservedFloat;         // clamped on load, read by nothing else
+  float rate;                  // kParamRate
+  float pwm;                   // kParamPwm
+  float swing;                 // kParamSwing
+  float amtPan;                // kParamDepthPan
+  float amtCut;                // kParamDepthCut
+  float amtVol;                // kParamDepthVol
+  float amtRes;                // kParamDepthRes
+  int32_t reservedA;           // 3, stored and restored only
+  uint8_t reserved1[4];
+  float lfoDepth;  // kParamLfoDepth
+  float amtVar;    // kParamDepthVar
+  uint8_t reserved2[4];
+  float rawPhase;     // phase before the Phase offset
+  float phaseOffset;  // kParamPhase
+  uint8_t triplet;    // kParamTriplet
+  uint8_t dotted;     // kParamDotted
+  uint8_t reserved3[2];
+  int32_t reservedB;    // 3, stored and restored only
+  uint8_t freeRunning;  // 1 = free in hertz; kParamBpmSync is its inverse
+  uint8_t reserved4[135];
+
+  // Every setting at its default; the graph values, the raw phase and the reserved bytes stay.
+  void reset();
+};
+static_assert(sizeof(LfoParamBlock) == 304, "LFO block is stored byte for byte");
+static_assert(offsetof(LfoParamBlock, graphValue) == 4);
+static_assert(offsetof(LfoParamBlock, warp) == 52);
+static_assert(offsetof(LfoParamBlock, reservedFloat) == 100);
+static_assert(offsetof(LfoParamBlock, rate) == 104);
+static_assert(offsetof(LfoParamBlock, amtRes) == 128);
+static_assert(offsetof(LfoParamBlock, reservedA) == 132);
+static_assert(offsetof(LfoParamBlock, lfoDepth) == 140);
+static_assert(offsetof(LfoParamBlock, amtVar) == 144);
+static_assert(offsetof(LfoParamBlock, rawPhase) == 152);
+static_assert(offsetof(LfoParamBlock, phaseOffset) == 156);
+static_assert(offsetof(LfoParamBlock, triplet) == 160);
+static_assert(offsetof(LfoParamBlock, dotted) == 161);
+static_assert(offsetof(LfoParamBlock, reservedB) == 164);
+static_assert(offsetof(LfoParamBlock, freeRunning) == 168);

@@ -1,0 +1,40 @@
+#pragma once
+// MIDI input: the notes processEvents queued for the block, the held-note count, and the
+// switches that decide what a note does.
+#include <cstdint>
+#include <vector>
+
+#include "engine/EngineSizes.h"
+
+struct MidiInput {
+  // One note queued by processEvents and played at its frame by the audio block.
+  struct WaitingNote {
+    int32_t frame;     // delta frames within the block
+    int16_t note;      // data byte 1 & 0x7F
+    int16_t velocity;  // data byte 2 & 0x7F for a note-on, 0 for a note-off
+    int16_t channel;   // (status + 1) & 0x0F
+    int16_t status;    // 0x90 for note-on and note-off alike
+    int32_t order;     // arrival index: keeps the host's order for equal frames
+  };
+  static_assert(sizeof(WaitingNote) == 16);
+
+  MidiInput() { waitingNotes.reserve(kMaxWaitingNotes); }
+
+  // Queues a note-on or note-off (status 0x80-0x9F); a full queue drops it without
+  // allocating.
+  void queueNote(int frame, int status, int note, int velocity);
+  // Frame order, then status, then the host's order.
+  static bool deltaTimeSortPredicate(const WaitingNote& a, const WaitingNote& b);
+
+  std::vector<WaitingNote> waitingNotes;  // capacity reserved at construction
+  uint8_t notesQueuedThisBlock = 0;
+  int8_t heldNotes = 0;
+  uint8_t gateMode = 0;      // kParamNoteGate
+  uint8_t noteRetrig = 0;    // kParamNoteRetrig at 0.25 or more
+  uint8_t velToPW = 0;       // kParamVelocityPwm
+  uint8_t noteToRate = 0;    // kParamNoteRate
+  uint8_t ccLock = 0;        // kCmdCcLock (not saved)
+  uint8_t noteToCutoff = 0;  // kCmdNoteToCutoff
+  uint8_t envMode = 0;       // kParamNoteRetrig at 0.75 or more
+  uint8_t envFinished = 0;
+};

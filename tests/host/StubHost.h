@@ -1,0 +1,55 @@
+// The host callback for plug-in objects made in the process itself (the engine tests, the
+// benchmarks, the fuzz targets). It answers like the loading test host (VstHost) from the same
+// HostConfig, and records the MIDI the plug-in hands it. One per process: a test sets it up
+// with resetStubHost before it makes its objects.
+#pragma once
+
+#include <vector>
+
+#include "host/HostConfig.h"
+
+namespace vhost {
+
+struct StubHost {
+  HostConfig config;
+  VstTimeInfo time{};                  // what audioMasterGetTime handed out last
+  int processEventsCalls = 0;          // audioMasterProcessEvents calls
+  std::vector<VstMidiEvent> received;  // the MIDI events they carried
+
+  // Moves the transport on by a block (what a host does between blocks while playing).
+  void advance(int frames) { advanceTransport(config, frames); }
+};
+
+inline StubHost& stubHost() {
+  static StubHost host;
+  return host;
+}
+
+inline void resetStubHost(const HostConfig& config = HostConfig()) {
+  stubHost() = StubHost();
+  stubHost().config = config;
+}
+
+inline VstIntPtr VSTCALLBACK stubHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+  StubHost& host = stubHost();
+  switch (opcode) {
+    case audioMasterVersion: return host.config.vstVersion;
+    case audioMasterGetSampleRate: return (VstIntPtr)host.config.sampleRate;
+    case audioMasterGetBlockSize: return host.config.blockSize;
+    case audioMasterGetTime:
+      if (!host.config.timeInfoAvailable) return 0;
+      timeInfoFor(host.config, host.time);
+      return reinterpret_cast<VstIntPtr>(&host.time);
+    case audioMasterProcessEvents: {
+      ++host.processEventsCalls;
+      if (const auto* list = static_cast<const VstEvents*>(ptr))
+        for (VstInt32 i = 0; i < list->numEvents; ++i)
+          if (list->events[i] && list->events[i]->type == kVstMidiType)
+            host.received.push_back(*reinterpret_cast<const VstMidiEvent*>(list->events[i]));
+      return host.config.processEventsAnswer;
+    }
+    default: return 0;
+  }
+}
+
+}  // namespace vhost
