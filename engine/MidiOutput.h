@@ -7,6 +7,7 @@
 
 #include "engine/EngineSizes.h"
 #include "engine/MidiRoute.h"
+#include "engine/Relaxed.h"
 #include "platform/vst2/AEffect.h"
 
 struct MidiOutput {
@@ -27,7 +28,7 @@ struct MidiOutput {
   // End of block: the queue emptied and the last frame forgotten.
   void clearQueue();
 
-  uint8_t ccNumber = 0;  // kCmdCcNumber; 0 = off, only 1-127 send
+  vortrel::Relaxed<uint8_t> ccNumber{0};  // kCmdCcNumber; 0 = off, only 1-127 send
   int8_t lastCCValue = 0;
   int32_t lastOutFrame = -1;
   std::vector<VstMidiEvent> blockQueue;            // capacity reserved at construction

@@ -47,6 +47,8 @@
 #define VORTREL_NUM_PROGRAMS 1
 #define VORTREL_VENDOR_VERSION 1763
 
+struct LfoStepSettings;
+
 // Name tables (defined in Parameters.cpp).
 extern const char* const LFOTimes[39];
 extern const char* const WarpNames[18];
@@ -127,8 +129,12 @@ class LfoDSP : public AudioEffectX {
   void pasteEnv(int g);
   void initClipboard() { graphs.clip.clear(); }
 
-  // ---- LFO phase and rate (LfoPhase.cpp)
+  // ---- LFO phase and rate (LfoPhase.cpp, LfoStep.h)
+  // One step with the settings as they stand and the published tables.
   void ProcessPadLFO();
+  // The settings a step reads, taken once for many steps; tables: graph g's table at g.
+  LfoStepSettings lfoStepSettings(const float* const* tables);
+  void stepLfo(const LfoStepSettings& settings);
   void setFreeLFOTime();
   void CalculateTrigOffset() { clock.calculateTrigOffset(); }
   // The rate multiplier M from Rate, Triplet and Dotted (64 / M quarter notes per cycle).

@@ -157,8 +157,9 @@ TEST_F(LfoPhase, SwingPhaseOffsetAndPulseWidth) {
 TEST_F(LfoPhase, SpeedMultiplierAndGate) {
   LfoDSP* d = e.dsp;
   // Distinct values per table index so the read index shows.
-  for (int g = 0; g < kNumEnvs; g++)
-    for (int i = 0; i < kEnvTableSize; i++) d->graphs.table[g][i] = (float)i;
+  std::vector<float> ramp(kEnvTableSize);
+  for (int i = 0; i < kEnvTableSize; i++) ramp[i] = (float)i;
+  for (int g = 0; g < kNumEnvs; g++) d->graphs.writeTable(g, ramp.data());
   d->clock.speedMult[2] = 16.0;
   d->lanes.graph[kLaneVol] = 2;
   d->setParameter(0, 0.5f);
