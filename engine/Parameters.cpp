@@ -104,7 +104,7 @@ void LfoDSP::getRateName(float rateValue, char* text) {
 void LfoDSP::setParameter(VstInt32 index, float value) {
   // A NaN or infinite value carries no setting; storing it would poison every reader.
   if (!std::isfinite(value)) return;
-  const float v = value;
+  const float v = hostParamValue(index, value);
 
   if (index >= kParamRate && index <= kParamDepthVar) {
     switch (index) {
