@@ -28,7 +28,9 @@ struct LfoClock {
   RelaxedD freePhase{0.0};
   RelaxedD phase{0.0};  // the current LFO phase, 0..1
   RelaxedD trigPos{0.0};
-  double envEnd = 0.0;  // Env mode: beat position where the single cycle ends
+  // Env mode: beat position where the single cycle ends; 0 until a note starts one, so Env mode
+  // before any note holds.
+  double envEnd = 0.0;
   RelaxedD trigPosLessOffset{0.0};
   double blockBeatPos = 0.0;  // beat position of the current block start
   RelaxedF timing{paramDefault(kParamTiming)};
