@@ -392,7 +392,7 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 
   graphs.endRead();
   midiIn.waitingNotes.clear();
-  sendBlockMidiOut();
+  sendBlockMidiOut(frames);
   midiIn.notesQueuedThisBlock = 0;
   midiOut.lastOutFrame = -1;
 

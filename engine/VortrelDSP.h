@@ -161,8 +161,8 @@ class LfoDSP : public AudioEffectX {
   void prepareWaitingNotes(int frames);
   // Queues one controller message under the spacing and queue rules; true when it was queued.
   bool sendMidiOutEvent(int status, int number, int value, int frame);
-  // End of block: hands the queued events to the route and empties the queue.
-  void sendBlockMidiOut();
+  // End of a block of `frames`: hands the queued events to the route and empties the queue.
+  void sendBlockMidiOut(int frames);
 
   // ---- State chunk (StateChunk.cpp)
   VstInt32 setChunk_Old(void* data, VstInt32 byteSize, bool isPreset);
