@@ -367,7 +367,7 @@ static void cutoffDisplay(LfoDSP& d, float c, char* text) {
     const float hz = table->sampleRate * table->halfW[p];
     std::snprintf(text, 32, "%5i", static_cast<int>(truncL(std::floor(hz + 0.5f))));
   } else {
-    const float hz = d.texts.cutoffMapper.setAndGetValue(c);
+    const float hz = d.texts.cutoffMapper.valueAt(c);
     std::snprintf(text, 32, "%5i", static_cast<int>(truncL(hz)));
   }
 }
@@ -509,7 +509,7 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
       case kParamDotted:
       case kParamTriplet: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
       case kParamCutoff: {
-        const float hz = texts.cutoffMapper.setAndGetValue(v);
+        const float hz = texts.cutoffMapper.valueAt(v);
         std::snprintf(s, sizeof(s), "%5i", static_cast<int>(truncL(hz)));
         break;
       }

@@ -187,8 +187,9 @@ void LfoDSP::setProgramName(char* name) {
 
 void LfoDSP::getProgramName(char* name) {
   if (!name) return;
-  std::strncpy(name, programName_, kProgramNameSize - 1);
-  name[kProgramNameSize - 1] = 0;
+  const size_t n = strnlen(programName_, kProgramNameSize - 1);
+  std::memcpy(name, programName_, n);
+  name[n] = 0;
 }
 
 bool LfoDSP::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {
