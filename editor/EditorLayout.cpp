@@ -255,13 +255,19 @@ void LFOGUI::keep(const ControlRow& row, CView* view) {
 }
 
 // The labels, drawn into the background: the system font at 0.032 of the window height, each
-// in a rectangle of the scaled left, top and width and a height of that size, truncated.
+// centred in a rectangle of the scaled left, top and width and a height of that size, truncated.
 void LFOGUI::drawLabels(CDrawContext* context, const LayoutScale& scale) {
   context->setDrawMode(CDrawMode(kAntiAliasing | kNonIntegralMode));
   context->setFont(gSystemFont, scale.labelFontSize(), -1);
   for (const LabelRow& label : windowLayout(kThisBuild).labels) {
     CRect r(scale.x(label.left), scale.y(label.top), 0, 0);
     r.setWidth(scale.x(label.width)).setHeight(scale.labelHeight());
+    // The text is centred in its rectangle, which is as tall as the font is large: grown by
+    // half its height above and below it keeps the same place and the descenders ("g", "p")
+    // and the shadow are not cut off.
+    const double room = std::ceil(r.getHeight() / 2);
+    r.top -= room;
+    r.bottom += room;
     renderText(context, label.text, r, label.align, label.grey ? kGreyCColor : kWhiteCColor);
   }
 }

@@ -1,4 +1,4 @@
-// window_render <resources folder> <out.png> [zoom] [--mfx]
+// window_render <resources folder> <out.png> [zoom]   (window_render_mfx: Vortrel_MFX's window)
 //
 // Renders the editor's whole window with default settings, as the plug-in builds it, into a
 // PNG: the plug-in object is made in this process with an empty presets folder (so no user
