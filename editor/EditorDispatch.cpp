@@ -309,10 +309,10 @@ void LFOGUI::updateGraphViews() {
 // ---- resize and zoom ------------------------------------------------------------------------
 
 // The handle reports 1 with each new point while it is dragged, 0.99 for a default-size click
-// and 0 at the release. The rebuild waits for the timer.
+// and 0 at the release. The rebuild waits for the timer; points that come before it only move
+// its target, so the window ends where the pointer was let go.
 void LFOGUI::resizeDragged(float value) {
   if (value > 0.98f) {
-    if (resizePending) return;
     const int oldW = int(windowWidth.load()), oldH = int(windowHeight.load());
     double w, h;
     if (value >= 0.991f) {
