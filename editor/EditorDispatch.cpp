@@ -340,6 +340,7 @@ void LFOGUI::zoomPicked() {
   auto* menu = static_cast<COptionMenu*>(controls[kTagMainMenu]);
   if (!menu) return;
   const int i = menu->getLastResult();
+  menu->checkEntryAlone(-1);  // a pick is an action, not a state to mark
   if (i >= 0 && i < kZoomSteps) {
     const float width = kZoomWidths[i];
     if (int(width) == int(windowWidth.load())) return;

@@ -102,9 +102,15 @@ void LFOGUI::ParseValueTextFromPopup(const char* text) {
       knob->setValue(*value);
       valueChanged(knob);
     }
-  // Only host parameters are announced to the host; the window's own settings are commands.
-  if (isHostParam(t))
+  if (isHostParam(t)) {
     automate(t, *value);
-  else
-    effect->setParameter(t, *value);
+    return;
+  }
+  // The window's own settings (grid, warp, controller number) are not host parameters: the
+  // value goes through their display as a drag would.
+  if (CControl* display = displayOf(t)) {
+    display->storedButtons = 0;
+    display->setValue(*value);
+    valueChanged(display);
+  }
 }

@@ -339,6 +339,7 @@ void LFOGUI::rebuildWindow() {
   CRect current;
   frame->getSize(current);
   if (w != current.getWidth() || h != current.getHeight()) {
+    updateWindowRect();  // what the host reads back while it sizes its window
     const bool hostAgrees = static_cast<AudioEffectX*>(effect)->sizeWindow((VstInt32)w, (VstInt32)h);
     if (!hostAgrees || !frame->setSize(w, h)) {
       w = builtWidth;

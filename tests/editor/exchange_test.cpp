@@ -12,6 +12,8 @@
 #include "platform/gui/COptionMenu.h"
 #include "views/CParamDisplayVec.h"
 #include "views/GUILFODisplay.h"
+#include "views/GUI_MoskDialog.h"
+#include "views/PopText.h"
 #include "views/GUI_TextHorizSwitch.h"
 #include "views/MyCOptionMenu.h"
 #include "tests/editor/EditorFixture.h"
@@ -237,4 +239,36 @@ TEST_F(EditorFixture, ConfigurationFile) {
   EXPECT_EQ(graph->scopeColorB, CColor(0, 255, 0, 200));
   EXPECT_TRUE(graph->showScope.load());
   EXPECT_EQ(editor->controlOf(kTagWaveformDisplay)->getValue(), 1.0f);
+}
+
+// "Read The Manual..." without the manual in the presets folder says so in the dialog panel
+// instead of opening a viewer on nothing; its OK button takes the panel away.
+TEST_F(Exchange, MissingManualShowsADialog) {
+  auto* menu = static_cast<COptionMenu*>(editor->controlOf(kTagMainMenu));
+  menu->applyPick(menu, vortrel::kMenuReadManual);
+  moskDialog* dialog = editor->getDialog();
+  ASSERT_TRUE(dialog->isAttached());
+  EXPECT_STREQ(dialog->getTitle(), "No manual installed");
+  EXPECT_NE(std::string(dialog->getBody()).find("Vortrel_15_Manual.pdf"), std::string::npos);
+  dialog->setValue(1.0f);
+  editor->valueChanged(dialog);
+  EXPECT_FALSE(dialog->isAttached());
+}
+
+// Zooming and closing with the value-entry field open: every view goes once (the sanitizer
+// build would see a second release).
+TEST_F(Exchange, ZoomAndCloseWithTheFieldOpen) {
+  editor->CreatePopTextField(editor->displayOf(kParamSwing));
+  ASSERT_TRUE(editor->getValueEntry()->isAttached());
+  auto* menu = static_cast<COptionMenu*>(editor->controlOf(kTagMainMenu));
+  menu->applyPick(menu, 8);
+  editor->MyIdle();
+  CRect size;
+  editor->getFrame()->getSize(size);
+  EXPECT_EQ(size, CRect(0, 0, 1416, 686));
+  EXPECT_FALSE(editor->getValueEntry()->isAttached());
+  editor->CreatePopTextField(editor->displayOf(kParamSwing));
+  editor->DoDialog("Title", "Body", 0);
+  closeEditor();
+  EXPECT_FALSE(editor->getFrame());
 }

@@ -122,13 +122,14 @@ TEST_F(EditorWindow, TypedValues) {
     float expected;
   };
   const Case cases[] = {
-      {kParamSwing, false, 1, "50%", 0.5f},       {kParamSwing, false, 1, "200%", 1.0f},
-      {kParamRate, false, 1, "1/4 t", 6 / 14.0f}, {kParamRate, false, 1, "1/256", 12 / 14.0f},
-      {kParamRate, false, 1, "Bar", 4 / 14.0f},   {kParamRate, false, 1, "16 BAR", 0.0f},
-      {kParamRate, false, 1, "8", 24 / 42.0f},    {kParamRate, true, 0, "440", 1.0f},
-      {kParamRate, false, 0, "27.5", 0.5f},       {kParamRate, false, 0, "-30", 0.0f},
-      {kParamSwing, false, 1, "-50", 0.25f},      {kParamPhase, false, 1, "90", 0.25f},
-      {kParamXovFreq, true, 1, "20", 0.0f},
+      {kParamSwing, false, 1, "50%", 0.5f},        {kParamSwing, false, 1, "200%", 1.0f},
+      {kParamRate, false, 1, "1/4 t", 6 / 14.0f},  {kParamRate, false, 1, "1/256", 12 / 14.0f},
+      {kParamRate, false, 1, "Bar", 4 / 14.0f},    {kParamRate, false, 1, "16 BAR", 0.0f},
+      {kParamRate, false, 1, "8", 24 / 42.0f},     {kParamRate, true, 0, "440", 1.0f},
+      {kParamRate, false, 0, "27.5", 0.5f},        {kParamRate, false, 0, "-30", 0.0f},
+      {kParamSwing, false, 1, "-50", 0.25f},       {kParamPhase, false, 1, "90", 0.25f},
+      {kParamXovFreq, true, 1, "20", 0.0f},        {kCmdGridSize, false, 1, "16", 1.0f},
+      {kCmdShownGraphWarp, false, 1, "50%", 0.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -138,6 +139,11 @@ TEST_F(EditorWindow, TypedValues) {
     ASSERT_TRUE(control);
     EXPECT_NEAR(typeInto(control, c.tag, c.text), c.expected, 1e-6);
   }
+  // The grid and the shown graph's warp went through their displays: the view's grid, and the
+  // host told of graph 1's warp.
+  EXPECT_EQ(editor->getGraphView()->gridSize, 16);
+  EXPECT_EQ(vhost::stubHost().automation.back().first, warpParam(0));
+  EXPECT_FLOAT_EQ(effect->getParameter(warpParam(0)), 0.5f);
   // A frequency typed for the cutoff (type 0) reads back as the same frequency.
   effect->setParameter(kParamFilterType, 0.0f);
   const float cutoff = typeInto(editor->controlOf(kParamCutoff), kParamCutoff, "1000");
