@@ -76,17 +76,18 @@ struct Stage {
   LFOGUI* editor = nullptr;
 };
 
-Stage& stage() {
+// The stage, or null with the benchmark skipped.
+Stage* stage(benchmark::State& state) {
   static Stage s;
-  return s;
+  if (s.ok()) return &s;
+  state.SkipWithError("no X server");
+  return nullptr;
 }
 
 void BM_OpenToFirstPaint(benchmark::State& state) {
-  Stage& s = stage();
-  if (!s.ok()) {
-    state.SkipWithError("no X server");
-    return;
-  }
+  Stage* stagePtr = stage(state);
+  if (!stagePtr) return;
+  Stage& s = *stagePtr;
   for (auto _ : state) {
     s.open();
     state.PauseTiming();
@@ -97,11 +98,9 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomRebuildTo200(benchmark::State& state) {
-  Stage& s = stage();
-  if (!s.ok()) {
-    state.SkipWithError("no X server");
-    return;
-  }
+  Stage* stagePtr = stage(state);
+  if (!stagePtr) return;
+  Stage& s = *stagePtr;
   s.open();
   auto pick = [&](int row) {
     auto* menu = static_cast<VSTGUI::COptionMenu*>(s.editor->controlOf(kTagMainMenu));
@@ -121,11 +120,9 @@ void BM_ZoomRebuildTo200(benchmark::State& state) {
 BENCHMARK(BM_ZoomRebuildTo200)->Unit(benchmark::kMillisecond);
 
 void BM_IdleFrameWithAudioAndScopes(benchmark::State& state) {
-  Stage& s = stage();
-  if (!s.ok()) {
-    state.SkipWithError("no X server");
-    return;
-  }
+  Stage* stagePtr = stage(state);
+  if (!stagePtr) return;
+  Stage& s = *stagePtr;
   s.dsp->scope.waveformDisplay = 1;
   s.effect->setParameter(kParamDepthCut, 1.0f);
   s.open();

@@ -3,18 +3,12 @@
 // real input. On graph 0 the first eight points travel to the host as automation of their
 // parameters, each value inside a begin/end pair; on any other graph the whole graph goes into
 // the engine without automation.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <atomic>
 #include <cmath>
 #include <thread>
 
-#include "host/VstHost.h"
-#include "tests/gui/TempDir.h"
-#include "tests/plugin/bundle_fixture.h"
 // Xlib's macros clash with names above, so they come last.
-#include "tests/gui/HostWindowTest.h"
+#include "tests/plugin/editor_host_fixture.h"
 #include <X11/extensions/XTest.h>
 
 namespace {
@@ -24,19 +18,11 @@ constexpr int kGraphLeft = 145, kGraphTop = 30, kGraphW = 388, kGraphH = 240;
 // The graph selector: 12 segments of 19 pixels from (143, 8).
 constexpr int kSelectorLeft = 143, kSelectorTop = 8, kSegment = 19;
 
-class EditorGraphEdit : public HostWindowTest<::testing::TestWithParam<const char*>> {
+class EditorGraphEdit : public EditorHostTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(home.ok());
-    setenv("HOME", home.str().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    openHostWindow(900, 500, 0xFFFFFF);
+    openEditor(1);  // graph 0's points follow their parameters from the first block
     if (!display) return;
-    plugin = bundles::load(GetParam());
-    ASSERT_TRUE(plugin);
-    vhost::AudioBuffers buffers(2, 2, 256);
-    plugin->process(buffers);  // graph 0's points follow their parameters from the first block
-    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(hostWindow)));
     audio = std::thread([this] {
       vhost::AudioBuffers b(2, 2, 256);
       b.fillInput(0.1f);
@@ -49,9 +35,7 @@ class EditorGraphEdit : public HostWindowTest<::testing::TestWithParam<const cha
   }
   void TearDown() override {
     stopAudio();
-    if (plugin) plugin->editorClose();
-    plugin.reset();
-    HostWindowTest::TearDown();
+    EditorHostTest::TearDown();
   }
   void idle(int passes = 5) {
     for (int i = 0; i < passes; ++i) {
@@ -108,8 +92,6 @@ class EditorGraphEdit : public HostWindowTest<::testing::TestWithParam<const cha
     y = kGraphTop + int(std::lround((1.0f - plugin->getParameter(42 + 3 * k)) * kGraphH));
   }
 
-  TempDir home;
-  std::unique_ptr<vhost::Plugin> plugin;
   std::thread audio;
   std::atomic<bool> stop{false};
 };

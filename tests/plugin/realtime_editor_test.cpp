@@ -2,38 +2,20 @@
 // editor from inside the plug-in's audio calls (every parameter change is echoed to it), and
 // there too nothing allocates, frees or locks. The window idles between the blocks as a host's
 // user-interface thread would.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <cmath>
+#include <string>
 #include <vector>
 
-#include "host/VstHost.h"
-#include "tests/gui/TempDir.h"
-#include "tests/plugin/bundle_fixture.h"
 // Xlib last.
-#include "tests/gui/HostWindowTest.h"
+#include "tests/plugin/editor_host_fixture.h"
 
 namespace {
 
-class RealtimeWithEditor : public HostWindowTest<::testing::TestWithParam<const char*>> {
+class RealtimeWithEditor : public EditorHostTest {
  protected:
   void SetUp() override {
     if (!vhost::realtimeWatchAvailable()) GTEST_SKIP() << "sanitizer build: allocator not interposed";
-    ASSERT_TRUE(home.ok());
-    setenv("HOME", home.str().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    openHostWindow(900, 500, 0);
-    if (!display) return;
-    plugin = bundles::load(GetParam());
-    ASSERT_TRUE(plugin);
-    ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(hostWindow)));
-    plugin->editorIdle();
-  }
-  void TearDown() override {
-    if (plugin) plugin->editorClose();
-    plugin.reset();
-    HostWindowTest::TearDown();
+    openEditor();
   }
   void block(const std::vector<VstMidiEvent>& events = {}) {
     vhost::AudioBuffers buf(2, 2, 256);
@@ -46,9 +28,6 @@ class RealtimeWithEditor : public HostWindowTest<::testing::TestWithParam<const 
     return std::to_string(c.allocations) + " allocations, " + std::to_string(c.frees) + " frees, " +
            std::to_string(c.mutexLocks) + " mutex locks";
   }
-
-  TempDir home;
-  std::unique_ptr<vhost::Plugin> plugin;
 };
 
 }  // namespace
