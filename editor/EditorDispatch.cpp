@@ -244,13 +244,18 @@ void LFOGUI::pushGraph() {
   const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
   graphView->RenderShape();  // also holds lastIndex to 1..63
   dsp->graphs.count[g] = graphView->lastIndex;
-  std::memcpy(dsp->graphs.table[g], graphView->cycle, sizeof(float) * kEnvTableSize);
+  writeEngineTable(g);
   const float sx = (float)(double(kEnvTableSize) / graphWidth), sy = (float)(1.0 / graphHeight);
   for (int i = 0; i < kChunkEnvPoints; ++i) {
     dsp->graphs.curve[g][i] = graphView->curves[i];
     dsp->graphs.pos[g][i] = graphView->points[i].x * sx;
     dsp->graphs.level[g][i] = graphView->points[i].y * sy;
   }
+}
+
+// The view's rendering becomes graph g's table; the audio thread reads it from its next sample.
+void LFOGUI::writeEngineTable(int g) {
+  std::memcpy(dsp->graphs.table[g], graphView->cycle, sizeof(float) * kEnvTableSize);
 }
 
 // The shown graph from the engine into the view. The engine's count is held to what the view
@@ -270,7 +275,7 @@ void LFOGUI::updateEnvFromDSP(bool pullOnly) {
   graphView->points[n].y = graphView->points[0].y;
   graphView->MakeEnvHandle(n);
   graphView->RenderShape();
-  if (!pullOnly) std::memcpy(dsp->graphs.table[g], graphView->cycle, sizeof(float) * kEnvTableSize);
+  if (!pullOnly) writeEngineTable(g);
   graphView->invalid();
 }
 

@@ -108,11 +108,14 @@ void LFOGUI::setWindowSize(WindowSize size) {
   windowHeight = capped(size.height, windowHeight.load());
 }
 
+// A stored size is adopted as its magnitude (the window-size notification); until then a
+// negative one from a chunk opens no window of negative size.
 void LFOGUI::updateWindowRect() {
+  auto side = [](double v) { return static_cast<VstInt16>(std::clamp(std::fabs(v), 1.0, kLargestWindowSide)); };
   windowRect.top = 0;
   windowRect.left = 0;
-  windowRect.bottom = static_cast<VstInt16>(windowHeight.load());
-  windowRect.right = static_cast<VstInt16>(windowWidth.load());
+  windowRect.bottom = side(windowHeight.load());
+  windowRect.right = side(windowWidth.load());
 }
 
 bool LFOGUI::getRect(ERect** r) {

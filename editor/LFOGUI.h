@@ -178,6 +178,7 @@ class LFOGUI : public AEffGUIEditor,
   // ---- dispatch helpers (EditorDispatch.cpp)
   void graphEdited();
   void pushGraph();
+  void writeEngineTable(int g);
   void automatePoint(int k);
   void resizeDragged(float value);
   void zoomPicked();
