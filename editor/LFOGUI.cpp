@@ -1,74 +1,511 @@
 #include "editor/LFOGUI.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "engine/ParamIndex.h"
+#include "editor/VortrelConfig.h"
+#include "editor/browser/BrowserNames.h"
 #include "engine/VortrelDSP.h"
-#include "views/Palette.h"
+#include "platform/gui/COptionMenu.h"
+#include "views/CParamDisplayVec.h"
+#include "views/GUILFODisplay.h"
+#include "views/GUI_MoskDialog.h"
+#include "views/GUI_SmallControls.h"
+#include "views/GUI_WaveformOverview.h"
+#include "views/MyCOptionMenu.h"
+#include "views/PopText.h"
+#if !VORTREL_MIDI_EFFECT
+#include "editor/plot/FilterPlotFeed.h"
+#endif
+
+using namespace VSTGUI;
+using namespace vortrel;
+
+const char* const LFOGUI::kMakerAddress = "";
+
+namespace {
+
+constexpr uint32 kTimerCreated = 240, kTimerClosed = 150;
+constexpr int kResizeHandleSide = 12;  // when its bitmap is missing
+constexpr int kNameTicks = 500;
+constexpr double kLargestWindowSide = 8000;
+constexpr const char* kManualName = "Vortrel_15_Manual.pdf";
+
+}  // namespace
+
+// ---- construction ---------------------------------------------------------------------------
 
 LFOGUI::LFOGUI(void* effect)
     : AEffGUIEditor(static_cast<AudioEffect*>(static_cast<LfoDSP*>(effect))),
       dsp(static_cast<LfoDSP*>(effect)),
-      windowWidth(708.0),
-      windowHeight(343.0),
-      gridOpacity(0),
-      controlsOpen(false),
-      graphRefreshPending(false),
-      resizePending(false) {
+      browser(*this, PresetBrowser::EngineFields{dsp->exchange.browserPos, dsp->exchange.presetName,
+                                                 dsp->exchange.lastPresetPath, dsp->exchange.lastShapePath}) {
   std::memset(pathBuffer, 0, sizeof(pathBuffer));
-  std::memset(basePath, 0, sizeof(basePath));
-  // The base class has registered this object as the plug-in's editor; the engine gets it
-  // as its link.
+  // The base class has registered this object as the plug-in's editor; the engine gets it as
+  // its link.
   dsp->attachEditor(this);
-  // The configured window size, kept within what the layout can show.
+  setKnobMode(2);
+  for (int32_t& p : dsp->exchange.browserPos) p = -1;
+#if !VORTREL_MIDI_EFFECT
+  plotFeed = std::make_unique<FilterPlotFeed>();
+#endif
+  resizeBitmap = new CBitmap(CResourceDescription(kResizeHandleBitmap));
+  timer = new CVSTGUITimer(static_cast<CBaseObject*>(this), kTimerCreated, false);
+  readConfiguration();
+  // The configured size, kept within what the layout can show.
   const int w = dsp->config.windowWidth;
   const int h = dsp->config.windowHeight;
-  windowWidth = (w <= 575 || w > 8000) ? 708.0 : w;
-  windowHeight = (h <= 283 || h > 8000) ? 343.0 : h;
+  windowWidth = (w <= 575 || w > kLargestWindowSide) ? 708.0 : w;
+  windowHeight = (h <= 283 || h > kLargestWindowSide) ? 343.0 : h;
   updateWindowRect();
 }
 
+LFOGUI::~LFOGUI() {
+  if (frame) close();
+  timer->forget();
+  resizeBitmap->forget();
+  if (dsp->editorLink() == this) dsp->attachEditor(nullptr);
+}
+
+// The configuration file in the presets folder: the engine keeps its values, the editor the
+// grid's opacity. A default preset loads at once.
+void LFOGUI::readConfiguration() {
+  VortrelConfig config;
+  if (!readVortrelConfig(browser.basePath(), config)) return;
+  EngineConfig& e = dsp->config;
+  e.ccSpacing = config.midiSpacing;
+  e.midiFileChangesOnly = config.midiChangeOnly;
+  dsp->scope.waveformDisplay = config.waveformDisplay;
+  e.timerPeriodMs = config.timerPeriod;
+  e.notesOnlyChooseGraphs = config.noteHandling;
+  e.windowWidth = config.windowWidth;
+  e.windowHeight = config.windowHeight;
+  std::copy(std::begin(config.colors), std::end(config.colors), std::begin(e.scopeColors));
+  e.notesNeedRetrigger = config.noteHandling2;
+  gridOpacity = config.gridOpacity;
+  if (config.hasDefaultPreset) {
+    copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), config.defaultPresetPath, sizeof(pathBuffer) - 1);
+    effect->setParameter(kCmdLoadPreset, 1.0f);
+  }
+}
+
+// ---- window size ----------------------------------------------------------------------------
+
+EditorLink::WindowSize LFOGUI::windowSize() const { return {windowWidth.load(), windowHeight.load()}; }
+
+// From a loaded chunk, on the thread that loads it: the size is used at the next opening, or
+// adopted by the window-size notification.
+void LFOGUI::setWindowSize(WindowSize size) {
+  auto capped = [](double v, double old) {
+    if (!std::isfinite(v)) return old;
+    return std::clamp(v, -kLargestWindowSide, kLargestWindowSide);
+  };
+  windowWidth = capped(size.width, windowWidth.load());
+  windowHeight = capped(size.height, windowHeight.load());
+}
+
+// A stored size is adopted as its magnitude (the window-size notification); until then a
+// negative one from a chunk opens no window of negative size.
 void LFOGUI::updateWindowRect() {
+  auto side = [](double v) { return static_cast<VstInt16>(std::clamp(std::fabs(v), 1.0, kLargestWindowSide)); };
   windowRect.top = 0;
   windowRect.left = 0;
-  windowRect.bottom = static_cast<VstInt16>(windowHeight);
-  windowRect.right = static_cast<VstInt16>(windowWidth);
+  windowRect.bottom = side(windowHeight.load());
+  windowRect.right = side(windowWidth.load());
 }
 
-bool LFOGUI::getRect(ERect** rect) {
-  if (!rect) return false;
-  updateWindowRect();
-  *rect = &windowRect;
+bool LFOGUI::getRect(ERect** r) {
+  if (!r) return false;
+  // An open window reports the size it was built at; a closed one the size it will open at.
+  if (!frame) updateWindowRect();
+  *r = &windowRect;
   return true;
 }
 
-LFOGUI::~LFOGUI() {}
+// ---- open and close -------------------------------------------------------------------------
 
-void LFOGUI::setWindowSize(WindowSize size) {
-  windowWidth = size.width;
-  windowHeight = size.height;
-}
-
-bool LFOGUI::open(void* ptr) {
+bool LFOGUI::open(void* systemWindow) {
   if (frame) close();
-  AEffGUIEditor::open(ptr);
+  AEffGUIEditor::open(systemWindow);
   updateWindowRect();
   rect = windowRect;
-  frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, (int)windowWidth, (int)windowHeight), this);
-  frame->setBackgroundColor(LFOBGColor);
+  const CRect size(0, 0, windowRect.right, windowRect.bottom);
+  frame = new CFrame(size, this);
+  frame->setBackgroundColor(kBlackCColor);
   // Without an X server the frame stays offscreen; the host still gets an editor to idle.
-  frame->open(ptr);
+  frame->open(systemWindow);
+  frame->registerMouseObserver(this);
+  if (kThisBuild == Variant::AudioEffect) makeFilterSubmenus();
+  openControls(size, frame);
+  browser.attachMenus(static_cast<COptionMenu*>(controls[kCmdLoadPreset]),
+                      static_cast<COptionMenu*>(controls[kCmdLoadShape]), this);
+  browser.openMenus();
+  controlsOpen = true;
+  setPresetMenuTitle();
+  placeResizeHandle();
   return true;
 }
 
 void LFOGUI::close() {
+  if (!frame) {
+    AEffGUIEditor::close();
+    return;
+  }
+  timer->setFireTime(kTimerClosed);
   controlsOpen = false;
+  // An open menu closes with no pick before its controls go.
+  if (frame->getOpenMenu()) frame->closePopupMenu();
+  browser.releaseMenus();
+  destroyStuff();
+  releaseFilterSubmenus();
+  removeResizeHandle();
+  frame->unregisterMouseObserver(this);
+  frame->removeAll(true);
   AEffGUIEditor::close();
+  skins.releaseBitmaps();
 }
 
-void LFOGUI::setParameter(int index, float value) {
-  // Without a window there is nothing to refresh. Graph-0 automation only marks the graph for
-  // the next idle; the window-size notification needs nothing while the size lives in
-  // windowWidth and windowHeight.
-  if (index == kNotifyGraph0Automated) graphRefreshPending = true;
+void LFOGUI::makeFilterSubmenus() {
+  char name[LfoDSP::kTextBound + 8];
+  for (int k = 0; k < kFilterSubmenuCount; ++k) {
+    filterSubmenus[k] = new COptionMenu(CRect(0, 0, 0, 0), this, kParamFilterType, nullptr, nullptr, 1025);
+    const int end = k + 1 < kFilterSubmenuCount ? FilterSubMenuOffsets[k + 1] : kFilterTypeCount;
+    for (int j = FilterSubMenuOffsets[k]; j < end; ++j) {
+      effect->setParameter(kCmdFilterTypeToName, j * kFilterTypeValueStep);
+      name[0] = 0;
+      effect->getParameterDisplay(kTextFilterTypeName, name);
+      filterSubmenus[k]->addEntry(name);
+    }
+  }
+}
+
+void LFOGUI::releaseFilterSubmenus() {
+  for (COptionMenu*& m : filterSubmenus) {
+    if (!m) continue;
+    m->removeAllEntry();
+    m->forget();
+    m = nullptr;
+  }
+}
+
+void LFOGUI::placeResizeHandle() {
+  removeResizeHandle();
+  if (!frame) return;
+  const double bw = resizeBitmap->isLoaded() ? resizeBitmap->getWidth() : kResizeHandleSide;
+  const double bh = resizeBitmap->isLoaded() ? resizeBitmap->getHeight() : kResizeHandleSide;
+  const double w = windowRect.right, h = windowRect.bottom;
+  resizeHandle = new ResizeControl(CRect(w - bw, h - bh, w, h), this, kNotifyWindowSize,
+                                   resizeBitmap->isLoaded() ? resizeBitmap : nullptr, CPoint(0, 0));
+  resizeHandle->setWantsFocus(false);
+  resizeHandle->textEntryAllowed = false;
+  frame->addView(resizeHandle);
+  handleNeedsPlacing = false;
+}
+
+void LFOGUI::removeResizeHandle() {
+  if (!resizeHandle) return;
+  if (frame && resizeHandle->isAttached())
+    frame->removeView(resizeHandle, true);
+  else
+    resizeHandle->forget();
+  resizeHandle = nullptr;
+}
+
+// Releases the views of the layout. The value-entry field and the dialog leave the frame first,
+// so that each view goes exactly once, whatever was open.
+void LFOGUI::destroyStuff() {
+  timer->stop();
+  if (popup && popup->isAttached()) {
+    popup->looseFocus();
+    frame->removeView(popup, false);
+  }
+  if (dialog && dialog->isAttached()) frame->removeView(dialog, false);
+  if (graphBox) graphBox->removeAll(false);
+  if (mainBox) mainBox->removeAll(false);
+  for (CView* v : createdViews) v->forget();
+  createdViews.clear();
+  if (graphBox && mainBox && graphBox->isAttached()) mainBox->removeView(graphBox, false);
+  if (mainBox && frame && mainBox->isAttached()) frame->removeView(mainBox, false);
+  if (graphBox) graphBox->forget();
+  if (mainBox) mainBox->forget();
+  graphBox = mainBox = nullptr;
+  std::fill(std::begin(controls), std::end(controls), nullptr);
+  std::fill(std::begin(displays), std::end(displays), nullptr);
+  std::fill(std::begin(meters), std::end(meters), nullptr);
+  graphView = nullptr;
+  plotView = nullptr;
+  popup = nullptr;
+  dialog = nullptr;
+}
+
+// ---- idle -----------------------------------------------------------------------------------
+
+void LFOGUI::idle() {
+  if (!frame) return;
+  if (controlsOpen) {
+    applyNotifications();
+    if (graphRefreshPending && graphView) {
+      updateEnvFromDSP(true);
+      graphView->plotDirty = true;
+      graphView->invalid();
+    }
+    graphRefreshPending = false;
+    feedMeters();
+    if (plotView && plotView->isAttached())
+      feedPlot();
+    else
+      feedGraphView();
+    if (handleNeedsPlacing && !resizeDragging) placeResizeHandle();
+  }
+  if (!isInIdle()) AEffGUIEditor::idle();
+}
+
+void LFOGUI::feedMeters() {
+  for (int lane = 0; lane < kNumLanes; ++lane)
+    if (meters[lane]) meters[lane]->setValue(dsp->audio.laneOutput(lane));
+}
+
+// The playhead, the output marker and the scope samples that arrived since the last idle; the
+// copy stays 256 samples behind the engine's write index.
+void LFOGUI::feedGraphView() {
+  if (!graphView) return;
+  const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
+  const float level = dsp->lfo.graphValue[g];
+  const double position = dsp->clock.displayPos;
+  bool changed = false;
+  if (graphView->outputLevel.exchange(level) != level) changed = true;
+  if (graphView->lfoPosition.exchange(position) != position) changed = true;
+  if (graphView->showScope) {
+    const int written = std::clamp<int>(dsp->scope.outLast, 0, kEnvTableSize - 1);
+    const int target = written < 256 ? written - 256 + kEnvTableSize : written - 256;
+    auto copy = [&](int from, int to) {
+      if (to <= from) return;
+      std::memcpy(graphView->scopeA + from, dsp->scope.out + from, sizeof(float) * size_t(to - from));
+      std::memcpy(graphView->scopeB + from, dsp->scope.in + from, sizeof(float) * size_t(to - from));
+      changed = true;
+    };
+    if (scopeReadIndex > target) {
+      copy(scopeReadIndex, kEnvTableSize);
+      scopeReadIndex = 0;
+    }
+    copy(scopeReadIndex, target);
+    scopeReadIndex = target;
+  }
+  if (changed) graphView->setDirty(true);
+}
+
+void LFOGUI::feedPlot() {
+#if !VORTREL_MIDI_EFFECT
+  float latest[FilterPlotFeed::kNumParams];
+  for (int i = 0; i < FilterPlotFeed::kNumParams; ++i) latest[i] = dsp->getRecentFilterParam(i);
+  auto value = [&](int tag) { return controls[tag] ? controls[tag]->getValue() : dsp->getParameter(tag); };
+  const FilterPlotFeed::Controls c{latest,
+                                   value(kParamFilterOn) != 0.0f,
+                                   dsp->getParameter(kParamFilterType),
+                                   value(kParamCutoff),
+                                   value(kParamResonance),
+                                   value(kParamDrive),
+                                   value(kParamFilterVar),
+                                   value(kParamFilterMix)};
+  if (plotFeed->idle(c, plotView->getInputValues(), plotView->getPixelCount())) {
+    plotView->setColorSet(plotFeed->colorSet());
+    plotView->setNewData();
+    plotView->invalid();
+  }
+#endif
+}
+
+void LFOGUI::MyIdle() {
+  if (!frame || !controlsOpen) return;
+  if (resizePending) {
+    resizePending = false;
+    rebuildWindow();
+  }
+  if (graphView && graphView->isAttached() && graphView->nameCounter > 0) {
+    graphView->nameCounter--;
+    if (graphView->nameCounter == 0) graphView->invalid();
+  }
+}
+
+// The host is asked for the new size first: a host that refuses it keeps the window at the
+// size it had, rebuilt and working.
+void LFOGUI::rebuildWindow() {
+  timer->stop();
+  controlsOpen = false;
+  browser.detachMenus();
+  destroyStuff();
+  double w = std::floor(windowWidth.load()), h = std::floor(windowHeight.load());
+  CRect current;
+  frame->getSize(current);
+  if (w != current.getWidth() || h != current.getHeight()) {
+    updateWindowRect();  // what the host reads back while it sizes its window
+    const bool hostAgrees = static_cast<AudioEffectX*>(effect)->sizeWindow((VstInt32)w, (VstInt32)h);
+    if (!hostAgrees || !frame->setSize(w, h)) {
+      w = builtWidth;
+      h = builtHeight;
+      windowWidth = w;
+      windowHeight = h;
+      frame->setSize(w, h);
+    }
+  }
+  updateWindowRect();
+  rect = windowRect;
+  std::fputs("\n about to open controls", stderr);
+  openControls(CRect(0, 0, windowRect.right, windowRect.bottom), frame);
+  browser.reattachMenus(static_cast<COptionMenu*>(controls[kCmdLoadPreset]),
+                        static_cast<COptionMenu*>(controls[kCmdLoadShape]));
+  std::fputs("\n about to getallfromprocess for resize", stderr);
+  controlsOpen = true;
+  setPresetMenuTitle();
+  handleNeedsPlacing = true;
+}
+
+void LFOGUI::startTimer() {
+  int period = dsp->config.timerPeriodMs;
+  if (period <= 0) period = 4;
+  if (period >= 1000) period = 50;
+  dsp->config.timerPeriodMs = period;
+  timer->setFireTime(static_cast<uint32>(period));
+  timer->start();
+}
+
+void LFOGUI::setPresetMenuTitle() {
+  auto* menu = static_cast<MyCOptionMenu*>(controls[kCmdLoadPreset]);
+  if (!menu) return;
+  char title[33];
+  browser.presetMenuTitle(title, sizeof(title));
+  menu->setCaption(title);
+  menu->invalid();
+}
+
+// ---- messages -------------------------------------------------------------------------------
+
+CMessageResult LFOGUI::notify(CBaseObject* sender, IdStringPtr message) {
+  if (message == CVSTGUITimer::kMsgTimer || (message && !std::strcmp(message, CVSTGUITimer::kMsgTimer))) {
+    MyIdle();
+    return kMessageNotified;
+  }
+  if (browser.fileSelectorEnded(sender, message)) {
+    setPresetMenuTitle();
+    return kMessageNotified;
+  }
+  return kMessageUnknown;
+}
+
+// A click anywhere while the value-entry field is open closes it (its text is taken only when
+// Return was pressed) and reaches no view.
+CMouseEventResult LFOGUI::onMouseDown(CFrame* f, const CPoint& where, const CButtonState& buttons) {
+  if (!popup || !popup->isAttached()) return kMouseEventNotHandled;
+  popup->looseFocus();
+  if (popup && popup->isAttached()) f->removeView(popup, false);
+  return kMouseEventHandled;
+}
+
+// ---- the browser's host ---------------------------------------------------------------------
+
+void LFOGUI::loadFile(BrowserType type, const char* path) {
+  copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), path, sizeof(pathBuffer) - 1);
+  effect->setParameter(type == kShapeBrowser ? kCmdLoadShape : kCmdLoadPreset, 1.0f);
+}
+
+void LFOGUI::showFileName(const char* name) {
+  if (!graphView) return;
+  copyUtf8Bounded(graphView->nameText, sizeof(graphView->nameText), name, 30);
+  graphView->nameCounter = kNameTicks;
+  graphView->invalid();
+}
+
+void LFOGUI::saveFile(BrowserType type, const char* path) {
+  if (type == kShapeBrowser)
+    dsp->SaveShape_New(path);
+  else
+    dsp->SavePreset(path);
+}
+
+// The manual lies in the presets folder; without it a viewer would open on nothing.
+void LFOGUI::showManualMissing() {
+  char text[kPathSize + 64];
+  std::snprintf(text, sizeof(text), "%s is not in the presets folder %s", kManualName, browser.basePath());
+  DoDialog("No manual installed", text, 0);
+}
+
+bool LFOGUI::manualInstalled() const {
+  char path[kPathSize];
+  const int n = std::snprintf(path, sizeof(path), "%s%s", browser.basePath(), kManualName);
+  struct stat st;
+  return n > 0 && n < int(sizeof(path)) && stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// ---- the dialog panel -----------------------------------------------------------------------
+
+void LFOGUI::DoDialog(const char* title, const char* text, int action) {
+  if (!controlsOpen || !dialog) return;
+  if (dialog->isAttached()) {
+    std::fprintf(stderr, "\n DIALOG ALREADY SHOWING!, can't display this: %s, %s", title, text);
+    return;
+  }
+  if (dialog->getHeight() < 48) return;
+  dialog->setDialogText(title, text);
+  dialog->setDialogStyle(action > 0 ? 1 : 0);
+  frame->addView(dialog);
+  if (action > 0) dialogAction = action;
+}
+
+void LFOGUI::TripDialog(const char* title, const char* text, const char* buttonText, int action) {
+  if (!controlsOpen || !dialog) return;
+  if (dialog->isAttached()) {
+    std::fprintf(stderr, "\n  DIALOG ALREADY SHOWING!, can't display this: %s, %s", title, text);
+    return;
+  }
+  dialog->setThirdLabel(buttonText);
+  dialog->setDialogText(title, text);
+  dialog->setDialogStyle(2);
+  frame->addView(dialog);
+  if (action > 0) dialogAction = action;
+}
+
+void LFOGUI::DialogNotifier(int answer) {
+  const int action = dialogAction;
+  dialogAction = 0;
+  if (answer == 1 && action == 4) openMakerAddress();
+}
+
+void LFOGUI::openMakerAddress() {
+  if (kMakerAddress[0]) browser.openWithDesktop(kMakerAddress);
+}
+
+// Kinds 0-10: rate, swing, shown graph, PWM, the cutoff, resonance, volume and pan depths,
+// phase, controller number, free running.
+float LFOGUI::getLFOVal(int kind) {
+  switch (kind) {
+    case 0: return dsp->getParameter(kParamRate);
+    case 1: return dsp->getParameter(kParamSwing);
+    case 2: return float(dsp->graphs.shown);
+    case 3: return dsp->getParameter(kParamPwm);
+    case 4: return dsp->getParameter(kParamDepthCut);
+    case 5: return dsp->getParameter(kParamDepthRes);
+    case 6: return dsp->getParameter(kParamDepthVol);
+    case 7: return dsp->getParameter(kParamDepthPan);
+    case 8: return dsp->getParameter(kParamPhase);
+    case 9: return float(dsp->midiOut.ccNumber);
+    case 10: return dsp->lfo.freeRunning ? 1.0f : 0.0f;
+    default: return 0.0f;
+  }
+}
+
+float LFOGUI::getLFODefault(int kind) {
+  switch (kind) {
+    case 0:
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7: return 0.5f;
+    default: return 0.0f;
+  }
 }

@@ -29,7 +29,12 @@ VortrelDSPEdit::VortrelDSPEdit(audioMasterCallback audioMaster) : LfoDSP(audioMa
   resume();
 }
 
-VortrelDSPEdit::~VortrelDSPEdit() {}
+// The editor goes first, while the engine it refers to is still whole.
+VortrelDSPEdit::~VortrelDSPEdit() {
+  AEffEditor* editor = getEditor();
+  setEditor(nullptr);
+  delete editor;
+}
 
 void VortrelDSPEdit::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;  // the engine ignores it; so does the editor

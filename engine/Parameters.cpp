@@ -354,22 +354,20 @@ void LfoDSP::getParameterName(VstInt32 index, char* text) {
   if (d && d->name) copyText(text, d->name);
 }
 
-// Display text of the cutoff: table-driven types show the pitch row's frequency at the second
-// table's rate, the state-variable types the mapper's frequency.
-static void cutoffDisplay(LfoDSP& d, float c, char* text) {
-  const long t = truncL(d.audio.filterType * 92.0f + 0.5f);
-  if (t > 2) {
-    float x = 8192.0f * c + 8192.0f;
+long LfoDSP::displayedHz(VstInt32 index, float v) {
+  if (index == kParamXovFreq) return truncL(xovFrequency(v) + 0.5f);
+  if (index != kParamCutoff) return 0;
+  // Table-driven types show the pitch row's frequency at the second table's rate, the
+  // state-variable types the mapper's frequency.
+  if (truncL(audio.filterType * 92.0f + 0.5f) > 2) {
+    float x = 8192.0f * v + 8192.0f;
     if (!(x >= 0.0f)) x = 0.0f;
     if (x > 24575.0f) x = 24575.0f;
     const int p = static_cast<int>(x + 0.5f);
-    const VGlobalCoeffs* table = d.texts.cutoffTable.load();
-    const float hz = table->sampleRate * table->halfW[p];
-    std::snprintf(text, 32, "%5i", static_cast<int>(truncL(std::floor(hz + 0.5f))));
-  } else {
-    const float hz = d.texts.cutoffMapper.valueAt(c);
-    std::snprintf(text, 32, "%5i", static_cast<int>(truncL(hz)));
+    const VGlobalCoeffs* table = texts.cutoffTable.load();
+    return truncL(std::floor(table->sampleRate * table->halfW[p] + 0.5f));
   }
+  return truncL(texts.cutoffMapper.valueAt(v));
 }
 
 void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
@@ -409,7 +407,9 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
       case kParamBpmSync: std::strcpy(s, lfo.freeRunning ? "Free" : "Beat"); break;
       case kParamDotted: std::strcpy(s, lfo.dotted ? "Yes " : "No  "); break;
       case kParamTriplet: std::strcpy(s, lfo.triplet ? "Yes " : "No  "); break;
-      case kParamCutoff: cutoffDisplay(*this, audio.cutoff, s); break;
+      case kParamCutoff:
+        std::snprintf(s, sizeof(s), "%5i", static_cast<int>(displayedHz(kParamCutoff, audio.cutoff)));
+        break;
       case kParamResonance:
         std::snprintf(s, sizeof(s), "%3i", static_cast<int>(truncL(audio.resonance * 100.0f)));
         break;
@@ -434,7 +434,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
       case kParamXovOn: std::strcpy(s, onOff(audio.xov.on)); break;
       case kParamXovInvert: std::strcpy(s, audio.xov.invert ? "HF_PROC" : "LF_PROC"); break;
       case kParamXovFreq:
-        std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(audio.xov.freq) + 0.5f)));
+        std::snprintf(s, sizeof(s), "%i", static_cast<int>(displayedHz(kParamXovFreq, audio.xov.freq)));
         break;
       case kNotifyFilterTypeChanged:
         if (texts.typeNamer)
@@ -533,7 +533,7 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
         if (!texts.typeNamer) return;
         texts.typeNamer->getParamInInfo(2, v / 92.0f, s);
         break;
-      case kParamXovFreq: std::snprintf(s, sizeof(s), "%i", static_cast<int>(truncL(xovFrequency(v) + 0.5f))); break;
+      case kParamXovFreq: std::snprintf(s, sizeof(s), "%i", static_cast<int>(displayedHz(kParamXovFreq, v))); break;
       case kNotifyFilterTypeChanged:
         if (texts.typeNamer)
           texts.typeNamer->getParamInInfo(5, v / 96.0f, s);

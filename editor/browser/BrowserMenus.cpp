@@ -68,6 +68,24 @@ void PresetBrowser::releaseMenus() {
   listener = nullptr;
 }
 
+void PresetBrowser::detachMenus() {
+  for (BrowserType type : {kPresetBrowser, kShapeBrowser}) {
+    releaseSubmenus(type);
+    tables[type].top = nullptr;
+  }
+}
+
+void PresetBrowser::reattachMenus(COptionMenu* presetMenu, COptionMenu* shapeMenu) {
+  detachMenus();
+  tables[kPresetBrowser].top = presetMenu;
+  tables[kShapeBrowser].top = shapeMenu;
+  for (BrowserType type : {kPresetBrowser, kShapeBrowser}) {
+    PopulateTableMenuOfType(type);
+    if (COptionMenu* top = tables[type].top) top->setValue(0);
+    updateTableMenuCheckmarks(type);
+  }
+}
+
 void PresetBrowser::PopulateTableMenuOfType(BrowserType type) {
   if (type != kPresetBrowser && type != kShapeBrowser) return;
   releaseSubmenus(type);

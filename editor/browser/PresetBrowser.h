@@ -87,6 +87,10 @@ class PresetBrowser {
   void openMenus();
   // Releases the folder submenus, empties the tables and forgets the menus (the window closes).
   void releaseMenus();
+  // The window is rebuilt at another size: its menus go and come back as new objects. The
+  // tables stay, so the folders are not scanned again.
+  void detachMenus();
+  void reattachMenus(VSTGUI::COptionMenu* presetMenu, VSTGUI::COptionMenu* shapeMenu);
   // Scans folder into the tables of type (their submenus are released first).
   void JUCE_RecursiveScanDirectory(const char* folder, BrowserType type);
   // Rebuilds the menu of type and its folder submenus from the tables.

@@ -55,8 +55,8 @@ inline Engine makeEngine() {
 inline RecordingGui* recordEditor(LfoDSP* e) {
   LFOGUI* old = LFOGUI::of(e);
   auto* rec = new RecordingGui(e);  // registers itself as the editor
-  rec->windowWidth = old->windowWidth;
-  rec->windowHeight = old->windowHeight;
+  rec->windowWidth = old->windowWidth.load();
+  rec->windowHeight = old->windowHeight.load();
   e->setEditor(rec);
   delete old;
   return rec;

@@ -12,9 +12,11 @@ namespace vhost {
 
 struct StubHost {
   HostConfig config;
-  VstTimeInfo time{};                  // what audioMasterGetTime handed out last
-  int processEventsCalls = 0;          // audioMasterProcessEvents calls
-  std::vector<VstMidiEvent> received;  // the MIDI events they carried
+  VstTimeInfo time{};                                       // what audioMasterGetTime handed out last
+  int processEventsCalls = 0;                               // audioMasterProcessEvents calls
+  std::vector<VstMidiEvent> received;                       // the MIDI events they carried
+  std::vector<std::pair<VstInt32, VstInt32>> sizeRequests;  // audioMasterSizeWindow (width, height)
+  std::vector<std::pair<VstInt32, float>> automation;       // audioMasterAutomate (index, value)
 
   // Moves the transport on by a block (what a host does between blocks while playing).
   void advance(int frames) { advanceTransport(config, frames); }
@@ -30,7 +32,8 @@ inline void resetStubHost(const HostConfig& config = HostConfig()) {
   stubHost().config = config;
 }
 
-inline VstIntPtr VSTCALLBACK stubHostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void* ptr, float) {
+inline VstIntPtr VSTCALLBACK stubHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                              float opt) {
   StubHost& host = stubHost();
   switch (opcode) {
     case audioMasterVersion: return host.config.vstVersion;
@@ -48,6 +51,10 @@ inline VstIntPtr VSTCALLBACK stubHostCallback(AEffect*, VstInt32 opcode, VstInt3
             host.received.push_back(*reinterpret_cast<const VstMidiEvent*>(list->events[i]));
       return host.config.processEventsAnswer;
     }
+    case audioMasterSizeWindow:
+      host.sizeRequests.emplace_back(index, VstInt32(value));
+      return host.config.sizeWindowAnswer;
+    case audioMasterAutomate: host.automation.emplace_back(index, opt); return 0;
     default: return 0;
   }
 }

@@ -1,11 +1,11 @@
 // The plug-in's editor window in a host: effEditGetRect gives 708 x 343, effEditOpen makes a
 // child window of the host's window, effEditIdle (while a second thread processes audio and
-// sets parameters) paints it in the palette's background colour, and effEditClose removes
-// it; three times over, for both bundles. Runs under a private Xvfb and skips where none
-// can be started.
+// sets parameters) paints the whole window, and effEditClose removes it; three times over, for
+// both bundles. Runs under a private Xvfb and skips where none can be started.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <chrono>
 #include <thread>
 
@@ -82,9 +82,12 @@ TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
     audio.join();
     EXPECT_GT(blocks.load(), 3);
     plugin->editorIdle();
-    EXPECT_EQ(pixel(kids[0], 0, 0), 0x151515u);
-    EXPECT_EQ(pixel(kids[0], 354, 171), 0x151515u);
-    EXPECT_EQ(pixel(kids[0], 707, 342), 0x151515u);
+    // The skin and the controls: many colours over the window, none of them the host's.
+    std::set<unsigned long> colours;
+    for (int y = 5; y < 343; y += 24)
+      for (int x = 5; x < 708; x += 24) colours.insert(pixel(kids[0], x, y));
+    EXPECT_GT(colours.size(), 10u);
+    EXPECT_EQ(colours.count(0xFFFFFFu), 0u);
     EXPECT_EQ(pixel(hostWindow, 800, 450), 0xFFFFFFu);  // the host's own area is untouched
 
     plugin->editorClose();

@@ -1,0 +1,132 @@
+// The plug-in object made in this process with its editor, for tests of the window: an empty
+// presets folder in the test's own temporary folder (so no user configuration is read), the
+// shipped skins, the stub host. The window opens offscreen, or in a host window on a private X
+// server (include this header last: Xlib's macros clash with names in other headers).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "editor/LFOGUI.h"
+#include "editor/VortrelEdit.h"
+#include "engine/VortrelDSP.h"
+#include "host/StubHost.h"
+#include "platform/gui/CBitmap.h"
+#include "platform/gui/CFrame.h"
+#include "tests/gui/TempDir.h"
+#include "tests/gui/XTestInput.h"
+
+class EditorFixture : public FrameWindowTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    setEnv("HOME", dir / "home");
+    setEnv("XDG_DATA_HOME", dir / "data");
+    previousResources = VSTGUI::getResourceDirectory();
+    VSTGUI::setResourceDirectory(VORTREL_SOURCE_DIR "/resources/");
+  }
+  void TearDown() override {
+    closeEditor();
+    effect.reset();
+    VSTGUI::setResourceDirectory(previousResources.c_str());
+    for (auto& [name, value] : savedEnv) {
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    FrameWindowTest::TearDown();
+  }
+
+  // The presets folder the editor finds in this test's folder, ending in "/".
+  std::string presetsFolder() const { return dir / "data/Qorv Records/Vortrel Presets/"; }
+
+  // The plug-in object (and with it the editor), audio running state ready.
+  void makePlugin(const vhost::HostConfig& config = quietHost()) {
+    vhost::resetStubHost(config);
+    effect.reset(createEffectInstance(vhost::stubHostCallback));
+    dsp = static_cast<LfoDSP*>(effect.get());
+    editor = LFOGUI::of(effect.get());
+  }
+  static vhost::HostConfig quietHost() {
+    vhost::HostConfig c;
+    c.timeInfoAvailable = false;
+    return c;
+  }
+
+  // The window without a system window: the frame paints into its back buffer only.
+  void openOffscreen(double width = 708, double height = 343) {
+    if (!effect) makePlugin();
+    editor->windowWidth = width;
+    editor->windowHeight = height;
+    ASSERT_TRUE(editor->open(nullptr));
+    editor->idle();
+  }
+  // The window in a host window on the private X server; skips without one.
+  void openOnScreen(double width = 708, double height = 343) {
+    if (!effect) makePlugin();
+    openHostWindow(1000, 700, 0x000000);
+    if (!display) return;
+    input = new XTestInput(display);
+    editor->windowWidth = width;
+    editor->windowHeight = height;
+    ASSERT_TRUE(editor->open(reinterpret_cast<void*>(hostWindow)));
+    idle();
+  }
+  void closeEditor() {
+    if (editor && editor->getFrame()) editor->close();
+  }
+
+  // One host idle; pumps until done() holds (or two seconds).
+  void idle() { editor->idle(); }
+  bool idleUntil(const std::function<bool()>& done) {
+    return XTestInput::pumpUntil(nullptr, done, [this] { idle(); });
+  }
+  void settle() {
+    XTestInput::settle(nullptr, [this] { idle(); });
+  }
+
+  // Audio blocks, so that the engine applies point automation and fills its meters.
+  void play(int blocks = 1, int frames = 256) {
+    std::vector<float> l(frames, 0.1f), r(frames, 0.1f), ol(frames), orr(frames);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    for (int b = 0; b < blocks; ++b) effect->processReplacing(in, out, frames);
+  }
+
+  // The frame's window on the screen, for XTest: a point of the window in root coordinates.
+  VSTGUI::CPoint onScreen(double x, double y) {
+    Window child = editor->getFrame()->getSystemWindowId(), root = DefaultRootWindow(display), unused;
+    int rx = 0, ry = 0;
+    XTranslateCoordinates(display, child, root, int(x), int(y), &rx, &ry, &unused);
+    return VSTGUI::CPoint(rx, ry);
+  }
+  void moveTo(double x, double y) {
+    const VSTGUI::CPoint p = onScreen(x, y);
+    input->moveTo(int(p.x), int(p.y));
+  }
+  void clickAt(double x, double y, unsigned button = 1) {
+    moveTo(x, y);
+    idle();
+    input->press(button);
+    idle();
+    input->release(button);
+    settle();
+  }
+
+  void setEnv(const char* name, const std::string& value) {
+    const char* old = std::getenv(name);
+    savedEnv.emplace_back(name, old ? old : "");
+    setenv(name, value.c_str(), 1);
+  }
+
+  TempDir dir;
+  std::unique_ptr<AudioEffect> effect;
+  LfoDSP* dsp = nullptr;
+  LFOGUI* editor = nullptr;
+  std::string previousResources;
+  std::vector<std::pair<std::string, std::string>> savedEnv;
+};

@@ -1,0 +1,155 @@
+// A graph edit through the built plug-in, as a user makes it: the editor open in a host window
+// on a private X server, audio running on another thread, a point of the graph dragged with
+// real input. On graph 0 the first eight points travel to the host as automation of their
+// parameters, each value inside a begin/end pair; on any other graph the whole graph goes into
+// the engine without automation.
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+// Xlib's macros clash with names above, so they come last.
+#include "tests/plugin/editor_host_fixture.h"
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// The graph container's place and the graph's size at design size.
+constexpr int kGraphLeft = 145, kGraphTop = 30, kGraphW = 388, kGraphH = 240;
+// The graph selector: 12 segments of 19 pixels from (143, 8).
+constexpr int kSelectorLeft = 143, kSelectorTop = 8, kSegment = 19;
+
+class EditorGraphEdit : public EditorHostTest {
+ protected:
+  void SetUp() override {
+    openEditor(1);  // graph 0's points follow their parameters from the first block
+    if (!display) return;
+    audio = std::thread([this] {
+      vhost::AudioBuffers b(2, 2, 256);
+      b.fillInput(0.1f);
+      while (!stop) {
+        plugin->process(b);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    idle(20);
+  }
+  void TearDown() override {
+    stopAudio();
+    EditorHostTest::TearDown();
+  }
+  void idle(int passes = 5) {
+    for (int i = 0; i < passes; ++i) {
+      plugin->editorIdle();
+      usleep(2000);
+    }
+  }
+  // The editor's window position of a point of the window.
+  void moveTo(int x, int y) {
+    XSync(display, False);
+    Window root, parent, *kids = nullptr;
+    unsigned n = 0;
+    XQueryTree(display, hostWindow, &root, &parent, &kids, &n);
+    int rx = x, ry = y;
+    Window unused;
+    if (n) XTranslateCoordinates(display, kids[0], DefaultRootWindow(display), x, y, &rx, &ry, &unused);
+    if (kids) XFree(kids);
+    XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
+    XSync(display, False);
+    idle(2);
+  }
+  void button(bool down) {
+    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+    XSync(display, False);
+    idle(2);
+  }
+  void dragFrom(int x, int y, int dx, int dy) {
+    moveTo(x, y);
+    button(true);
+    for (int step = 1; step <= 4; ++step) moveTo(x + dx * step / 4, y + dy * step / 4);
+    button(false);
+    idle(5);
+  }
+  // Reading the host's records needs the audio thread stopped.
+  void stopAudio() {
+    stop = true;
+    if (audio.joinable()) audio.join();
+  }
+  // Three new points before the middle one (the default shape has points at 0, 1/2 and the
+  // closing one at 1), each added with a double-click.
+  void addPoints() {
+    for (double f : {0.2, 0.3, 0.4}) {
+      moveTo(kGraphLeft + int(f * kGraphW), kGraphTop + kGraphH / 3);
+      for (int i = 0; i < 2; ++i) {
+        button(true);
+        button(false);
+      }
+      idle(5);
+    }
+  }
+  // Where point k of graph 0 is, from its parameters.
+  void pointPlace(int k, int& x, int& y) {
+    x = kGraphLeft + int(std::lround(plugin->getParameter(43 + 3 * k) * kGraphW));
+    y = kGraphTop + int(std::lround((1.0f - plugin->getParameter(42 + 3 * k)) * kGraphH));
+  }
+
+  std::thread audio;
+  std::atomic<bool> stop{false};
+};
+
+}  // namespace
+
+TEST_P(EditorGraphEdit, Graph0PointDragIsAutomatedInPairs) {
+  if (!display) return;
+  addPoints();
+  int x, y;
+  pointPlace(3, x, y);
+  ASSERT_NEAR(x, kGraphLeft + 0.4 * kGraphW, 2);
+  plugin->clearRecords();
+  dragFrom(x, y, 20, 30);
+  stopAudio();
+  const auto& automation = plugin->automation();
+  const auto& edits = plugin->edits();
+  ASSERT_GE(automation.size(), 2u);
+  // Position then level of point 3, in that order, each inside its own begin/end pair.
+  EXPECT_EQ(automation[0].index, 52);
+  EXPECT_EQ(automation[1].index, 51);
+  ASSERT_GE(edits.size(), 4u);
+  EXPECT_TRUE(edits[0].begin && edits[0].index == 52);
+  EXPECT_TRUE(!edits[1].begin && edits[1].index == 52);
+  EXPECT_TRUE(edits[2].begin && edits[2].index == 51);
+  EXPECT_TRUE(!edits[3].begin && edits[3].index == 51);
+  int open = 0;
+  for (const auto& e : edits) {
+    EXPECT_TRUE(e.index == 51 || e.index == 52) << e.index;
+    open += e.begin ? 1 : -1;
+    EXPECT_GE(open, 0);
+    EXPECT_LE(open, 1);
+  }
+  EXPECT_EQ(open, 0);
+  for (const auto& a : automation) EXPECT_TRUE(a.index == 51 || a.index == 52) << a.index;
+  // The point now lies where it was let go.
+  EXPECT_NEAR(plugin->getParameter(52) * kGraphW, x + 20 - kGraphLeft, 1.5);
+  EXPECT_NEAR((1.0f - plugin->getParameter(51)) * kGraphH, y + 30 - kGraphTop, 1.5);
+}
+
+TEST_P(EditorGraphEdit, OtherGraphsGoIntoTheEngineWithoutAutomation) {
+  if (!display) return;
+  // Graph 2 in the selector, the same points as on graph 0 in the test above.
+  moveTo(kSelectorLeft + kSegment + kSegment / 2, kSelectorTop + 9);
+  button(true);
+  button(false);
+  idle(10);
+  plugin->clearRecords();
+  addPoints();
+  const int x = kGraphLeft + int(0.4 * kGraphW), y = kGraphTop + kGraphH / 3;
+  stopAudio();
+  EXPECT_TRUE(plugin->automation().empty());
+  const std::vector<uint8_t> before = plugin->getChunk();
+  plugin->clearRecords();
+  dragFrom(x, y, 20, 30);
+  EXPECT_TRUE(plugin->automation().empty());
+  EXPECT_TRUE(plugin->edits().empty());
+  EXPECT_NE(plugin->getChunk(), before);  // graph 2's points changed in the engine
+}
+
+INSTANTIATE_FOR_BOTH_BUNDLES(EditorGraphEdit);
