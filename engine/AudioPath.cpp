@@ -121,9 +121,11 @@ void clearState(XovSection& s) { s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = 
 
 }  // namespace
 
-void Crossover::reset(float rate) {
-  designedFreq_ = freq;
-  design(left, right, designedFreq_, rate);
+void Crossover::reset(float rate) { restartAt(freq, rate); }
+
+void Crossover::restartAt(float f, float rate) {
+  designedFreq_ = f;
+  design(left, right, f, rate);
   clearState(left);
   clearState(right);
   holdsSignal_ = false;
@@ -135,14 +137,7 @@ void Crossover::beginBlock(float rate) {
   if (!on) {
     // Sections that do not run take a new frequency at once, without the state of another
     // design: switched on, they start from silence.
-    if (want != designedFreq_ || changing()) {
-      designedFreq_ = want;
-      design(left, right, want, rate);
-      clearState(left);
-      clearState(right);
-      holdsSignal_ = false;
-      fadeLength_ = 0;
-    }
+    if (want != designedFreq_ || changing()) restartAt(want, rate);
     return;
   }
   if (changing() || want == designedFreq_) return;

@@ -62,6 +62,8 @@ struct Crossover {
   Lumafern::Utility::CExpMapper mapper{20.0f, 20000.0f, 0.0f};
 
  private:
+  // The sections designed for f from silence, with no fade under way.
+  void restartAt(float f, float rate);
   // Both sections get the coefficients for the frequency value v at the rate; state kept.
   void design(XovSection& l, XovSection& r, float v, float rate);
   template <bool kStereo>
