@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSubBlock = 12;
+constexpr int kSubBlock = AudioPath::kSubBlock;
 // Host blocks are worked through in spans that fit the band buffers. A whole number of
 // sub-blocks per span keeps the sub-block boundaries where one long block puts them.
 constexpr int kSpanFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
@@ -294,8 +294,6 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 
   processBufferSetup();
 
-  audio.subStart = 0;
-
   const int frames = sampleFrames;
   const int numOut = io.numOutputs >= 1 && io.numOutputs <= 2 ? io.numOutputs : 2;
   const int numIn = io.numInputs >= 1 && io.numInputs <= 2 ? io.numInputs : 2;
@@ -335,7 +333,6 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   const bool xov = audio.xov.on != 0;
   const bool inv = audio.xov.invert != 0;
   float* out0 = outputs[0];
-  float* outS = outputs[secondOut];
   float* in0 = inputs[0];
   size_t nextNote = 0;
   const size_t noteCount = midiIn.waitingNotes.size();
@@ -355,23 +352,26 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
         std::memmove(outputs[secondOut] + base, inputs[secondIn] + base, sizeof(float) * (size_t)len);
     }
 
+    // Sections start on sub-block boundaries, so every sub-block lies inside one.
     const int end = base + len;
-    for (int j = base; j < end; j++) {
-      midiIn.notesQueuedThisBlock = 0;
-      while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame < j) nextNote++;
-      while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame == j) {
-        const WaitingNote& wn = midiIn.waitingNotes[nextNote];
-        ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
-        nextNote++;
+    for (int sec = base; sec < end; sec += AudioPath::kSectionFrames) {
+      const int secEnd = end - sec < AudioPath::kSectionFrames ? end : sec + AudioPath::kSectionFrames;
+      audio.plan.count = 0;
+      int subStart = sec;
+      for (int j = sec; j < secEnd; j++) {
+        midiIn.notesQueuedThisBlock = 0;
+        while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame < j) nextNote++;
+        while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame == j) {
+          const WaitingNote& wn = midiIn.waitingNotes[nextNote];
+          ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
+          nextNote++;
+        }
+        if (j == frames - 1 || j + 1 - subStart >= kSubBlock) {
+          planSubBlock(outputs, subStart, j, subStart - sec, scopeIn2, k);
+          subStart = j + 1;
+        }
       }
-      audio.work[0][audio.subFill] = out0[j];
-      audio.work[1][audio.subFill] = outS[j];
-      audio.subFill++;
-      if (j == frames - 1 || audio.subFill >= kSubBlock) {
-        runSubBlock(outputs, j, audio.subFill, secondOut, scopeIn2, k);
-        audio.subStart = j + 1;
-        audio.subFill = 0;
-      }
+      runSection(outputs, sec, secEnd - sec, secondOut);
     }
 
     if (xov) {
@@ -394,9 +394,8 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   pause.audioInBlock.store(0, std::memory_order_seq_cst);
 }
 
-// One sub-block of n samples ending at sample j of the block, starting at subStart.
-void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k) {
-  const int S = audio.subStart;
+void LfoDSP::planSubBlock(float** outputs, int S, int j, int at, int secondIn, float k) {
+  const int n = j + 1 - S;
   float* out0 = outputs[0];
   const float depth = lfo.lfoDepth;
   const bool scoping = scope.waveformDisplay != 0;
@@ -455,37 +454,22 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, ccNumber, value, j)) midiOut.lastCCValue = (int8_t)value;
   }
 
-  float* w0 = audio.work[0];
-  float* w1 = audio.work[1];
-  if (audio.filterOn > 0 && audio.filterL && audio.filterR) {
-    const float mix = audio.filterMix;
-    if (mix < 1.0f) {
-      std::memcpy(audio.work[2], w0, sizeof(float) * (size_t)n);
-      std::memcpy(audio.work[3], w1, sizeof(float) * (size_t)n);
-    }
-    const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
-    VFilter::processOversampledPair(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
-                                    params, w0, w1, audio.work[4], audio.work[5], n);
-    for (int i = 0; i < 7; i++) audio.filterParams[i] = params[i];
-    if (mix < 1.0f) {
-      const float* d0 = audio.work[2];
-      const float* d1 = audio.work[3];
-      for (int i = 0; i < n; i++) {
-        w0[i] = d0[i] * (1.0f - mix) + mix * w0[i];
-        w1[i] = d1[i] * (1.0f - mix) + mix * w1[i];
-      }
-    }
-  }
+  AudioPath::SectionPlan& plan = audio.plan;
+  const int b = plan.count++;
+  plan.length[b] = n;
+  plan.filtered[b] = audio.filterOn > 0 && audio.filterL && audio.filterR;
+  plan.mix[b] = audio.filterMix;
+  const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
+  std::memcpy(plan.params[b], params, sizeof params);
 
-  // Per-sample part. Settings are read once per sub-block; the smoothed values and gains
-  // live in registers and are stored back at its end.
+  // Per-sample part: the LFO steps first, then the pan and volume smoothing. Settings are
+  // read once per sub-block; the smoothed values and gains live in registers and are stored
+  // back at its end.
   const LfoStepSettings lfoSettings = lfoStepSettings(graphs.blockTable);
-  const bool second = secondOut > 0;
-  float* out1 = outputs[second ? 1 : 0];
+  float panValue[kSubBlock], volValue[kSubBlock];
+  stepLfoRun(lfoSettings, n, clock.lfoBeatPos, clock.beatsPerSample, panValue, volValue, plan.shown + at);
   const bool panLane = lanes.on[kLanePan] != 0;
   const bool volLane = lanes.on[kLaneVol] != 0;
-  const int panGraph = lanes.graphOf(kLanePan);
-  const int volGraph = lanes.graphOf(kLaneVol);
   const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
   const float volAmt = lfo.amtVol - 0.5f;
   const float volBase = 1.0f - std::fabs(volAmt) * depth;
@@ -496,19 +480,12 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   float gainR = audio.panGainR;
   float sVol = audio.smoothVol;
   float pan = audio.panTarget;
-  int outLast = scope.outLast;
-  double beatPos = clock.lfoBeatPos;
-  const double beatStep = clock.beatsPerSample;
+  float* const gainsL = plan.gainL + at;
+  float* const gainsR = plan.gainR + at;
+  float* const vols = plan.vol + at;
   for (int i = 0; i < n; i++) {
-    const int x = S + i;
-    float y0 = w0[i];
-    float y1 = w1[i];
-
-    clock.lfoBeatPos = beatPos;
-    stepLfo(lfoSettings);
-
     pan = 0.5f;
-    if (panLane) pan = clamp01Or0((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
+    if (panLane) pan = clamp01Or0((panValue[i] - 0.5f) * panDepth + 0.5f);
     if (pan != sPan) {
       smoothToward(sPan, pan, k, smoothing);
       const double qL = 1.0 - (double)sPan;
@@ -516,41 +493,104 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
       gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
       gainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
     }
-    y0 *= gainL;
-    y1 *= gainR;
-
+    gainsL[i] = gainL;
+    gainsR[i] = gainR;
     if (volLane) {
-      const float vt = clamp01Or0(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
+      const float vt = clamp01Or0(volBase + volDepth * (volValue[i] - 0.5f));
       if (vt != sVol) smoothToward(sVol, vt, k, smoothing);
-      y0 *= sVol;
-      y1 *= sVol;
     } else {
       sVol = 1.0f;
     }
-
-    out0[x] = y0;
-    if (second) out1[x] = y1;
-
-    if (scoping) {
-      const float v = ((second ? y1 : y0) + y0) * 0.5f;
-      const int C = safeRingIndex(clock.shownTableIndex);
-      const int L = safeRingIndex(outLast);
-      scope.out[C] = v;
-      if (C >= L + 2) {
-        int from = L + 1;
-        if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
-        for (int r = from; r < C; r++) scope.out[r] = v;
-      }
-      outLast = C;
-    }
-
-    beatPos += beatStep;
+    vols[i] = sVol;
   }
-  clock.lfoBeatPos = beatPos;
-  scope.outLast = outLast;
   audio.smoothPan = sPan;
   audio.panGainL = gainL;
   audio.panGainR = gainR;
   audio.smoothVol = sVol;
   audio.panTarget = pan;
+}
+
+void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
+  AudioPath::SectionPlan& plan = audio.plan;
+  float* out0 = outputs[0];
+  float* w0 = audio.work[0];
+  float* w1 = audio.work[1];
+  std::memcpy(w0, out0 + S, sizeof(float) * (size_t)n);
+  std::memcpy(w1, outputs[secondOut] + S, sizeof(float) * (size_t)n);
+
+  // Filter: one run over each stretch of consecutive filtered sub-blocks.
+  for (int b = 0, at = 0; b < plan.count;) {
+    if (!plan.filtered[b]) {
+      at += plan.length[b++];
+      continue;
+    }
+    int e = b, len = 0;
+    bool dry = false;
+    while (e < plan.count && plan.filtered[e]) {
+      dry |= plan.mix[e] < 1.0f;
+      len += plan.length[e++];
+    }
+    if (dry) {
+      std::memcpy(audio.work[2] + at, w0 + at, sizeof(float) * (size_t)len);
+      std::memcpy(audio.work[3] + at, w1 + at, sizeof(float) * (size_t)len);
+    }
+    VFilter::processOversampledRun(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
+                                   plan.params + b, plan.length + b, e - b, w0 + at, w1 + at, audio.work[4],
+                                   audio.work[5]);
+    for (int i = 0; i < 7; i++) audio.filterParams[i] = plan.params[e - 1][i];
+    for (; b < e; at += plan.length[b++]) {
+      const float mix = plan.mix[b];
+      if (!(mix < 1.0f)) continue;
+      const float* d0 = audio.work[2] + at;
+      const float* d1 = audio.work[3] + at;
+      float* y0 = w0 + at;
+      float* y1 = w1 + at;
+      for (int i = 0; i < plan.length[b]; i++) {
+        y0[i] = d0[i] * (1.0f - mix) + mix * y0[i];
+        y1[i] = d1[i] * (1.0f - mix) + mix * y1[i];
+      }
+    }
+  }
+
+  // Pan and volume.
+  const bool second = secondOut > 0;
+  float* out1 = outputs[second ? 1 : 0];
+  const bool volLane = lanes.on[kLaneVol] != 0;
+  const float* gainL = plan.gainL;
+  const float* gainR = plan.gainR;
+  const float* vol = plan.vol;
+  if (scope.waveformDisplay == 0) {
+    if (volLane) {
+      for (int i = 0; i < n; i++) out0[S + i] = w0[i] * gainL[i] * vol[i];
+      if (second)
+        for (int i = 0; i < n; i++) out1[S + i] = w1[i] * gainR[i] * vol[i];
+    } else {
+      for (int i = 0; i < n; i++) out0[S + i] = w0[i] * gainL[i];
+      if (second)
+        for (int i = 0; i < n; i++) out1[S + i] = w1[i] * gainR[i];
+    }
+    return;
+  }
+  int outLast = scope.outLast;
+  for (int i = 0; i < n; i++) {
+    float y0 = w0[i] * gainL[i];
+    float y1 = w1[i] * gainR[i];
+    if (volLane) {
+      y0 *= vol[i];
+      y1 *= vol[i];
+    }
+    out0[S + i] = y0;
+    if (second) out1[S + i] = y1;
+    const float v = ((second ? y1 : y0) + y0) * 0.5f;
+    const int C = safeRingIndex(plan.shown[i]);
+    const int L = safeRingIndex(outLast);
+    scope.out[C] = v;
+    if (C >= L + 2) {
+      int from = L + 1;
+      if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
+      for (int r = from; r < C; r++) scope.out[r] = v;
+    }
+    outLast = C;
+  }
+  scope.outLast = outLast;
 }

@@ -144,6 +144,92 @@ inline void LfoDSP::stepLfo(const LfoStepSettings& s) {
   }
 }
 
+// n steps from the beat position beatPos, beatStep apart, as n calls of stepLfo with
+// clock.lfoBeatPos set before each. Per step, the values the pan and volume lanes read and the
+// shown graph's table index (clock.shownTableIndex) go into panValue, volValue and shownIndex;
+// the state that the steps leave (graph values, phases, display position) is written once, at
+// the end. clock.lfoBeatPos is left at the last step's position.
+inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, double beatStep, float* panValue,
+                               float* volValue, int32_t* shownIndex) {
+  if (n <= 0) return;
+  const int panGraph = s.laneGraph[kLanePan];
+  const int volGraph = s.laneGraph[kLaneVol];
+  if (s.envelope) {
+    // A step may leave everything as it stands or restart the graphs: step by step.
+    for (int i = 0; i < n; i++) {
+      clock.lfoBeatPos = beatPos;
+      stepLfo(s);
+      panValue[i] = lfo.graphValue[panGraph];
+      volValue[i] = lfo.graphValue[volGraph];
+      shownIndex[i] = clock.shownTableIndex;
+      beatPos += beatStep;
+    }
+    clock.lfoBeatPos = beatPos;
+    return;
+  }
+
+  const float* const panTable = s.laneTable[kLanePan];
+  const float* const volTable = s.laneTable[kLaneVol];
+  const double panSpeed = s.laneSpeed[kLanePan];
+  const double volSpeed = s.laneSpeed[kLaneVol];
+  const double rateMultiplier = s.rateMultiplier;
+  const double phaseOffset = (double)s.phaseOffset;
+  const bool swung = s.swing != 0.5f;
+  const double swing = (double)s.swing;
+  const double swingIn = (double)(1.0f / s.swing);
+  const double swingOut = (double)(1.0f / (1.0f - s.swing));
+  const bool bent = s.pwm != 0.5f;
+  const float bend = s.pwm * 1.992f - 0.996f;
+  const double bendAbs = std::fabs((double)bend);
+  double free = clock.freePhase;
+  const double freeIncrement = clock.freeIncrement;
+  double raw = 0.0, phase = 0.0;
+  int shown = 0;
+  for (int i = 0; i < n; i++) {
+    if (s.synced) {
+      const double d = std::fabs(beatPos) * rateMultiplier / 256.0;
+      raw = 4.0 * d - std::floor(4.0 * d);
+      if (swung) {
+        double l = 2.0 * d - std::floor(2.0 * d);
+        if (l < 0.0) l = 0.0;
+        if (l > 1.0) l = 1.0;
+        raw = l < swing ? l * swingIn : (l - swing) * swingOut;
+      }
+    } else {
+      free = free + freeIncrement;
+      if (free >= 1.0) free = s.envMode ? 0.9999999999999 : free - 1.0;
+      raw = free;
+    }
+    phase = raw + phaseOffset;
+    if (phase < 0.0) phase += 1.0;
+    if (phase > 1.0) phase -= std::floor(phase);
+    if (bent) {
+      const float ph = (float)phase;
+      const float e = bend >= 0.0f ? std::pow(ph, 16.0f) : 1.0f - std::pow(1.0f - ph, 16.0f);
+      phase = bendAbs * (double)e + (1.0 - bendAbs) * phase;
+      if (phase < 0.0) phase = 0.0;
+      if (phase > 1.0) phase = 1.0;
+    }
+    shown = vortrel::tableIndex(65535.0 * phase * s.shownSpeed);
+    if (!s.gateOpen) phase = 0.0;
+    panValue[i] = panTable[vortrel::tableIndex(panSpeed * 65535.0 * phase)];
+    volValue[i] = volTable[vortrel::tableIndex(volSpeed * 65535.0 * phase)];
+    shownIndex[i] = s.gateOpen ? shown : 0;
+    beatPos += beatStep;
+  }
+
+  // What the last step leaves, written in stepLfo's order (a lane's graph may be the shown one).
+  clock.lfoBeatPos = beatPos;
+  if (!s.synced) clock.freePhase = free;
+  lfo.rawPhase = (float)raw;
+  lfo.graphValue[s.shown] = s.shownTable[shown];
+  clock.shownTableIndex = s.gateOpen ? shown : 0;
+  clock.displayPos = s.gateOpen ? (float)shown / 65536.0f : 0.0f;
+  clock.phase = phase;
+  for (int l = 0; l < kNumLanes; l++)
+    lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase)];
+}
+
 inline void LfoDSP::ProcessPadLFO() {
   const float* tables[kNumEnvs];
   for (int g = 0; g < kNumEnvs; g++) tables[g] = graphs.table(g);
