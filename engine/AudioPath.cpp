@@ -11,6 +11,7 @@
 #include "engine/VortrelDSP.h"
 
 #include "engine/SafeIndex.h"
+#include "filter/Denormals.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
@@ -34,15 +35,6 @@ inline float clamp01Or0(float v) { return vortrel::clamp01(v, 0.0f); }
 
 inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
 
-// Denormal flush of a crossover state: through double, nudged by 1e-18 and back. Unlike the
-// filter's (filter/Denormals.h) the offset is the double 1e-18, not the float nearest it, so
-// a state of exactly 0 comes back as about 4e-27 rather than 0: the crossover's output carries
-// that residue, and the filter's flush would change its last bits.
-inline float flushXovState(float v) {
-  float t = (float)((double)v + 1e-18);
-  return (float)((double)t - 1e-18);
-}
-
 // One step of the pan or volume smoothing toward target: a one-pole step of coefficient k
 // that snaps once within 1e-8, or at once when smoothing is off.
 inline void smoothToward(float& s, float target, float k, bool smoothing) {
@@ -62,11 +54,11 @@ inline XovOut runSection(XovSection& s, float x) {
   XovOut o;
   o.lp = s.lpB0 * x + s.lpS1;
   const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
-  s.lpS1 = flushXovState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
+  s.lpS1 = vortrel::flushCrossoverState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
   s.lpS2 = lpS2;
   o.hp = s.hpB0 * x + s.hpS1;
   const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
-  s.hpS1 = flushXovState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
+  s.hpS1 = vortrel::flushCrossoverState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
   s.hpS2 = hpS2;
   s.lastLp = o.lp;
   s.lastHp = o.hp;
