@@ -2,6 +2,8 @@
 // filter, dry/wet mix, pan law, volume, and the values and scope rings the editor shows.
 #include "engine/AudioPath.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,29 @@ inline void smoothToward(float& s, float target, float k, bool smoothing) {
     if (std::fabs(target - s) < 1e-8f) s = target;
   } else {
     s = target;
+  }
+}
+
+// The pan law's gains for smoothed pan positions p: q (1.8317830562591553 - 0.8317830562591553 q)
+// times 1.413 in double, q = 1 - p for the left channel and p for the right; two positions at
+// a time, each with the same double operations in the same order.
+void panLaw(const float* p, float* gainL, float* gainR, int n) {
+  const __m128d one = _mm_set1_pd(1.0), a = _mm_set1_pd(1.8317830562591553), b = _mm_set1_pd(0.8317830562591553),
+                scale = _mm_set1_pd(1.4129999876022339);
+  auto law = [&](__m128d q) {
+    return _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(a, q), _mm_mul_pd(_mm_mul_pd(b, q), q)), scale));
+  };
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128d qR = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + i))));
+    _mm_store_sd(reinterpret_cast<double*>(gainL + i), _mm_castps_pd(law(_mm_sub_pd(one, qR))));
+    _mm_store_sd(reinterpret_cast<double*>(gainR + i), _mm_castps_pd(law(qR)));
+  }
+  for (; i < n; i++) {
+    const double qL = 1.0 - (double)p[i];
+    const double qR = (double)p[i];
+    gainL[i] = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
+    gainR[i] = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
   }
 }
 
@@ -328,6 +353,10 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   float* in0 = inputs[0];
   size_t nextNote = 0;
   const size_t noteCount = midiIn.waitingNotes.size();
+  // The LFO's settings, taken again after a note (it may change the rate, the pulse width,
+  // the gate or a lane's graph).
+  LfoStepSettings lfoSettings;
+  bool settingsDue = true;
 
   for (int base = 0; base < frames; base += kSpanFrames) {
     const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
@@ -349,6 +378,7 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     for (int sec = base; sec < end; sec += AudioPath::kSectionFrames) {
       const int secEnd = end - sec < AudioPath::kSectionFrames ? end : sec + AudioPath::kSectionFrames;
       audio.plan.count = 0;
+      audio.plan.scoping = scope.waveformDisplay != 0;
       int subStart = sec;
       for (int j = sec; j < secEnd; j++) {
         midiIn.notesQueuedThisBlock = 0;
@@ -357,9 +387,12 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
           const WaitingNote& wn = midiIn.waitingNotes[nextNote];
           ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
           nextNote++;
+          settingsDue = true;
         }
         if (j == frames - 1 || j + 1 - subStart >= kSubBlock) {
-          planSubBlock(outputs, subStart, j, subStart - sec, scopeIn2, k);
+          if (settingsDue) lfoSettings = lfoStepSettings(graphs.blockTable);
+          settingsDue = false;
+          planSubBlock(outputs, lfoSettings, subStart, j, subStart - sec, scopeIn2, k);
           subStart = j + 1;
         }
       }
@@ -386,13 +419,14 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   pause.audioInBlock.store(0, std::memory_order_seq_cst);
 }
 
-void LfoDSP::planSubBlock(float** outputs, int S, int j, int at, int secondIn, float k) {
+void LfoDSP::planSubBlock(float** outputs, const LfoStepSettings& lfoSettings, int S, int j, int at, int secondIn,
+                          float k) {
   const int n = j + 1 - S;
   float* out0 = outputs[0];
   const float depth = lfo.lfoDepth;
-  const bool scoping = scope.waveformDisplay != 0;
+  AudioPath::SectionPlan& plan = audio.plan;
 
-  if (scoping) {
+  if (plan.scoping) {
     const int L = safeRingIndex(scope.inLast);
     const int C = safeRingIndex(clock.shownTableIndex);
     if (C >= L) {
@@ -446,7 +480,6 @@ void LfoDSP::planSubBlock(float** outputs, int S, int j, int at, int secondIn, f
     if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, ccNumber, value, j)) midiOut.lastCCValue = (int8_t)value;
   }
 
-  AudioPath::SectionPlan& plan = audio.plan;
   const int b = plan.count++;
   plan.length[b] = n;
   plan.filtered[b] = audio.filterOn > 0 && audio.filterL && audio.filterR;
@@ -454,39 +487,34 @@ void LfoDSP::planSubBlock(float** outputs, int S, int j, int at, int secondIn, f
   const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
   std::memcpy(plan.params[b], params, sizeof params);
 
-  // Per-sample part: the LFO steps first, then the pan and volume smoothing. Settings are
-  // read once per sub-block; the smoothed values and gains live in registers and are stored
-  // back at its end.
-  const LfoStepSettings lfoSettings = lfoStepSettings(graphs.blockTable);
-  float panValue[kSubBlock], volValue[kSubBlock];
-  stepLfoRun(lfoSettings, n, clock.lfoBeatPos, clock.beatsPerSample, panValue, volValue, plan.shown + at);
+  // Per-sample part: the LFO steps first, then the pan and volume smoothing, then the pan
+  // law. The smoothed values and gains live in registers and are stored back at its end.
   const bool panLane = lanes.on[kLanePan] != 0;
   const bool volLane = lanes.on[kLaneVol] != 0;
+  float panValue[kSubBlock], volValue[kSubBlock];
+  stepLfoRun(lfoSettings, n, clock.lfoBeatPos, clock.beatsPerSample, panLane ? panValue : nullptr,
+             volLane ? volValue : nullptr, plan.scoping ? plan.shown + at : nullptr);
   const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
   const float volAmt = lfo.amtVol - 0.5f;
   const float volBase = 1.0f - std::fabs(volAmt) * depth;
   const float volDepth = volAmt * depth * 2.0f;
   const bool smoothing = sm > 0.0f;
   float sPan = audio.smoothPan;
-  float gainL = audio.panGainL;
-  float gainR = audio.panGainR;
   float sVol = audio.smoothVol;
   float pan = audio.panTarget;
   float* const gainsL = plan.gainL + at;
   float* const gainsR = plan.gainR + at;
   float* const vols = plan.vol + at;
+  float panAt[kSubBlock];
+  int firstMove = n;  // the first sample whose gains are computed anew
   for (int i = 0; i < n; i++) {
     pan = 0.5f;
     if (panLane) pan = clamp01Or0((panValue[i] - 0.5f) * panDepth + 0.5f);
     if (pan != sPan) {
       smoothToward(sPan, pan, k, smoothing);
-      const double qL = 1.0 - (double)sPan;
-      const double qR = (double)sPan;
-      gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
-      gainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
+      if (firstMove == n) firstMove = i;
     }
-    gainsL[i] = gainL;
-    gainsR[i] = gainR;
+    panAt[i] = sPan;
     if (volLane) {
       const float vt = clamp01Or0(volBase + volDepth * (volValue[i] - 0.5f));
       if (vt != sVol) smoothToward(sVol, vt, k, smoothing);
@@ -495,9 +523,15 @@ void LfoDSP::planSubBlock(float** outputs, int S, int j, int at, int secondIn, f
     }
     vols[i] = sVol;
   }
+  // From there on the gains are the law's for the smoothed pan; before, those last computed.
+  for (int i = 0; i < firstMove; i++) {
+    gainsL[i] = audio.panGainL;
+    gainsR[i] = audio.panGainR;
+  }
+  panLaw(panAt + firstMove, gainsL + firstMove, gainsR + firstMove, n - firstMove);
   audio.smoothPan = sPan;
-  audio.panGainL = gainL;
-  audio.panGainR = gainR;
+  audio.panGainL = gainsL[n - 1];
+  audio.panGainR = gainsR[n - 1];
   audio.smoothVol = sVol;
   audio.panTarget = pan;
 }
@@ -551,7 +585,7 @@ void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
   const float* gainL = plan.gainL;
   const float* gainR = plan.gainR;
   const float* vol = plan.vol;
-  if (scope.waveformDisplay == 0) {
+  if (!plan.scoping) {
     if (volLane) {
       for (int i = 0; i < n; i++) out0[S + i] = w0[i] * gainL[i] * vol[i];
       if (second)

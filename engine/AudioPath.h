@@ -128,7 +128,8 @@ struct AudioPath {
   static constexpr int kSectionSubBlocks = 42;
   static constexpr int kSectionFrames = kSectionSubBlocks * kSubBlock;
   struct SectionPlan {
-    int count = 0;  // sub-blocks planned so far
+    int count = 0;         // sub-blocks planned so far
+    bool scoping = false;  // the editor's scopes are filled
     int length[kSectionSubBlocks];
     bool filtered[kSectionSubBlocks];
     float mix[kSectionSubBlocks];

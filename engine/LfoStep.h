@@ -2,9 +2,10 @@
 // One step of the LFO, per sample: defined here so that the audio path's sample loop and the
 // MIDI-file export inline it. Included by VortrelDSP.h.
 //
-// The settings a step reads are taken once per sub-block (LfoStepSettings): nothing the audio
-// thread does inside a sub-block changes them, and a host thread's change is taken at the next
-// sub-block, so the per-sample loop reads no shared value it does not write.
+// The settings a step reads are taken once per block and again after each note
+// (LfoStepSettings): nothing else the audio thread does inside a block changes them, and a host
+// thread's change is taken at the next block, so the per-sample loop reads no shared value it
+// does not write.
 #include <cmath>
 
 #include "engine/SafeIndex.h"
@@ -146,22 +147,22 @@ inline void LfoDSP::stepLfo(const LfoStepSettings& s) {
 
 // n steps from the beat position beatPos, beatStep apart, as n calls of stepLfo with
 // clock.lfoBeatPos set before each. Per step, the values the pan and volume lanes read and the
-// shown graph's table index (clock.shownTableIndex) go into panValue, volValue and shownIndex;
-// the state that the steps leave (graph values, phases, display position) is written once, at
-// the end. clock.lfoBeatPos is left at the last step's position.
+// shown graph's table index (clock.shownTableIndex) go into panValue, volValue and shownIndex,
+// each unless null; the state that the steps leave (graph values, phases, display position) is
+// written once, at the end. clock.lfoBeatPos is left one step past the last one.
 inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, double beatStep, float* panValue,
                                float* volValue, int32_t* shownIndex) {
   if (n <= 0) return;
-  const int panGraph = s.laneGraph[kLanePan];
-  const int volGraph = s.laneGraph[kLaneVol];
   if (s.envelope) {
     // A step may leave everything as it stands or restart the graphs: step by step.
+    const int panGraph = s.laneGraph[kLanePan];
+    const int volGraph = s.laneGraph[kLaneVol];
     for (int i = 0; i < n; i++) {
       clock.lfoBeatPos = beatPos;
       stepLfo(s);
-      panValue[i] = lfo.graphValue[panGraph];
-      volValue[i] = lfo.graphValue[volGraph];
-      shownIndex[i] = clock.shownTableIndex;
+      if (panValue) panValue[i] = lfo.graphValue[panGraph];
+      if (volValue) volValue[i] = lfo.graphValue[volGraph];
+      if (shownIndex) shownIndex[i] = clock.shownTableIndex;
       beatPos += beatStep;
     }
     clock.lfoBeatPos = beatPos;
@@ -184,7 +185,6 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
   double free = clock.freePhase;
   const double freeIncrement = clock.freeIncrement;
   double raw = 0.0, phase = 0.0;
-  int shown = 0;
   for (int i = 0; i < n; i++) {
     if (s.synced) {
       const double d = std::fabs(beatPos) * rateMultiplier / 256.0;
@@ -210,24 +210,31 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
       if (phase < 0.0) phase = 0.0;
       if (phase > 1.0) phase = 1.0;
     }
-    shown = vortrel::tableIndex(65535.0 * phase * s.shownSpeed);
-    if (!s.gateOpen) phase = 0.0;
-    panValue[i] = panTable[vortrel::tableIndex(panSpeed * 65535.0 * phase)];
-    volValue[i] = volTable[vortrel::tableIndex(volSpeed * 65535.0 * phase)];
-    shownIndex[i] = s.gateOpen ? shown : 0;
+    if (shownIndex) shownIndex[i] = s.gateOpen ? vortrel::tableIndex(65535.0 * phase * s.shownSpeed) : 0;
+    // A closed gate holds the lanes at phase 0; the shown graph is still read where it stands.
+    if (i == n - 1) break;
+    const double lanePhase = s.gateOpen ? phase : 0.0;
+    if (panValue) panValue[i] = panTable[vortrel::tableIndex(panSpeed * 65535.0 * lanePhase)];
+    if (volValue) volValue[i] = volTable[vortrel::tableIndex(volSpeed * 65535.0 * lanePhase)];
     beatPos += beatStep;
   }
 
-  // What the last step leaves, written in stepLfo's order (a lane's graph may be the shown one).
-  clock.lfoBeatPos = beatPos;
+  // The last step, and the state it leaves, written in stepLfo's order (a lane's graph may be
+  // the shown one).
+  const int shown = vortrel::tableIndex(65535.0 * phase * s.shownSpeed);
+  if (!s.gateOpen) phase = 0.0;
+  float values[kNumLanes];
+  for (int l = 0; l < kNumLanes; l++) values[l] = s.laneTable[l][vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase)];
+  if (panValue) panValue[n - 1] = values[kLanePan];
+  if (volValue) volValue[n - 1] = values[kLaneVol];
+  clock.lfoBeatPos = beatPos + beatStep;
   if (!s.synced) clock.freePhase = free;
   lfo.rawPhase = (float)raw;
   lfo.graphValue[s.shown] = s.shownTable[shown];
   clock.shownTableIndex = s.gateOpen ? shown : 0;
   clock.displayPos = s.gateOpen ? (float)shown / 65536.0f : 0.0f;
   clock.phase = phase;
-  for (int l = 0; l < kNumLanes; l++)
-    lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase)];
+  for (int l = 0; l < kNumLanes; l++) lfo.graphValue[s.laneGraph[l]] = values[l];
 }
 
 inline void LfoDSP::ProcessPadLFO() {

@@ -151,7 +151,7 @@ class LfoDSP : public AudioEffectX {
   // The modulation of the sub-block of frames S..j, which starts `at` frames into its
   // section: input scope, filter settings, controller output, per-sample LFO, pan and volume
   // gains, into audio.plan.
-  void planSubBlock(float** outputs, int S, int j, int at, int secondIn, float k);
+  void planSubBlock(float** outputs, const LfoStepSettings& lfoSettings, int S, int j, int at, int secondIn, float k);
   // The audio of the planned section of n frames from frame S: filter, mix, pan and volume,
   // output scope.
   void runSection(float** outputs, int S, int n, int secondOut);
