@@ -42,7 +42,12 @@ inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTa
 inline void smoothToward(float& s, float target, float k, bool smoothing) {
   if (smoothing) {
     s += (target - s) * k;
-    if (std::fabs(target - s) < 1e-8f) s = target;
+    // Seldom taken: as a predicted branch (the empty statement keeps the compiler from turning
+    // it into a select) it stays off the recursion's dependent path.
+    if (__builtin_expect(std::fabs(target - s) < 1e-8f, 0)) {
+      __asm__ volatile("");
+      s = target;
+    }
   } else {
     s = target;
   }
