@@ -207,6 +207,64 @@ inline void putBands(const XovOut& y, bool invert, float& out, float& band) {
 
 }  // namespace
 
+namespace {
+
+// The four sections of a stereo pair side by side in one register: left low, left high, right
+// low, right high. Each lane computes exactly what runSection computes for its section.
+typedef float Quad __attribute__((vector_size(16)));
+
+inline Quad quadOf(const XovSection& l, const XovSection& r, float XovSection::*lp, float XovSection::*hp) {
+  return Quad{l.*lp, l.*hp, r.*lp, r.*hp};
+}
+
+// vortrel::flushCrossoverState lane by lane: all four lanes at once while none is tiny.
+inline Quad flushQuad(Quad v) {
+  const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), (__m128)v);
+  if (__builtin_expect(_mm_movemask_ps(_mm_cmpge_ps(a, _mm_set1_ps(vortrel::kFlushKeeps))) == 15, 1)) return v;
+  for (int i = 0; i < 4; i++) v[i] = vortrel::flushCrossoverState(v[i]);
+  return v;
+}
+
+// Both channels in one pass. A mono input feeding two outputs is read before either output
+// (possibly the same buffer) is written.
+void splitStereo(XovSection& l, XovSection& r, const float* inL, const float* inR, float* oL, float* oR, float* bl,
+                 float* br, int len, bool inv) {
+  if (len <= 0) return;
+  const Quad b0 = quadOf(l, r, &XovSection::lpB0, &XovSection::hpB0);
+  const Quad b1 = quadOf(l, r, &XovSection::lpB1, &XovSection::hpB1);
+  const Quad b2 = quadOf(l, r, &XovSection::lpB2, &XovSection::hpB2);
+  const Quad a1 = quadOf(l, r, &XovSection::a1, &XovSection::a1);
+  const Quad a2 = quadOf(l, r, &XovSection::a2, &XovSection::a2);
+  Quad s1 = quadOf(l, r, &XovSection::lpS1, &XovSection::hpS1);
+  Quad s2 = quadOf(l, r, &XovSection::lpS2, &XovSection::hpS2);
+  Quad o{};
+  for (int i = 0; i < len; i++) {
+    const float xl = inL[i];
+    const float xr = inR[i];
+    const Quad x{xl, xl, xr, xr};
+    o = b0 * x + s1;
+    const Quad nextS2 = b2 * x - a2 * o;
+    s1 = flushQuad(b1 * x + s2 - a1 * o);
+    s2 = nextS2;
+    putBands({o[0], o[1]}, inv, oL[i], bl[i]);
+    putBands({o[2], o[3]}, inv, oR[i], br[i]);
+  }
+  l.lpS1 = s1[0];
+  l.hpS1 = s1[1];
+  r.lpS1 = s1[2];
+  r.hpS1 = s1[3];
+  l.lpS2 = s2[0];
+  l.hpS2 = s2[1];
+  r.lpS2 = s2[2];
+  r.hpS2 = s2[3];
+  l.lastLp = o[0];
+  l.lastHp = o[1];
+  r.lastLp = o[2];
+  r.lastHp = o[3];
+}
+
+}  // namespace
+
 template <bool kStereo>
 void Crossover::splitChanging(const float* inL, const float* inR, float* outL, float* outR, int len, bool inv) {
   float* bl = band[0];
@@ -244,24 +302,10 @@ void Crossover::split(const float* inL, const float* inR, float* oL, float* oR, 
       splitChanging<false>(inL, inR, oL, oR, len, inv);
     return;
   }
-  // Both channels in one pass: their recursions overlap, and a mono input feeding two outputs
-  // is read before either output (possibly the same buffer) is written.
-  XovSection& sl = left;
-  XovSection& sr = right;
-  float* bl = band[0];
-  float* br = band[1];
-  if (stereo) {
-    for (int i = 0; i < len; i++) {
-      const float xl = inL[i];
-      const float xr = inR[i];
-      const XovOut yl = runSection(sl, xl);
-      const XovOut yr = runSection(sr, xr);
-      putBands(yl, inv, oL[i], bl[i]);
-      putBands(yr, inv, oR[i], br[i]);
-    }
-  } else {
-    for (int i = 0; i < len; i++) putBands(runSection(sl, inL[i]), inv, oL[i], bl[i]);
-  }
+  if (stereo)
+    splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
+  else
+    for (int i = 0; i < len; i++) putBands(runSection(left, inL[i]), inv, oL[i], band[0][i]);
 }
 
 AudioPath::AudioPath() {
