@@ -6,6 +6,8 @@
 // (LfoStepSettings): nothing else the audio thread does inside a block changes them, and a host
 // thread's change is taken at the next block, so the per-sample loop reads no shared value it
 // does not write.
+#include <emmintrin.h>
+
 #include <cmath>
 
 #include "engine/SafeIndex.h"
@@ -20,6 +22,50 @@ inline int tableIndex(double scaled) {
   if (!(scaled >= 0.0 && scaled < 2147483647.0)) return 0;
   // Not negative here, so the remainder is the low bits.
   return (int)scaled & (kEnvTableSize - 1);
+}
+
+// Two steps at a time (SSE2, double): each lane computes exactly what the scalar step does.
+// floor is taken as the truncation of a value known to lie in [0, 2^31); a pair outside that
+// range is left to the scalar step.
+inline __m128d floorInIntRange(__m128d t) { return _mm_cvtepi32_pd(_mm_cvttpd_epi32(t)); }
+inline bool inIntRange(__m128d t) {
+  const __m128d ok = _mm_and_pd(_mm_cmpge_pd(t, _mm_setzero_pd()), _mm_cmplt_pd(t, _mm_set1_pd(2147483648.0)));
+  return _mm_movemask_pd(ok) == 3;
+}
+inline __m128d select(__m128d mask, __m128d a, __m128d b) {
+  return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
+}
+
+// The phases of two synced steps without swing or bend at beat positions bp (the part of
+// stepLfo up to the pulse-width bend); raw receives the phases before the offset. False, with
+// nothing written, where the short floor does not hold.
+inline bool syncedPhasePair(__m128d bp, double rateMultiplier, double offset, __m128d& raw, __m128d& phase) {
+  const __m128d d = _mm_mul_pd(_mm_mul_pd(_mm_andnot_pd(_mm_set1_pd(-0.0), bp), _mm_set1_pd(rateMultiplier)),
+                               _mm_set1_pd(1.0 / 256.0));
+  const __m128d t = _mm_mul_pd(_mm_set1_pd(4.0), d);
+  if (!inIntRange(t)) return false;
+  const __m128d r = _mm_sub_pd(t, floorInIntRange(t));
+  __m128d p = _mm_add_pd(r, _mm_set1_pd(offset));
+  p = select(_mm_cmplt_pd(p, _mm_setzero_pd()), _mm_add_pd(p, _mm_set1_pd(1.0)), p);
+  const __m128d over = _mm_cmpgt_pd(p, _mm_set1_pd(1.0));
+  if (_mm_movemask_pd(over) != 0) {
+    if (!inIntRange(p)) return false;
+    p = select(over, _mm_sub_pd(p, floorInIntRange(p)), p);
+  }
+  raw = r;
+  phase = p;
+  return true;
+}
+
+// tableIndex of two scaled phases.
+inline void tableIndexPair(__m128d scaled, int& first, int& second) {
+  const __m128d ok =
+      _mm_and_pd(_mm_cmpge_pd(scaled, _mm_setzero_pd()), _mm_cmplt_pd(scaled, _mm_set1_pd(2147483647.0)));
+  // The two 64-bit masks as the two low 32-bit lanes, beside the two truncated values.
+  const __m128i okLow = _mm_shuffle_epi32(_mm_castpd_si128(ok), _MM_SHUFFLE(3, 3, 2, 0));
+  const __m128i i = _mm_and_si128(_mm_and_si128(_mm_cvttpd_epi32(scaled), okLow), _mm_set1_epi32(kEnvTableSize - 1));
+  first = _mm_cvtsi128_si32(i);
+  second = _mm_cvtsi128_si32(_mm_srli_si128(i, 4));
 }
 
 }  // namespace vortrel
@@ -171,8 +217,9 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
 
   const float* const panTable = s.laneTable[kLanePan];
   const float* const volTable = s.laneTable[kLaneVol];
-  const double panSpeed = s.laneSpeed[kLanePan];
-  const double volSpeed = s.laneSpeed[kLaneVol];
+  // The first product of each scaled phase does not change within the run.
+  const double panScale = s.laneSpeed[kLanePan] * 65535.0;
+  const double volScale = s.laneSpeed[kLaneVol] * 65535.0;
   const double rateMultiplier = s.rateMultiplier;
   const double phaseOffset = (double)s.phaseOffset;
   const bool swung = s.swing != 0.5f;
@@ -185,7 +232,36 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
   double free = clock.freePhase;
   const double freeIncrement = clock.freeIncrement;
   double raw = 0.0, phase = 0.0;
-  for (int i = 0; i < n; i++) {
+  int i = 0;
+  if (s.synced && !swung && !bent) {
+    for (; i + 2 <= n; i += 2) {
+      const double second = beatPos + beatStep;
+      __m128d r, p;
+      if (!vortrel::syncedPhasePair(_mm_set_pd(second, beatPos), rateMultiplier, phaseOffset, r, p)) break;
+      beatPos = second + beatStep;
+      if (shownIndex) {
+        const __m128d scaled = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(65535.0), p), _mm_set1_pd(s.shownSpeed));
+        vortrel::tableIndexPair(scaled, shownIndex[i], shownIndex[i + 1]);
+        if (!s.gateOpen) shownIndex[i] = shownIndex[i + 1] = 0;
+      }
+      // A closed gate holds the lanes at phase 0; the shown graph is still read where it stands.
+      const __m128d lanePhase = s.gateOpen ? p : _mm_setzero_pd();
+      int a, b;
+      if (panValue) {
+        vortrel::tableIndexPair(_mm_mul_pd(_mm_set1_pd(panScale), lanePhase), a, b);
+        panValue[i] = panTable[a];
+        panValue[i + 1] = panTable[b];
+      }
+      if (volValue) {
+        vortrel::tableIndexPair(_mm_mul_pd(_mm_set1_pd(volScale), lanePhase), a, b);
+        volValue[i] = volTable[a];
+        volValue[i + 1] = volTable[b];
+      }
+      raw = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+      phase = _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
+    }
+  }
+  for (; i < n; i++) {
     if (s.synced) {
       const double d = std::fabs(beatPos) * rateMultiplier / 256.0;
       raw = 4.0 * d - std::floor(4.0 * d);
@@ -211,30 +287,25 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
       if (phase > 1.0) phase = 1.0;
     }
     if (shownIndex) shownIndex[i] = s.gateOpen ? vortrel::tableIndex(65535.0 * phase * s.shownSpeed) : 0;
-    // A closed gate holds the lanes at phase 0; the shown graph is still read where it stands.
-    if (i == n - 1) break;
     const double lanePhase = s.gateOpen ? phase : 0.0;
-    if (panValue) panValue[i] = panTable[vortrel::tableIndex(panSpeed * 65535.0 * lanePhase)];
-    if (volValue) volValue[i] = volTable[vortrel::tableIndex(volSpeed * 65535.0 * lanePhase)];
+    if (panValue) panValue[i] = panTable[vortrel::tableIndex(panScale * lanePhase)];
+    if (volValue) volValue[i] = volTable[vortrel::tableIndex(volScale * lanePhase)];
     beatPos += beatStep;
   }
 
-  // The last step, and the state it leaves, written in stepLfo's order (a lane's graph may be
-  // the shown one).
+  // The state the last step leaves, written in stepLfo's order (a lane's graph may be the
+  // shown one).
   const int shown = vortrel::tableIndex(65535.0 * phase * s.shownSpeed);
   if (!s.gateOpen) phase = 0.0;
-  float values[kNumLanes];
-  for (int l = 0; l < kNumLanes; l++) values[l] = s.laneTable[l][vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase)];
-  if (panValue) panValue[n - 1] = values[kLanePan];
-  if (volValue) volValue[n - 1] = values[kLaneVol];
-  clock.lfoBeatPos = beatPos + beatStep;
+  clock.lfoBeatPos = beatPos;
   if (!s.synced) clock.freePhase = free;
   lfo.rawPhase = (float)raw;
   lfo.graphValue[s.shown] = s.shownTable[shown];
   clock.shownTableIndex = s.gateOpen ? shown : 0;
   clock.displayPos = s.gateOpen ? (float)shown / 65536.0f : 0.0f;
   clock.phase = phase;
-  for (int l = 0; l < kNumLanes; l++) lfo.graphValue[s.laneGraph[l]] = values[l];
+  for (int l = 0; l < kNumLanes; l++)
+    lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase)];
 }
 
 inline void LfoDSP::ProcessPadLFO() {
