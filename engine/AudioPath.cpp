@@ -64,15 +64,14 @@ void panLaw(const float* p, float* gainL, float* gainR, int n) {
   };
   int i = 0;
   for (; i + 2 <= n; i += 2) {
-    const __m128d qR = _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p + i))));
-    _mm_store_sd(reinterpret_cast<double*>(gainL + i), _mm_castps_pd(law(_mm_sub_pd(one, qR))));
-    _mm_store_sd(reinterpret_cast<double*>(gainR + i), _mm_castps_pd(law(qR)));
+    const __m128d qR = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p + i)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(gainL + i), law(_mm_sub_pd(one, qR)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(gainR + i), law(qR));
   }
-  for (; i < n; i++) {
-    const double qL = 1.0 - (double)p[i];
-    const double qR = (double)p[i];
-    gainL[i] = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
-    gainR[i] = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
+  if (i < n) {
+    const __m128d qR = _mm_cvtps_pd(_mm_load_ss(p + i));
+    _mm_store_ss(gainL + i, law(_mm_sub_pd(one, qR)));
+    _mm_store_ss(gainR + i, law(qR));
   }
 }
 
@@ -205,16 +204,19 @@ inline void putBands(const XovOut& y, bool invert, float& out, float& band) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The four sections of a stereo pair side by side in one register: left low, left high, right
 // low, right high. Each lane computes exactly what runSection computes for its section.
 typedef float Quad __attribute__((vector_size(16)));
 
 inline Quad quadOf(const XovSection& l, const XovSection& r, float XovSection::*lp, float XovSection::*hp) {
   return Quad{l.*lp, l.*hp, r.*lp, r.*hp};
+}
+
+inline void storeQuad(Quad v, XovSection& l, XovSection& r, float XovSection::*lp, float XovSection::*hp) {
+  l.*lp = v[0];
+  l.*hp = v[1];
+  r.*lp = v[2];
+  r.*hp = v[3];
 }
 
 // vortrel::flushCrossoverState lane by lane: all four lanes at once while none is tiny.
@@ -249,18 +251,9 @@ void splitStereo(XovSection& l, XovSection& r, const float* inL, const float* in
     putBands({o[0], o[1]}, inv, oL[i], bl[i]);
     putBands({o[2], o[3]}, inv, oR[i], br[i]);
   }
-  l.lpS1 = s1[0];
-  l.hpS1 = s1[1];
-  r.lpS1 = s1[2];
-  r.hpS1 = s1[3];
-  l.lpS2 = s2[0];
-  l.hpS2 = s2[1];
-  r.lpS2 = s2[2];
-  r.hpS2 = s2[3];
-  l.lastLp = o[0];
-  l.lastHp = o[1];
-  r.lastLp = o[2];
-  r.lastHp = o[3];
+  storeQuad(s1, l, r, &XovSection::lpS1, &XovSection::hpS1);
+  storeQuad(s2, l, r, &XovSection::lpS2, &XovSection::hpS2);
+  storeQuad(o, l, r, &XovSection::lastLp, &XovSection::lastHp);
 }
 
 }  // namespace
@@ -537,7 +530,7 @@ void LfoDSP::planSubBlock(float** outputs, const LfoStepSettings& lfoSettings, i
   std::memcpy(plan.params[b], params, sizeof params);
 
   // Per-sample part: the LFO steps first, then the pan and volume smoothing, then the pan
-  // law. The smoothed values and gains live in registers and are stored back at its end.
+  // law. The smoothed values live in registers and are stored back at the end.
   const bool panLane = lanes.on[kLanePan] != 0;
   const bool volLane = lanes.on[kLaneVol] != 0;
   float panValue[kSubBlock], volValue[kSubBlock];

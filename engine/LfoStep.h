@@ -32,7 +32,7 @@ inline bool inIntRange(__m128d t) {
   const __m128d ok = _mm_and_pd(_mm_cmpge_pd(t, _mm_setzero_pd()), _mm_cmplt_pd(t, _mm_set1_pd(2147483648.0)));
   return _mm_movemask_pd(ok) == 3;
 }
-inline __m128d select(__m128d mask, __m128d a, __m128d b) {
+inline __m128d blend(__m128d mask, __m128d a, __m128d b) {
   return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
 }
 
@@ -46,11 +46,11 @@ inline bool syncedPhasePair(__m128d bp, double rateMultiplier, double offset, __
   if (!inIntRange(t)) return false;
   const __m128d r = _mm_sub_pd(t, floorInIntRange(t));
   __m128d p = _mm_add_pd(r, _mm_set1_pd(offset));
-  p = select(_mm_cmplt_pd(p, _mm_setzero_pd()), _mm_add_pd(p, _mm_set1_pd(1.0)), p);
+  p = blend(_mm_cmplt_pd(p, _mm_setzero_pd()), _mm_add_pd(p, _mm_set1_pd(1.0)), p);
   const __m128d over = _mm_cmpgt_pd(p, _mm_set1_pd(1.0));
   if (_mm_movemask_pd(over) != 0) {
     if (!inIntRange(p)) return false;
-    p = select(over, _mm_sub_pd(p, floorInIntRange(p)), p);
+    p = blend(over, _mm_sub_pd(p, floorInIntRange(p)), p);
   }
   raw = r;
   phase = p;

@@ -90,8 +90,8 @@ void HalfBandSampler::downsample_pair(HalfBandSampler& l, HalfBandSampler& r, fl
   for (long i = 0; i < n; ++i) {
     // {first L, first R, second L, second R}, then the halves swapped: chain 0 takes the
     // second sample, chain 1 the first, each doubled.
-    const __m128 pl = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(inL + 2 * i)));
-    const __m128 pr = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(inR + 2 * i)));
+    const __m128 pl = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(inL + 2 * i));
+    const __m128 pr = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(inR + 2 * i));
     const __m128 firstSecond = _mm_unpacklo_ps(pl, pr);
     const Lanes in = 2.0f * (Lanes)_mm_shuffle_ps(firstSecond, firstSecond, _MM_SHUFFLE(1, 0, 3, 2));
     s.step(in, in);
