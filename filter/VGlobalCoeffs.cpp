@@ -1,21 +1,69 @@
 #include "filter/VGlobalCoeffs.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
-float VGlobalCoeffs::svf1Hz = 0.0f;
-float VGlobalCoeffs::svf10Hz = 0.0f;
+std::atomic<float> VGlobalCoeffs::svf1Hz{0.0f};
+std::atomic<float> VGlobalCoeffs::svf10Hz{0.0f};
 
-std::unique_ptr<VGlobalCoeffs> VGlobalCoeffs::create(float reference, float rate) {
-  auto table = std::make_unique<VGlobalCoeffs>();  // value-initialised: zeroed
+namespace {
+
+struct SharedEntry {
+  float reference, rate;
+  std::weak_ptr<const VGlobalCoeffs> table;
+};
+
+// The tables alive in the process. Held weakly: a table lives as long as some user holds it.
+struct SharedTables {
+  std::mutex mutex;
+  std::vector<SharedEntry> entries;
+  long builds = 0;
+};
+
+SharedTables& sharedTables() {
+  static SharedTables tables;
+  return tables;
+}
+
+}  // namespace
+
+std::shared_ptr<const VGlobalCoeffs> VGlobalCoeffs::shared(float reference, float rate) {
+  SharedTables& tables = sharedTables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  std::shared_ptr<const VGlobalCoeffs> found;
+  for (size_t i = 0; i < tables.entries.size();) {
+    SharedEntry& e = tables.entries[i];
+    std::shared_ptr<const VGlobalCoeffs> alive = e.table.lock();
+    if (!alive) {
+      e = tables.entries.back();
+      tables.entries.pop_back();
+      continue;
+    }
+    if (e.reference == reference && e.rate == rate) found = std::move(alive);
+    ++i;
+  }
+  if (found) return found;
+  // init writes every field, so the memory is not zeroed first.
+  std::shared_ptr<VGlobalCoeffs> table(new VGlobalCoeffs);
   table->init(reference, rate);
+  tables.builds++;
+  tables.entries.push_back({reference, rate, table});
   return table;
+}
+
+long VGlobalCoeffs::sharedBuilds() {
+  SharedTables& tables = sharedTables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  return tables.builds;
 }
 
 void VGlobalCoeffs::init(float reference, float rate) {
   sampleRate = rate;
   const double inv = 1.0 / (double)rate;
   svf10Hz = (float)(2.0 * std::sin(10.0 * M_PI * inv));
-  svf1Hz = (float)(2.0 * std::sin(M_PI * inv));
+  svfOneHz = (float)(2.0 * std::sin(M_PI * inv));
+  svf1Hz = svfOneHz;
 
   // Period of MIDI note 0 in samples (the reference is MIDI note 69).
   const double p0 = (double)rate / (0.018581361171917516 * (double)reference);
