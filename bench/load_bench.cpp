@@ -59,10 +59,14 @@ void BM_Close(benchmark::State& state) {
   }
 }
 
-// One coefficient table built from nothing (no other holder keeps one alive at the rate).
+// Building one coefficient table: what the first open at a rate adds (later opens share it).
 void BM_TableBuild(benchmark::State& state) {
   const float rate = static_cast<float>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(VGlobalCoeffs::shared(440.0f, rate).get());
+  std::unique_ptr<VGlobalCoeffs> table(new VGlobalCoeffs);
+  for (auto _ : state) {
+    table->init(440.0f, rate);
+    benchmark::ClobberMemory();
+  }
 }
 
 double minimum(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }

@@ -11,14 +11,33 @@ namespace {
 
 struct SharedEntry {
   float reference, rate;
-  std::weak_ptr<const VGlobalCoeffs> table;
+  std::shared_ptr<const VGlobalCoeffs> table;
+  unsigned long lastUse;
 };
 
-// The tables alive in the process. Held weakly: a table lives as long as some user holds it.
+// The tables of the process. Tables no object holds any more stay for the next open, the
+// most recently used few of them only, so that a host trying many rates does not pile them up.
 struct SharedTables {
+  static constexpr int kIdleKept = 3;
   std::mutex mutex;
   std::vector<SharedEntry> entries;
+  unsigned long uses = 0;
   long builds = 0;
+
+  void dropIdleBeyondKept() {
+    for (;;) {
+      int idle = 0;
+      size_t oldest = entries.size();
+      for (size_t i = 0; i < entries.size(); ++i) {
+        // Only this list holds it, and a new holder can come only through the list's lock.
+        if (entries[i].table.use_count() != 1) continue;
+        idle++;
+        if (oldest == entries.size() || entries[i].lastUse < entries[oldest].lastUse) oldest = i;
+      }
+      if (idle <= kIdleKept) return;
+      entries.erase(entries.begin() + static_cast<long>(oldest));
+    }
+  }
 };
 
 SharedTables& sharedTables() {
@@ -31,24 +50,18 @@ SharedTables& sharedTables() {
 std::shared_ptr<const VGlobalCoeffs> VGlobalCoeffs::shared(float reference, float rate) {
   SharedTables& tables = sharedTables();
   std::lock_guard<std::mutex> lock(tables.mutex);
-  std::shared_ptr<const VGlobalCoeffs> found;
-  for (size_t i = 0; i < tables.entries.size();) {
-    SharedEntry& e = tables.entries[i];
-    std::shared_ptr<const VGlobalCoeffs> alive = e.table.lock();
-    if (!alive) {
-      e = tables.entries.back();
-      tables.entries.pop_back();
-      continue;
-    }
-    if (e.reference == reference && e.rate == rate) found = std::move(alive);
-    ++i;
+  const unsigned long use = ++tables.uses;
+  for (SharedEntry& e : tables.entries) {
+    if (e.reference != reference || e.rate != rate) continue;
+    e.lastUse = use;
+    return e.table;
   }
-  if (found) return found;
   // init writes every field, so the memory is not zeroed first.
   std::shared_ptr<VGlobalCoeffs> table(new VGlobalCoeffs);
   table->init(reference, rate);
   tables.builds++;
-  tables.entries.push_back({reference, rate, table});
+  tables.entries.push_back({reference, rate, table, use});
+  tables.dropIdleBeyondKept();
   return table;
 }
 

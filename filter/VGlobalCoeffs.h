@@ -27,9 +27,9 @@ class VGlobalCoeffs {
   void init(float reference, float sampleRate);
 
   // The table for a reference and rate, shared by every user in the process: built on the
-  // first request and freed with its last holder, so a process that opens many objects at
-  // one rate builds it once. Safe from any thread but the audio thread (it may build and
-  // allocate).
+  // first request, so a process that opens many objects at one rate builds it once. Tables no
+  // one holds are kept for later requests, a few at most. Safe from any thread but the audio
+  // thread (it may build and allocate).
   static std::shared_ptr<const VGlobalCoeffs> shared(float reference, float sampleRate);
   // How many tables shared() has built in this process.
   static long sharedBuilds();
