@@ -94,6 +94,21 @@ BENCHMARK(BM_Type)->DenseRange(0, 92)->MinTime(0.05);
 void BM_Type10Block(benchmark::State& state) { runBlocks(state, 10, false, (int)state.range(0)); }
 BENCHMARK(BM_Type10Block)->Arg(32)->Arg(512)->Arg(4096);
 
+// Restoring a state on an instance with no block running (a project load with the transport
+// idle): the pause is granted at once, so this is the reader's own work.
+void BM_SetChunkIdle(benchmark::State& state) {
+  Rig rig(10, false, 512);
+  for (int i = 0; i < 4; i++) rig.block();
+  AEffect* e = rig.effect->getAeffect();
+  void* data = nullptr;
+  const VstIntPtr size = e->dispatcher(e, effGetChunk, 0, 0, &data, 0.0f);
+  const std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  for (auto _ : state) {
+    e->dispatcher(e, effSetChunk, 0, (VstIntPtr)chunk.size(), const_cast<uint8_t*>(chunk.data()), 0.0f);
+  }
+}
+BENCHMARK(BM_SetChunkIdle)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

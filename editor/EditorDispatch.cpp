@@ -255,7 +255,7 @@ void LFOGUI::pushGraph() {
 
 // The view's rendering becomes graph g's table; the audio thread reads it from its next sample.
 void LFOGUI::writeEngineTable(int g) {
-  std::memcpy(dsp->graphs.table[g], graphView->cycle, sizeof(float) * kEnvTableSize);
+  dsp->graphs.writeTable(g, graphView->cycle);
 }
 
 // The shown graph from the engine into the view. The engine's count is held to what the view

@@ -39,7 +39,8 @@ VortrelDSPEdit::~VortrelDSPEdit() {
 void VortrelDSPEdit::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;  // the engine ignores it; so does the editor
   LfoDSP::setParameter(index, value);
-  if (EditorLink* ed = editorLink()) ed->setParameter(index, value);
+  // The editor shows what the engine took: a host parameter held to 0..1.
+  if (EditorLink* ed = editorLink()) ed->setParameter(index, hostParamValue(index, value));
 }
 
 VstInt32 VortrelDSPEdit::getNumMidiInputChannels() { return 1; }

@@ -23,6 +23,10 @@ constexpr int kSpanFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
 // At fast LFO rates the scope index can jump across most of the ring in one sample; only
 // this many ring entries per sample are filled, those nearest the new index.
 constexpr int kScopeFillPerSample = 256;
+// A crossover change: the new sections run unheard for this many time constants of their
+// poles (their start from silence has then fallen below 0.3 %), then fade in over kXovFadeSeconds.
+constexpr double kXovSettleTimeConstants = 8.0;
+constexpr double kXovFadeSeconds = 0.01;
 
 // A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion to
 // int nor stay in a smoothed value.
@@ -82,14 +86,14 @@ Crossover::~Crossover() {
   for (float* b : band) std::free(b);
 }
 
-void Crossover::design(float rate, bool clearState) {
-  float f = mapper.setAndGetValue(freq);
+void Crossover::design(XovSection& l, XovSection& r, float v, float rate) {
+  float f = mapper.setAndGetValue(v);
   if (!(f >= 20.0f)) f = 20.0f;
   if (f > 20000.0f) f = 20000.0f;
   const float K = 6.285714f / std::tan(3.142857f * f / rate);
   const float KSq = K * K;
   const float n = 1.0f / (KSq + 39.5102f + 12.571428f * K);
-  for (XovSection* s : {&left, &right}) {
+  for (XovSection* s : {&l, &r}) {
     s->lpB0 = 39.5102f * n;
     s->lpB1 = 79.0204f * n;
     s->lpB2 = 39.5102f * n;
@@ -108,7 +112,133 @@ void Crossover::design(float rate, bool clearState) {
     s->norm = n;
     s->piF = 3.142857f * f;
     s->rate = rate;
-    if (clearState) s->lpS1 = s->lpS2 = s->hpS1 = s->hpS2 = s->lastLp = s->lastHp = 0.0f;
+  }
+}
+
+namespace {
+
+void clearState(XovSection& s) { s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = s.lastHp = 0.0f; }
+
+}  // namespace
+
+void Crossover::reset(float rate) { restartAt(freq, rate); }
+
+void Crossover::restartAt(float f, float rate) {
+  designedFreq_ = f;
+  design(left, right, f, rate);
+  clearState(left);
+  clearState(right);
+  holdsSignal_ = false;
+  fadeLength_ = 0;
+}
+
+void Crossover::beginBlock(float rate) {
+  const float want = freq;
+  if (!on) {
+    // Sections that do not run take a new frequency at once, without the state of another
+    // design: switched on, they start from silence.
+    if (want != designedFreq_ || changing()) restartAt(want, rate);
+    return;
+  }
+  if (changing() || want == designedFreq_) return;
+  if (!holdsSignal_) {
+    // Nothing has run through the sections yet: their state is zero under any design.
+    designedFreq_ = want;
+    design(left, right, want, rate);
+    return;
+  }
+  nextFreq_ = want;
+  design(nextLeft_, nextRight_, want, rate);
+  clearState(nextLeft_);
+  clearState(nextRight_);
+  // The slower of the new pair's two equal poles sets how long its start takes to die away.
+  const double pole = std::fabs((double)nextLeft_.a1) * 0.5;
+  const double timeConstant = pole < 1.0 ? -1.0 / std::log(pole > 1e-9 ? pole : 1e-9) : 1e6;
+  settleLeft_ = (int)std::ceil(std::min(kXovSettleTimeConstants * timeConstant, (double)rate));
+  fadeDone_ = 0;
+  fadeLength_ = std::max(1, (int)std::lround(kXovFadeSeconds * (double)rate));
+}
+
+void Crossover::finishChange() {
+  left = nextLeft_;
+  right = nextRight_;
+  designedFreq_ = nextFreq_;
+  fadeLength_ = 0;
+}
+
+namespace {
+
+inline XovOut fade(const XovOut& from, const XovOut& to, float t) {
+  return {from.lp + t * (to.lp - from.lp), from.hp + t * (to.hp - from.hp)};
+}
+
+// The processed band goes to the output, the other one (the high band negated) to the buffer.
+inline void putBands(const XovOut& y, bool invert, float& out, float& band) {
+  if (invert) {
+    out = -y.hp;
+    band = y.lp;
+  } else {
+    out = y.lp;
+    band = -y.hp;
+  }
+}
+
+}  // namespace
+
+template <bool kStereo>
+void Crossover::splitChanging(const float* inL, const float* inR, float* outL, float* outR, int len, bool inv) {
+  float* bl = band[0];
+  float* br = band[1];
+  for (int i = 0; i < len; i++) {
+    const float xl = inL[i];
+    const float xr = kStereo ? inR[i] : 0.0f;
+    XovOut yl = runSection(left, xl);
+    XovOut yr{};
+    if (kStereo) yr = runSection(right, xr);
+    if (changing()) {
+      const XovOut nl = runSection(nextLeft_, xl);
+      XovOut nr{};
+      if (kStereo) nr = runSection(nextRight_, xr);
+      if (settleLeft_ > 0) {
+        settleLeft_--;
+      } else {
+        const float t = (float)(fadeDone_ + 1) / (float)fadeLength_;
+        yl = fade(yl, nl, t);
+        if (kStereo) yr = fade(yr, nr, t);
+        if (++fadeDone_ >= fadeLength_) finishChange();
+      }
+    }
+    putBands(yl, inv, outL[i], bl[i]);
+    if (kStereo) putBands(yr, inv, outR[i], br[i]);
+  }
+}
+
+void Crossover::split(const float* inL, const float* inR, float* oL, float* oR, int len, bool stereo, bool inv) {
+  if (len > 0) holdsSignal_ = true;
+  if (changing()) {
+    if (stereo)
+      splitChanging<true>(inL, inR, oL, oR, len, inv);
+    else
+      splitChanging<false>(inL, inR, oL, oR, len, inv);
+    return;
+  }
+  // Both channels in one pass: their recursions overlap, and a mono input feeding two outputs
+  // is read before either output (possibly the same buffer) is written.
+  XovSection& sl = left;
+  XovSection& sr = right;
+  float* bl = band[0];
+  float* br = band[1];
+  if (stereo) {
+    for (int i = 0; i < len; i++) {
+      const float xl = inL[i];
+      const float xr = inR[i];
+      const XovOut yl = runSection(sl, xl);
+      const XovOut yr = runSection(sr, xr);
+      putBands(yl, inv, oL[i], bl[i]);
+      putBands(yr, inv, oR[i], br[i]);
+    }
+  } else {
+    for (int i = 0; i < len; i++) putBands(runSection(sl, inL[i]), inv, oL[i], bl[i]);
   }
 }
 
@@ -144,26 +274,23 @@ void AudioPath::firstBlockSetup() {
   for (float* w : work) std::memset(w, 0, 1024);
 }
 
-ScopeRings::ScopeRings() {
-  out = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
-  in = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
-  if (!out || !in) {
-    std::free(out);
-    std::free(in);
-    throw std::bad_alloc();
+ScopeRings::ScopeRings() : out(new vortrel::Relaxed<float>[kEnvTableSize]), in(nullptr) {
+  try {
+    in = new vortrel::Relaxed<float>[kEnvTableSize];
+  } catch (...) {
+    delete[] out;
+    throw;
   }
 }
 
 ScopeRings::~ScopeRings() {
-  std::free(out);
-  std::free(in);
+  delete[] out;
+  delete[] in;
 }
 
 void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
   // Lets a writer of the pause know whether this thread may be inside a block.
   pause.audioInBlock.store(1, std::memory_order_seq_cst);
-
-  if (graphs.renderRequest0.exchange(0)) RenderEnvsInCaseGUIClosed(true);
 
   processBufferSetup();
 
@@ -178,13 +305,23 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   // inputs and one output has no such channel.
   const int scopeIn2 = secondIn < numOut ? secondIn : 0;
 
-  // Pause test: a held pause turns the block into silence and nothing else.
+  // Pause test: a held pause turns the block into silence and nothing else. Graph 0's render
+  // waits for a processed block: the writer holding the pause may be rewriting graph 0 itself.
   if (pause.testAtBlockStart()) {
     if (frames > 0)
       for (int c = 0; c < numOut; c++) std::memset(outputs[c], 0, sizeof(float) * (size_t)frames);
     pause.audioInBlock.store(0, std::memory_order_seq_cst);
     return;
   }
+
+  if (graphs.renderRequest0.exchange(0)) RenderEnvsInCaseGUIClosed(true);
+  graphs.beginRead();
+  // Env mode switched on since the last block: each lane's graph value starts at its cycle's end.
+  if (midiIn.envStartPending.exchange(0))
+    for (int l = 0; l < kNumLanes; l++) {
+      const int g = lanes.graphOf(l);
+      lfo.graphValue[g] = graphs.blockTable[g][kEnvTableSize - 1];
+    }
 
   processBlockStart();
 
@@ -194,6 +331,7 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   const float oneMinus = 1.0f - sm;
   const float k = 0.06f * (oneMinus * oneMinus * oneMinus);
 
+  audio.xov.beginBlock(audio.engineRate);
   const bool xov = audio.xov.on != 0;
   const bool inv = audio.xov.invert != 0;
   float* out0 = outputs[0];
@@ -205,43 +343,12 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   for (int base = 0; base < frames; base += kSpanFrames) {
     const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
 
-    // Crossover, or the plain copy of inputs to outputs. Both channels are split in one
-    // pass: their recursions overlap, and a mono input feeding two outputs is read before
-    // either output (possibly the same buffer) is written.
+    // Crossover, or the plain copy of inputs to outputs.
     if (xov) {
-      XovSection& sl = audio.xov.left;
-      XovSection& sr = audio.xov.right;
-      float* bl = audio.xov.band[0];
-      float* br = audio.xov.band[1];
-      const float* inL = in0 + base;
-      float* oL = out0 + base;
-      if (numOut >= 2) {
-        const float* inR = (numIn == 1 ? in0 : inputs[1]) + base;
-        float* oR = outputs[1] + base;
-        for (int i = 0; i < len; i++) {
-          const float xl = inL[i];
-          const float xr = inR[i];
-          const XovOut yl = runSection(sl, xl);
-          const XovOut yr = runSection(sr, xr);
-          if (inv) {
-            oL[i] = -yl.hp;
-            bl[i] = yl.lp;
-            oR[i] = -yr.hp;
-            br[i] = yr.lp;
-          } else {
-            oL[i] = yl.lp;
-            bl[i] = -yl.hp;
-            oR[i] = yr.lp;
-            br[i] = -yr.hp;
-          }
-        }
-      } else {
-        for (int i = 0; i < len; i++) {
-          const XovOut yl = runSection(sl, inL[i]);
-          oL[i] = inv ? -yl.hp : yl.lp;
-          bl[i] = inv ? yl.lp : -yl.hp;
-        }
-      }
+      const bool stereo = numOut >= 2;
+      const float* inR = stereo ? (numIn == 1 ? in0 : inputs[1]) + base : nullptr;
+      float* oR = stereo ? outputs[1] + base : nullptr;
+      audio.xov.split(in0 + base, inR, out0 + base, oR, len, stereo, inv);
     } else {
       if (out0 != in0) std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
       if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
@@ -278,8 +385,9 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
     }
   }
 
+  graphs.endRead();
   midiIn.waitingNotes.clear();
-  sendBlockMidiOut();
+  sendBlockMidiOut(frames);
   midiIn.notesQueuedThisBlock = 0;
   midiOut.lastOutFrame = -1;
 
@@ -291,8 +399,9 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   const int S = audio.subStart;
   float* out0 = outputs[0];
   const float depth = lfo.lfoDepth;
+  const bool scoping = scope.waveformDisplay != 0;
 
-  if (scope.waveformDisplay) {
+  if (scoping) {
     const int L = safeRingIndex(scope.inLast);
     const int C = safeRingIndex(clock.shownTableIndex);
     if (C >= L) {
@@ -326,7 +435,8 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   const float sm = audio.smooth;
   const float over = sm - 0.89f;
   const float c = sm + 0.1f - (over > 0.0f ? over : 0.0f);
-  audio.smoothCut = clamp01Or0(target + (audio.smoothCut - target) * c);
+  const float smoothCut = clamp01Or0(target + (audio.smoothCut - target) * c);
+  audio.smoothCut = smoothCut;
 
   float res = audio.resonance;
   if (lanes.on[kLaneRes]) {
@@ -337,12 +447,12 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   res = clamp01Or0(res);
   audio.curRes = res;
 
-  if (midiOut.ccNumber >= 1 && midiOut.ccNumber <= 127) {
-    const int value = (int)(audio.smoothCut * 127.0f + 0.5f);
+  const int ccNumber = midiOut.ccNumber;
+  if (ccNumber >= 1 && ccNumber <= 127) {
+    const int value = (int)(smoothCut * 127.0f + 0.5f);
     // Remembered only once queued: a value the spacing or queue rules drop goes out at the
     // next chance, so the receiver never ends on a stale value.
-    if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, midiOut.ccNumber, value, j))
-      midiOut.lastCCValue = (int8_t)value;
+    if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, ccNumber, value, j)) midiOut.lastCCValue = (int8_t)value;
   }
 
   float* w0 = audio.work[0];
@@ -353,15 +463,10 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
       std::memcpy(audio.work[2], w0, sizeof(float) * (size_t)n);
       std::memcpy(audio.work[3], w1, sizeof(float) * (size_t)n);
     }
-    audio.filterParams[0] = audio.drive;
-    audio.filterParams[1] = 1.0f;
-    audio.filterParams[2] = audio.filterType;
-    audio.filterParams[3] = audio.smoothCut;
-    audio.filterParams[4] = res;
-    audio.filterParams[5] = var;
-    audio.filterParams[6] = 1.0f;
+    const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
     VFilter::processOversampledPair(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
-                                    audio.filterParams, w0, w1, audio.work[4], audio.work[5], n);
+                                    params, w0, w1, audio.work[4], audio.work[5], n);
+    for (int i = 0; i < 7; i++) audio.filterParams[i] = params[i];
     if (mix < 1.0f) {
       const float* d0 = audio.work[2];
       const float* d1 = audio.work[3];
@@ -373,12 +478,12 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   }
 
   // Per-sample part. Settings are read once per sub-block; the smoothed values and gains
-  // live in registers and are stored back at its end (the LFO step does not use them).
+  // live in registers and are stored back at its end.
+  const LfoStepSettings lfoSettings = lfoStepSettings(graphs.blockTable);
   const bool second = secondOut > 0;
   float* out1 = outputs[second ? 1 : 0];
   const bool panLane = lanes.on[kLanePan] != 0;
   const bool volLane = lanes.on[kLaneVol] != 0;
-  const bool scoping = scope.waveformDisplay != 0;
   const int panGraph = lanes.graphOf(kLanePan);
   const int volGraph = lanes.graphOf(kLaneVol);
   const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
@@ -391,12 +496,16 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
   float gainR = audio.panGainR;
   float sVol = audio.smoothVol;
   float pan = audio.panTarget;
+  int outLast = scope.outLast;
+  double beatPos = clock.lfoBeatPos;
+  const double beatStep = clock.beatsPerSample;
   for (int i = 0; i < n; i++) {
     const int x = S + i;
     float y0 = w0[i];
     float y1 = w1[i];
 
-    ProcessPadLFO();
+    clock.lfoBeatPos = beatPos;
+    stepLfo(lfoSettings);
 
     pan = 0.5f;
     if (panLane) pan = clamp01Or0((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
@@ -425,18 +534,20 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     if (scoping) {
       const float v = ((second ? y1 : y0) + y0) * 0.5f;
       const int C = safeRingIndex(clock.shownTableIndex);
-      const int L = safeRingIndex(scope.outLast);
+      const int L = safeRingIndex(outLast);
       scope.out[C] = v;
       if (C >= L + 2) {
         int from = L + 1;
         if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
         for (int r = from; r < C; r++) scope.out[r] = v;
       }
-      scope.outLast = C;
+      outLast = C;
     }
 
-    clock.lfoBeatPos += clock.beatsPerSample;
+    beatPos += beatStep;
   }
+  clock.lfoBeatPos = beatPos;
+  scope.outLast = outLast;
   audio.smoothPan = sPan;
   audio.panGainL = gainL;
   audio.panGainR = gainR;

@@ -10,6 +10,7 @@
 
 #include "engine/EngineSizes.h"
 #include "engine/ParamIndex.h"
+#include "engine/Relaxed.h"
 #include "filter/CExpMapper.h"
 #include "filter/HalfBandSampler.h"
 
@@ -29,22 +30,56 @@ struct XovSection {
 static_assert(sizeof(XovSection) == 24 * sizeof(float));
 
 // Splits the input into two bands; one goes through the filter path, the other around it.
+//
+// The host's threads only store the frequency; the audio thread takes it at a block start.
+// A change while signal runs through the sections fades to a second pair designed for the new
+// frequency: it starts from silence, runs unheard until its start has died away, and is then
+// faded in. Each output sample is thus a mix of what the two band pairs give for the input,
+// never more than either can (coefficients swapped under a running state would ring far
+// above the input).
 struct Crossover {
   Crossover();
   ~Crossover();
   Crossover(const Crossover&) = delete;
   Crossover& operator=(const Crossover&) = delete;
 
-  // Designs both sections for the mapper's frequency at freq and the given rate; clearState
-  // zeroes their state (resume), otherwise it is kept (a frequency change).
-  void design(float rate, bool clearState);
+  // Designs both sections for the frequency value freq at the given rate, state zeroed
+  // (construction and resume, while no block runs).
+  void reset(float rate);
+  // Audio thread, at a block start: follows a new frequency value.
+  void beginBlock(float rate);
+  // Audio thread: splits len samples of each channel. out* receive the processed band and the
+  // band buffers the other; in and out may be the same buffers. inR and outR are used only
+  // when stereo.
+  void split(const float* inL, const float* inR, float* outL, float* outR, int len, bool stereo, bool invert);
+  bool changing() const { return fadeLength_ > 0; }
 
-  XovSection left{}, right{};
-  float* band[2];  // kBandBufferSize floats each: the band that bypasses the filter
-  float freq = paramDefault(kParamXovFreq);
-  uint8_t on = 0;      // kParamXovOn
-  uint8_t invert = 0;  // kParamXovInvert: the high band is processed
+  XovSection left{}, right{};  // the sections the output comes from
+  float* band[2];              // kBandBufferSize floats each: the band that bypasses the filter
+  vortrel::Relaxed<float> freq{paramDefault(kParamXovFreq)};
+  vortrel::Relaxed<uint8_t> on{0};      // kParamXovOn
+  vortrel::Relaxed<uint8_t> invert{0};  // kParamXovInvert: the high band is processed
   Lumafern::Utility::CExpMapper mapper{20.0f, 20000.0f, 0.0f};
+
+ private:
+  // The sections designed for f from silence, with no fade under way.
+  void restartAt(float f, float rate);
+  // Both sections get the coefficients for the frequency value v at the rate; state kept.
+  void design(XovSection& l, XovSection& r, float v, float rate);
+  template <bool kStereo>
+  void splitChanging(const float* inL, const float* inR, float* outL, float* outR, int len, bool invert);
+  void finishChange();
+
+  // The audio thread's: the value left and right are designed for, whether they have run since
+  // they were cleared, and the change under way (the new pair and its value, samples it still
+  // runs unheard, fade position and length; length 0: no change).
+  float designedFreq_ = paramDefault(kParamXovFreq);
+  bool holdsSignal_ = false;
+  XovSection nextLeft_{}, nextRight_{};
+  float nextFreq_ = 0.0f;
+  int settleLeft_ = 0;
+  int fadeDone_ = 0;
+  int fadeLength_ = 0;
 };
 
 struct AudioPath {
@@ -58,45 +93,48 @@ struct AudioPath {
   // The first block's work: filters and the start of the work buffers cleared, once.
   void firstBlockSetup();
 
+  using RelaxedF = vortrel::Relaxed<float>;
+
   // The host rate raised to 44100 below 44000: the rate of the filter, its tables and the
   // crossover.
-  float engineRate = 44100.0f;
+  RelaxedF engineRate{44100.0f};
 
-  // Filter settings.
-  float filterOnOff = paramDefault(kParamFilterOn);
-  uint8_t filterOn = 0;  // int(filterOnOff + 0.5)
-  float cutoff = paramDefault(kParamCutoff);
-  float smooth = paramDefault(kParamSmooth);
-  float resonance = paramDefault(kParamResonance);
-  float modCutoff = paramDefault(kParamCutoff);  // unsmoothed modulated cutoff
-  float drive = paramDefault(kParamDrive);
-  float filterType = paramDefault(kParamFilterType);
-  float filterVar = paramDefault(kParamFilterVar);
-  float filterMix = paramDefault(kParamFilterMix);
+  // Filter settings: written on the host's threads (and by MIDI on the audio thread).
+  RelaxedF filterOnOff{paramDefault(kParamFilterOn)};
+  vortrel::Relaxed<uint8_t> filterOn{0};  // int(filterOnOff + 0.5)
+  RelaxedF cutoff{paramDefault(kParamCutoff)};
+  RelaxedF smooth{paramDefault(kParamSmooth)};
+  RelaxedF resonance{paramDefault(kParamResonance)};
+  RelaxedF modCutoff{paramDefault(kParamCutoff)};  // unsmoothed modulated cutoff, for the editor
+  RelaxedF drive{paramDefault(kParamDrive)};
+  RelaxedF filterType{paramDefault(kParamFilterType)};
+  RelaxedF filterVar{paramDefault(kParamFilterVar)};
+  RelaxedF filterMix{paramDefault(kParamFilterMix)};
 
   // The filter pair (made at the first resume) on the first coefficient table, and its samplers:
   // up left, up right, down left, down right.
   std::unique_ptr<VGlobalCoeffs> coeffs;
   std::unique_ptr<VFilter> filterL, filterR;
   rspl::HalfBandSampler upL, upR, downL, downR;
-  // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered sub-block.
-  float filterParams[7] = {};
+  // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered
+  // sub-block, for the editor's response plot.
+  RelaxedF filterParams[7];
 
   // Sub-blocks: the samples gathered so far and where the current one started.
   float* work[6];  // kWorkBufferBytes each
   int8_t subFill = 0;
   int32_t subStart = 0;
-  uint8_t firstBlockDone = 0;
+  vortrel::Relaxed<uint8_t> firstBlockDone{0};  // point automation is kept until then
 
-  // Pan and volume, and the lane outputs of the latest sub-block.
-  float panTarget = 0.5f;
-  float panGainR = kCentrePanGain;
-  float panGainL = kCentrePanGain;
-  float smoothVol = 1.0f;
-  float smoothCut = paramDefault(kParamCutoff);
-  float curRes = paramDefault(kParamResonance);
-  float smoothPan = 0.5f;
-  float curVar = paramDefault(kParamFilterVar);
+  // Pan and volume, and the lane outputs of the latest sub-block (the editor's meters).
+  RelaxedF panTarget{0.5f};
+  RelaxedF panGainR{kCentrePanGain};
+  RelaxedF panGainL{kCentrePanGain};
+  RelaxedF smoothVol{1.0f};
+  RelaxedF smoothCut{paramDefault(kParamCutoff)};
+  RelaxedF curRes{paramDefault(kParamResonance)};
+  RelaxedF smoothPan{0.5f};
+  RelaxedF curVar{paramDefault(kParamFilterVar)};
 
   Crossover xov;
 

@@ -12,7 +12,6 @@ constexpr int kRing = kEnvTableSize;
 constexpr int kMaxDetected = 61;                  // points besides the first
 constexpr int kMaxRetries = 63;                   // a pass per retry, 64 passes at most
 constexpr double kSmoothing = 0.999546588083036;  // e^(-20/44100)
-constexpr double kStraightCurve = 0.4999999701976776;
 
 // One detection pass over the smoothed recording p (kRing samples and two zeros after them).
 class FlexDetector {
@@ -168,10 +167,17 @@ void LfoDSP::ConvertBufferToFlex(int g) {
   }
   for (int i = 0; i < kRing; ++i) scope.out[i] = p[i];
 
+  // The graph is made here and stored whole.
   initEnv(g);
-  double* curve = graphs.curve[g];
-  double* pos = graphs.pos[g];
-  double* level = graphs.level[g];
+  std::vector<double> curveStore(kMaxEnvPoints), posStore(kMaxEnvPoints), levelStore(kMaxEnvPoints);
+  for (int i = 0; i < kMaxEnvPoints; ++i) {
+    curveStore[i] = graphs.curve[g][i];
+    posStore[i] = graphs.pos[g][i];
+    levelStore[i] = graphs.level[g][i];
+  }
+  double* curve = curveStore.data();
+  double* pos = posStore.data();
+  double* level = levelStore.data();
   pos[0] = 0.0;
   level[0] = p[0];
 
@@ -182,16 +188,16 @@ void LfoDSP::ConvertBufferToFlex(int g) {
   // The graph holds the last detected point's level to the end of the cycle: a point at the
   // cycle's last sample with that level, then the closing point (65536, the first level), so
   // the graph sounds the same after it is stored and read back.
-  curve[j] = kStraightCurve;
+  curve[j] = vortrel::kDefaultCurve;
   pos[j + 1] = kRing - 1;
   level[j + 1] = level[j];
-  curve[j + 1] = kStraightCurve;
+  curve[j + 1] = vortrel::kDefaultCurve;
   const int count = j + 2;
   pos[count] = 65536.0;
   level[count] = level[0];
-  curve[count] = kStraightCurve;
+  curve[count] = vortrel::kDefaultCurve;
   for (int i = count + 1; i < kMaxEnvPoints; ++i) {
-    curve[i] = kStraightCurve;
+    curve[i] = vortrel::kDefaultCurve;
     pos[i] = 65536.0;
     level[i] = 0.0;
   }
@@ -202,6 +208,11 @@ void LfoDSP::ConvertBufferToFlex(int g) {
     double& c = curve[i];
     if (std::isnan(c) || c < 0.00000000001) c = 0.00000000001;
     if (c > 0.99999999999) c = 0.99999999999;
+  }
+  for (int i = 0; i < kMaxEnvPoints; ++i) {
+    graphs.curve[g][i] = curve[i];
+    graphs.pos[g][i] = pos[i];
+    graphs.level[g][i] = level[i];
   }
   graphs.count[g] = count;
 

@@ -6,6 +6,7 @@
 
 #include "engine/EngineSizes.h"
 #include "engine/ParamIndex.h"
+#include "engine/Relaxed.h"
 
 enum BrowserPosition { kBrowserPresetFolder = 0, kBrowserShapeFolder, kBrowserPresetItem, kBrowserShapeItem };
 
@@ -17,7 +18,8 @@ struct EditorExchange {
   char lastPresetPath[kPathBufferSize] = {};
   char lastShapePath[kPathBufferSize] = {};
   char presetName[kPresetNameSize] = {};  // the browser writes it; the preset menu shows it
-  float gridSize = paramDefault(kCmdGridSize);
-  uint8_t latchMode = 0;        // kCmdPlotLatch: 1, kCmdGraphLatch: 2
+  // Written by the editor and by setChunk, which may run on another of the host's threads.
+  vortrel::Relaxed<float> gridSize{paramDefault(kCmdGridSize)};
+  vortrel::Relaxed<uint8_t> latchMode{0};  // kCmdPlotLatch: 1, kCmdGraphLatch: 2
   uint8_t midiFileWritten = 0;  // the latest MIDI-file export wrote its file in full
 };

@@ -1,11 +1,13 @@
 // Graph store: default shape, point sanitiser, the renderer that turns a graph into its
-// 65536-sample table, and the one-graph clipboard.
+// 65536-sample table, the tables' hand-over between threads, and the one-graph clipboard.
 #include "engine/GraphStore.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "engine/VortrelDSP.h"
 
@@ -16,25 +18,35 @@
 
 namespace {
 
-// Default curve value: 0.5 rounded through a float, so the segment is nearly (not
-// singularly) straight.
-constexpr double kDefaultCurve = 0.4999999701976776;
+using vortrel::kDefaultCurve;
 
 // The renderer reads up to two slots past the closing point; keep that inside the arrays.
 constexpr int kMaxRenderCount = kMaxEnvPoints - 3;
+
+// A writer waits in these steps for another writer of its graph or for a block to end; a
+// block that has not ended after kMaxWaitSteps is taken as gone (a host that dropped it).
+constexpr auto kWaitStep = std::chrono::microseconds(100);
+constexpr int kMaxWaitSteps = 20000;
 
 }  // namespace
 
 GraphStore::GraphStore() {
   for (int g = 0; g < kNumEnvs; g++) {
-    table[g] = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
-    if (!table[g]) throw std::bad_alloc();
+    for (float*& b : buffers_[g]) {
+      b = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
+      if (!b) throw std::bad_alloc();
+    }
+    front_[g].store(0);
+    writing_[g].store(false);
+    publishedAt_[g].store(0);
+    blockTable[g] = buffers_[g][0];
     count[g] = 2;
   }
 }
 
 GraphStore::~GraphStore() {
-  for (float* t : table) std::free(t);
+  for (auto& pair : buffers_)
+    for (float* b : pair) std::free(b);
 }
 
 void GraphStore::initEnv(int g) {
@@ -49,17 +61,21 @@ void GraphStore::initEnv(int g) {
 
 void GraphStore::ensurePointRange(int g, int i) {
   if (g < 0 || g >= kNumEnvs || i < 0 || i >= kMaxEnvPoints) return;
-  vortrel::sanitisePoint(curve[g][i], pos[g][i], level[g][i], i == 0 ? nullptr : &pos[g][i - 1]);
+  double c = curve[g][i], p = pos[g][i], l = level[g][i];
+  const double previous = i == 0 ? 0.0 : pos[g][i - 1].load();
+  vortrel::sanitisePoint(c, p, l, i == 0 ? nullptr : &previous);
+  curve[g][i] = c;
+  pos[g][i] = p;
+  level[g][i] = l;
 }
 
-// Renders graph g into its table. Segment c runs from point c to point c + 1; the point at
-// index count closes the cycle at 65536. Each table sample is the output, 1 - level.
-void GraphStore::render(int g) {
-  if (g < 0 || g >= kNumEnvs || !table[g]) return;
-  float* t = table[g];
-  const double* at = pos[g];
-  const double* lev = level[g];
-  const double* cur = curve[g];
+// Renders graph g into t. Segment c runs from point c to point c + 1; the point at index
+// count closes the cycle at 65536. Each table sample is the output, 1 - level. Every sample of
+// t is written.
+void GraphStore::renderInto(int g, float* t) const {
+  const Point* at = pos[g];
+  const Point* lev = level[g];
+  const Point* cur = curve[g];
   int last = count[g];  // the closing point
   if (last < 1) last = 1;
   if (last > kMaxRenderCount) last = kMaxRenderCount;
@@ -84,8 +100,9 @@ void GraphStore::render(int g) {
       n = span > 0.0 && span < 131072.0 ? (long)span : 0;
     }
     if (n >= 2 && c <= last) {
-      const float y0 = (float)lev[c];
-      const float d = (float)(lev[k] - lev[c]);
+      const double levelC = lev[c];
+      const float y0 = (float)levelC;
+      const float d = (float)(lev[k] - levelC);
       // After a one-sample segment nothing has written the sample this segment
       // starts from: give it the segment's start level.
       if (written < p) t[p] = (float)(1.0 - (double)y0);
@@ -104,14 +121,67 @@ void GraphStore::render(int g) {
   }
 }
 
+bool GraphStore::lockWriter(int g, bool wait) {
+  for (int i = 0; writing_[g].exchange(true, std::memory_order_acquire); i++) {
+    if (!wait) return false;
+    // A writer that never lets go would be a fault; go on rather than hang the host.
+    if (i >= kMaxWaitSteps) break;
+    std::this_thread::sleep_for(kWaitStep);
+  }
+  // The back buffer was the front until the last publish; a block that began before that and
+  // still runs may read it. The audio thread itself renders only between its blocks.
+  const uint32_t at = publishedAt_[g].load(std::memory_order_relaxed);
+  if (wait && (at & 1u))
+    for (int i = 0; i < kMaxWaitSteps && readSeq_.load() == at; i++) std::this_thread::sleep_for(kWaitStep);
+  return true;
+}
+
+float* GraphStore::backBuffer(int g) { return buffers_[g][front_[g].load(std::memory_order_relaxed) ^ 1]; }
+
+void GraphStore::publish(int g) {
+  front_[g].store(front_[g].load(std::memory_order_relaxed) ^ 1);
+  publishedAt_[g].store(readSeq_.load(), std::memory_order_relaxed);
+  writing_[g].store(false, std::memory_order_release);
+}
+
+void GraphStore::render(int g) {
+  if (g < 0 || g >= kNumEnvs) return;
+  lockWriter(g, true);
+  renderInto(g, backBuffer(g));
+  publish(g);
+}
+
+bool GraphStore::tryRender(int g) {
+  if (g < 0 || g >= kNumEnvs || !lockWriter(g, false)) return false;
+  renderInto(g, backBuffer(g));
+  publish(g);
+  return true;
+}
+
+void GraphStore::writeTable(int g, const float* samples) {
+  if (g < 0 || g >= kNumEnvs || !samples) return;
+  lockWriter(g, true);
+  std::memcpy(backBuffer(g), samples, sizeof(float) * kEnvTableSize);
+  publish(g);
+}
+
+void GraphStore::beginRead() {
+  readSeq_.fetch_add(1);
+  for (int g = 0; g < kNumEnvs; g++) blockTable[g] = buffers_[g][front_[g].load()];
+}
+
+void GraphStore::endRead() { readSeq_.fetch_add(1, std::memory_order_release); }
+
 void GraphStore::copyToClipboard(int g, float warp) {
   if (g < 0 || g >= kNumEnvs) return;
   int n = count[g];
   if (n > 127) n = 127;
   clip.count = (int8_t)n;
-  std::memcpy(clip.curve, curve[g], sizeof(clip.curve));
-  std::memcpy(clip.pos, pos[g], sizeof(clip.pos));
-  std::memcpy(clip.level, level[g], sizeof(clip.level));
+  for (int i = 0; i < kChunkEnvPoints; i++) {
+    clip.curve[i] = curve[g][i];
+    clip.pos[i] = pos[g][i];
+    clip.level[i] = level[g][i];
+  }
   clip.warp = warp;
 }
 
@@ -119,12 +189,14 @@ bool GraphStore::pasteFromClipboard(int g) {
   if (clip.count <= 0 || g < 0 || g >= kNumEnvs) return false;
   int n = clip.count;
   if (n > kChunkEnvPoints) n = kChunkEnvPoints;
-  std::memcpy(curve[g], clip.curve, sizeof(clip.curve));
-  std::memcpy(pos[g], clip.pos, sizeof(clip.pos));
-  std::memcpy(level[g], clip.level, sizeof(clip.level));
+  for (int i = 0; i < kChunkEnvPoints; i++) {
+    curve[g][i] = clip.curve[i];
+    pos[g][i] = clip.pos[i];
+    level[g][i] = clip.level[i];
+  }
   // The closing point may lie just past the 64 carried slots.
   pos[g][n] = 65536.0;
-  level[g][n] = level[g][0];
+  level[g][n] = level[g][0].load();
   count[g] = n;
   return true;
 }
@@ -141,7 +213,8 @@ void GraphClipboard::clear() {
 
 void LfoDSP::RenderEnvsInCaseGUIClosed(bool graph0Only) {
   if (graph0Only) {
-    graphs.render(0);
+    // The audio thread's render: another writer of graph 0 leaves the request for the next block.
+    if (!graphs.tryRender(0)) graphs.renderRequest0 = 1;
     return;
   }
   for (int g = 0; g < kNumEnvs; g++) graphs.render(g);

@@ -4,15 +4,18 @@
 #include <cstdint>
 
 #include "engine/EngineSizes.h"
+#include "engine/Relaxed.h"
 #include "engine/SafeIndex.h"
 
 struct LaneSet {
-  int8_t graph[kNumLanes] = {};  // kParamLaneGraphCut...: not clamped when a host sends more
-  uint8_t on[kNumLanes] = {};    // set at each block start: depth off its middle, transport running
+  // kParamLaneGraphCut...: set on the host's threads; not clamped when a host sends more.
+  vortrel::Relaxed<int8_t> graph[kNumLanes];
+  // Set by the audio thread at each block start: depth off its middle, transport running.
+  vortrel::Relaxed<uint8_t> on[kNumLanes];
 
   // The graph of a lane, held to the twelve graphs.
   int graphOf(int lane) const { return vortrel::graphIndex(graph[lane]); }
   void allOff() {
-    for (uint8_t& o : on) o = 0;
+    for (auto& o : on) o = 0;
   }
 };

@@ -1,36 +1,40 @@
 #pragma once
 // The LFO's settings and latest graph values. The state chunk stores them at offset 18432 as
 // one 304-byte run, so the layout is fixed (the static_asserts below hold it).
+//
+// Settings are written by the host's threads and read by the audio thread; the graph values and
+// the raw phase are written by the audio thread and read by the editor and getChunk.
 #include <cstddef>
 #include <cstdint>
 
 #include "engine/EngineSizes.h"
+#include "engine/Relaxed.h"
 
 struct LfoParamBlock {
-  uint8_t gateOpen;  // 0 holds the LFO at phase 0
+  vortrel::Relaxed<uint8_t> gateOpen;  // 0 holds the LFO at phase 0
   uint8_t reserved0[3];
-  float graphValue[kNumEnvs];  // latest table sample of each graph: the lanes' outputs
-  float warp[kNumEnvs];        // kParamWarpFirst...: speed of each graph
+  vortrel::Relaxed<float> graphValue[kNumEnvs];  // latest table sample of each graph: the lanes' outputs
+  vortrel::Relaxed<float> warp[kNumEnvs];        // kParamWarpFirst...: speed of each graph
   float reservedFloat;         // clamped on load, read by nothing else
-  float rate;                  // kParamRate
-  float pwm;                   // kParamPwm
-  float swing;                 // kParamSwing
-  float amtPan;                // kParamDepthPan
-  float amtCut;                // kParamDepthCut
-  float amtVol;                // kParamDepthVol
-  float amtRes;                // kParamDepthRes
+  vortrel::Relaxed<float> rate;                  // kParamRate
+  vortrel::Relaxed<float> pwm;                   // kParamPwm
+  vortrel::Relaxed<float> swing;                 // kParamSwing
+  vortrel::Relaxed<float> amtPan;                // kParamDepthPan
+  vortrel::Relaxed<float> amtCut;                // kParamDepthCut
+  vortrel::Relaxed<float> amtVol;                // kParamDepthVol
+  vortrel::Relaxed<float> amtRes;                // kParamDepthRes
   int32_t reservedA;           // 3, stored and restored only
   uint8_t reserved1[4];
-  float lfoDepth;  // kParamLfoDepth
-  float amtVar;    // kParamDepthVar
+  vortrel::Relaxed<float> lfoDepth;  // kParamLfoDepth
+  vortrel::Relaxed<float> amtVar;    // kParamDepthVar
   uint8_t reserved2[4];
-  float rawPhase;     // phase before the Phase offset
-  float phaseOffset;  // kParamPhase
-  uint8_t triplet;    // kParamTriplet
-  uint8_t dotted;     // kParamDotted
+  vortrel::Relaxed<float> rawPhase;     // phase before the Phase offset
+  vortrel::Relaxed<float> phaseOffset;  // kParamPhase
+  vortrel::Relaxed<uint8_t> triplet;    // kParamTriplet
+  vortrel::Relaxed<uint8_t> dotted;     // kParamDotted
   uint8_t reserved3[2];
   int32_t reservedB;    // 3, stored and restored only
-  uint8_t freeRunning;  // 1 = free in hertz; kParamBpmSync is its inverse
+  vortrel::Relaxed<uint8_t> freeRunning;  // 1 = free in hertz; kParamBpmSync is its inverse
   uint8_t reserved4[135];
 
   // Every setting at its default; the graph values, the raw phase and the reserved bytes stay.

@@ -24,7 +24,7 @@ void LfoParamBlock::reset() {
   dotted = 1;
   freeRunning = 0;
   reservedB = 3;
-  for (float& w : warp) w = paramDefault(kParamWarpFirst);
+  for (auto& w : warp) w = paramDefault(kParamWarpFirst);
 }
 
 void LfoClock::reset() {
@@ -34,7 +34,7 @@ void LfoClock::reset() {
   freeIncrement = 0.0001;
   freePhase = 0.0;
   phase = 0.0;
-  for (double& m : speedMult) m = 1.0;
+  for (auto& m : speedMult) m = 1.0;
 }
 
 void LfoDSP::setFreeLFOTime() {

@@ -1,6 +1,10 @@
 #pragma once
 // One step of the LFO, per sample: defined here so that the audio path's sample loop and the
 // MIDI-file export inline it. Included by VortrelDSP.h.
+//
+// The settings a step reads are taken once per sub-block (LfoStepSettings): nothing the audio
+// thread does inside a sub-block changes them, and a host thread's change is taken at the next
+// sub-block, so the per-sample loop reads no shared value it does not write.
 #include <cmath>
 
 #include "engine/SafeIndex.h"
@@ -19,6 +23,22 @@ inline int tableIndex(double scaled) {
 
 }  // namespace vortrel
 
+// What one LFO step reads besides its own state.
+struct LfoStepSettings {
+  bool synced;    // follows the beat position: not free running, anchored
+  bool envelope;  // Env mode with note retrigger: one cycle per note
+  bool envMode;
+  bool gateOpen;
+  float swing, phaseOffset, pwm;
+  double rateMultiplier;
+  int shown;
+  const float* shownTable;
+  double shownSpeed;
+  int laneGraph[kNumLanes];
+  const float* laneTable[kNumLanes];
+  double laneSpeed[kNumLanes];
+};
+
 inline float LfoDSP::getRateMultiplier() {
   float r = lfo.rate;
   // Rates come from 0..1; keep the conversions and the shift defined for anything else a
@@ -34,16 +54,37 @@ inline float LfoDSP::getRateMultiplier() {
   return (float)base;
 }
 
-inline void LfoDSP::ProcessPadLFO() {
-  if (!lfo.freeRunning && clock.anchor) {
-    if (midiIn.envMode && midiIn.noteRetrig) {
+inline LfoStepSettings LfoDSP::lfoStepSettings(const float* const* tables) {
+  LfoStepSettings s;
+  const bool envMode = midiIn.envMode != 0;
+  s.synced = !lfo.freeRunning && clock.anchor;
+  s.envelope = envMode && midiIn.noteRetrig;
+  s.envMode = envMode;
+  s.gateOpen = lfo.gateOpen != 0;
+  s.swing = lfo.swing;
+  s.phaseOffset = lfo.phaseOffset;
+  s.pwm = lfo.pwm;
+  s.rateMultiplier = s.synced ? (double)getRateMultiplier() : 0.0;
+  s.shown = vortrel::graphIndex(graphs.shown);
+  s.shownTable = tables[s.shown];
+  s.shownSpeed = clock.speedMult[s.shown];
+  for (int l = 0; l < kNumLanes; l++) {
+    const int g = lanes.graphOf(l);
+    s.laneGraph[l] = g;
+    s.laneTable[l] = tables[g];
+    s.laneSpeed[l] = clock.speedMult[g];
+  }
+  return s;
+}
+
+inline void LfoDSP::stepLfo(const LfoStepSettings& s) {
+  double phase;
+  if (s.synced) {
+    if (s.envelope) {
       if (midiIn.envFinished) return;
       if (clock.lfoBeatPos >= clock.envEnd) {
         if (clock.lfoBeatPos > clock.envEnd + 1.0) {
-          for (int l = 0; l < kNumLanes; l++) {
-            const int g = lanes.graphOf(l);
-            lfo.graphValue[g] = graphs.table[g][0];
-          }
+          for (int l = 0; l < kNumLanes; l++) lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][0];
           clock.phase = 0.0;
           clock.displayPos = 0.0f;
         }
@@ -51,57 +92,60 @@ inline void LfoDSP::ProcessPadLFO() {
         return;
       }
     }
-    const double M = (double)getRateMultiplier();
-    const double d = std::fabs(clock.lfoBeatPos) * M / 256.0;
-    clock.phase = 4.0 * d - std::floor(4.0 * d);
-    const float s = lfo.swing;
-    if (s != 0.5f) {
+    const double d = std::fabs(clock.lfoBeatPos) * s.rateMultiplier / 256.0;
+    phase = 4.0 * d - std::floor(4.0 * d);
+    if (s.swing != 0.5f) {
       double l = 2.0 * d - std::floor(2.0 * d);
       if (l < 0.0) l = 0.0;
       if (l > 1.0) l = 1.0;
-      if (l < (double)s)
-        clock.phase = l * (double)(1.0f / s);
+      if (l < (double)s.swing)
+        phase = l * (double)(1.0f / s.swing);
       else
-        clock.phase = (l - (double)s) * (double)(1.0f / (1.0f - s));
+        phase = (l - (double)s.swing) * (double)(1.0f / (1.0f - s.swing));
     }
   } else {
-    clock.freePhase += clock.freeIncrement;
-    if (clock.freePhase >= 1.0) clock.freePhase = midiIn.envMode ? 0.9999999999999 : clock.freePhase - 1.0;
-    clock.phase = clock.freePhase;
+    double free = clock.freePhase + clock.freeIncrement;
+    if (free >= 1.0) free = s.envMode ? 0.9999999999999 : free - 1.0;
+    clock.freePhase = free;
+    phase = free;
   }
 
-  lfo.rawPhase = (float)clock.phase;
+  lfo.rawPhase = (float)phase;
 
-  clock.phase += (double)lfo.phaseOffset;
-  if (clock.phase < 0.0) clock.phase += 1.0;
-  if (clock.phase > 1.0) clock.phase -= std::floor(clock.phase);
+  phase += (double)s.phaseOffset;
+  if (phase < 0.0) phase += 1.0;
+  if (phase > 1.0) phase -= std::floor(phase);
 
-  const float pw = lfo.pwm;
-  if (pw != 0.5f) {
-    const float b = pw * 1.992f - 0.996f;
-    const float ph = (float)clock.phase;
+  if (s.pwm != 0.5f) {
+    const float b = s.pwm * 1.992f - 0.996f;
+    const float ph = (float)phase;
     const float e = b >= 0.0f ? std::pow(ph, 16.0f) : 1.0f - std::pow(1.0f - ph, 16.0f);
     const double ab = std::fabs((double)b);
-    clock.phase = ab * (double)e + (1.0 - ab) * clock.phase;
-    if (clock.phase < 0.0) clock.phase = 0.0;
-    if (clock.phase > 1.0) clock.phase = 1.0;
+    phase = ab * (double)e + (1.0 - ab) * phase;
+    if (phase < 0.0) phase = 0.0;
+    if (phase > 1.0) phase = 1.0;
   }
 
-  const int shown = vortrel::graphIndex(graphs.shown);
-  const int i = vortrel::tableIndex(65535.0 * clock.phase * clock.speedMult[shown]);
-  clock.shownTableIndex = i;
-  lfo.graphValue[shown] = graphs.table[shown][i];
-  clock.displayPos = (float)i / 65536.0f;
-
-  if (!lfo.gateOpen) {
+  const int i = vortrel::tableIndex(65535.0 * phase * s.shownSpeed);
+  lfo.graphValue[s.shown] = s.shownTable[i];
+  if (s.gateOpen) {
+    clock.shownTableIndex = i;
+    clock.displayPos = (float)i / 65536.0f;
+  } else {
     clock.displayPos = 0.0f;
     clock.shownTableIndex = 0;
-    clock.phase = 0.0;
+    phase = 0.0;
   }
+  clock.phase = phase;
 
   for (int l = 0; l < kNumLanes; l++) {
-    const int g = lanes.graphOf(l);
-    const int j = vortrel::tableIndex(clock.speedMult[g] * 65535.0 * clock.phase);
-    lfo.graphValue[g] = graphs.table[g][j];
+    const int j = vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase);
+    lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][j];
   }
+}
+
+inline void LfoDSP::ProcessPadLFO() {
+  const float* tables[kNumEnvs];
+  for (int g = 0; g < kNumEnvs; g++) tables[g] = graphs.table(g);
+  stepLfo(lfoStepSettings(tables));
 }

@@ -69,6 +69,9 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
     if (midiOut.ccNumber == 0) midiOut.ccNumber = 1;
 
     if (N > 0) {
+      // The tables are read as the audio thread reads them; the settings as they stand now.
+      graphs.beginRead();
+      const LfoStepSettings settings = lfoStepSettings(graphs.blockTable);
       const int64_t interval = int64_t(samplesPerBeat / 480.0 + 0.5);
       const float c = std::min(audio.smooth + 0.1f, 0.99f);
       int64_t counter = interval + 1;
@@ -76,7 +79,7 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
       exportEvents.reserve(
           size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
       for (int64_t k = 0; k < N; ++k) {
-        ProcessPadLFO();
+        stepLfo(settings);
         const float target = (lfo.graphValue[lane] - 0.5f) * amount + audio.cutoff;
         audio.modCutoff = target;
         float s = (audio.smoothCut - target) * c + target;
@@ -91,6 +94,7 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
         }
         clock.lfoBeatPos += clock.beatsPerSample;
       }
+      graphs.endRead();
     }
     config.ccSpacing = savedSpacing;
 

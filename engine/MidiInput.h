@@ -1,10 +1,12 @@
 #pragma once
 // MIDI input: the notes processEvents queued for the block, the held-note count, and the
 // switches that decide what a note does.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "engine/EngineSizes.h"
+#include "engine/Relaxed.h"
 
 struct MidiInput {
   // One note queued by processEvents and played at its frame by the audio block.
@@ -26,15 +28,20 @@ struct MidiInput {
   // Frame order, then status, then the host's order.
   static bool deltaTimeSortPredicate(const WaitingNote& a, const WaitingNote& b);
 
+  // The audio thread's (processEvents and the block).
   std::vector<WaitingNote> waitingNotes;  // capacity reserved at construction
   uint8_t notesQueuedThisBlock = 0;
-  int8_t heldNotes = 0;
-  uint8_t gateMode = 0;      // kParamNoteGate
-  uint8_t noteRetrig = 0;    // kParamNoteRetrig at 0.25 or more
-  uint8_t velToPW = 0;       // kParamVelocityPwm
-  uint8_t noteToRate = 0;    // kParamNoteRate
-  uint8_t ccLock = 0;        // kCmdCcLock (not saved)
-  uint8_t noteToCutoff = 0;  // kCmdNoteToCutoff
-  uint8_t envMode = 0;       // kParamNoteRetrig at 0.75 or more
-  uint8_t envFinished = 0;
+  vortrel::Relaxed<int8_t> heldNotes{0};
+  // The note switches: set on the host's threads, read by the audio thread.
+  using Switch = vortrel::Relaxed<uint8_t>;
+  Switch gateMode;      // kParamNoteGate
+  Switch noteRetrig;    // kParamNoteRetrig at 0.25 or more
+  Switch velToPW;       // kParamVelocityPwm
+  Switch noteToRate;    // kParamNoteRate
+  Switch ccLock;        // kCmdCcLock (not saved)
+  Switch noteToCutoff;  // kCmdNoteToCutoff
+  Switch envMode;       // kParamNoteRetrig at 0.75 or more
+  Switch envFinished;
+  // Env mode was switched on: the audio thread starts the lanes' values at the next block.
+  std::atomic<uint8_t> envStartPending{0};
 };

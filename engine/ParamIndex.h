@@ -117,6 +117,13 @@ constexpr bool isWarpParam(int index) { return index >= kParamWarpFirst && index
 constexpr bool isPointParam(int index) { return index >= kParamPointFirst && index <= kParamPointLast; }
 constexpr bool isLaneStepCommand(int index) { return index >= kCmdStepLaneGraphCut && index <= kCmdStepLaneGraphVar; }
 
+// The value a parameter takes: a host parameter is 0..1 (a NaN passes, to be ignored), the
+// commands and notifications from 70 up keep their own ranges.
+constexpr float hostParamValue(int index, float v) {
+  if (!isHostParam(index)) return v;
+  return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
 // Values that carry a number in the 0..1 range of a parameter.
 constexpr float kGraphValueStep = 0.09090909f;        // one graph of twelve (1 / 11)
 constexpr float kFilterTypeValueStep = 0.010869565f;  // one filter type of 93 (1 / 92)

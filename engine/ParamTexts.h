@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/Relaxed.h"
 #include "filter/CExpMapper.h"
 
 class VFilter;
@@ -24,7 +25,7 @@ struct ParamTexts {
   std::unique_ptr<VFilter> typeNamer;  // names filter types only
   Lumafern::Utility::CExpMapper cutoffMapper{21.5332f, 14700.0f, 0.0f};
   std::atomic<VGlobalCoeffs*> cutoffTable{nullptr};
-  float typeToName = 0.0f;  // kCmdFilterTypeToName
+  vortrel::Relaxed<float> typeToName{0.0f};  // kCmdFilterTypeToName
 
  private:
   VGlobalCoeffs* retiredTable_ = nullptr;

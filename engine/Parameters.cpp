@@ -104,7 +104,7 @@ void LfoDSP::getRateName(float rateValue, char* text) {
 void LfoDSP::setParameter(VstInt32 index, float value) {
   // A NaN or infinite value carries no setting; storing it would poison every reader.
   if (!std::isfinite(value)) return;
-  const float v = value;
+  const float v = hostParamValue(index, value);
 
   if (index >= kParamRate && index <= kParamDepthVar) {
     switch (index) {
@@ -202,12 +202,8 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       midiIn.noteRetrig = (v >= 0.25f);
       midiIn.envMode = (v >= 0.75f);
       midiIn.envFinished = 0;
-      if (!wasEnv && midiIn.envMode) {
-        for (int l = 0; l < kNumLanes; l++) {
-          const int g = lanes.graphOf(l);
-          lfo.graphValue[g] = graphs.table[g][kEnvTableSize - 1];
-        }
-      }
+      // The tables belong to the audio thread while it runs; it takes the lanes' start values.
+      if (!wasEnv && midiIn.envMode) midiIn.envStartPending = 1;
       break;
     }
     case kParamNoteGate:
@@ -231,8 +227,8 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     case kParamXovOn: audio.xov.on = (v != 0.0f); break;
     case kParamXovInvert: audio.xov.invert = (v != 0.0f); break;
     case kParamXovFreq:
+      // Only stored: the audio thread takes it at its next block start.
       audio.xov.freq = vortrel::clamp01(v, 0.0f);
-      audio.xov.design(audio.engineRate, false);
       break;
     case kCmdFilterTypeToName: texts.typeToName = v; break;
     case kCmdNoteToCutoff: midiIn.noteToCutoff = (v != 0.0f); break;
@@ -371,7 +367,7 @@ long LfoDSP::displayedHz(VstInt32 index, float v) {
     const VGlobalCoeffs* table = texts.cutoffTable.load();
     return truncL(std::floor(table->sampleRate * table->halfW[p] + 0.5f));
   }
-  return truncL(texts.cutoffMapper.setAndGetValue(v));
+  return truncL(texts.cutoffMapper.valueAt(v));
 }
 
 void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
@@ -384,7 +380,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
   } else if (isLaneGraphParam(index)) {
     int5(lanes.graph[index - kParamLaneGraphCut] + 1, s);
   } else if (isWarpParam(index)) {
-    const long w = warpIndex(lfo.warp[index - kParamWarpFirst]);
+    const long w = warpIndex(lfo.warp[index - kParamWarpFirst].load());
     std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
   } else if (isPointParam(index)) {
     const int k = (index - kParamPointFirst) / 3;
@@ -456,7 +452,7 @@ void LfoDSP::getParameterDisplay(VstInt32 index, char* text) {
           int5(midiOut.ccNumber, s);
         break;
       case kCmdShownGraphWarp: {
-        const long w = warpIndex(lfo.warp[vortrel::graphIndex(graphs.shown)]);
+        const long w = warpIndex(lfo.warp[vortrel::graphIndex(graphs.shown)].load());
         std::strcpy(s, (w < 0 || w > 17) ? "??" : WarpNames[w]);
         break;
       }
@@ -513,7 +509,7 @@ void LfoDSP::convertParameterValueToString(VstInt32 index, float value, char* te
       case kParamDotted:
       case kParamTriplet: std::strcpy(s, v == 0.0f ? "No  " : "Yes "); break;
       case kParamCutoff: {
-        const float hz = texts.cutoffMapper.setAndGetValue(v);
+        const float hz = texts.cutoffMapper.valueAt(v);
         std::snprintf(s, sizeof(s), "%5i", static_cast<int>(truncL(hz)));
         break;
       }

@@ -31,17 +31,21 @@ bool PauseHandshake::setAndWait() {
   }
 
   request.store(1);
-  if (suspended.load()) {
-    ack.store(0);
+  ack.store(0);
+  // Suspended, or no block under way: every block that starts from now on sees the request
+  // (the audio thread marks itself in a block before it tests the request, and both sides use
+  // sequentially consistent order), so the pause holds at once.
+  if (suspended.load() || audioInBlock.load() == 0) {
     paused.store(1);
     safe_ = true;
     return true;
   }
 
-  ack.store(0);
+  // A block is under way: wait for the next block start to acknowledge, or for this block to
+  // end with none after it.
   for (int i = 1; i <= kWaitTests + 1; i++) {
     sleepFor(kSleepMicros);
-    if (i <= kWaitTests && ack.load()) {
+    if (i <= kWaitTests && (ack.load() || audioInBlock.load() == 0)) {
       paused.store(1);
       safe_ = true;
       return true;

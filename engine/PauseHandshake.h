@@ -11,9 +11,10 @@
 
 class PauseHandshake {
  public:
-  // Raises the pause and waits for the audio thread. True when no block can be using engine
-  // state: acknowledged, suspended, or timed out while no block was running. A writer that
-  // gets false must not touch what the audio thread uses; it still releases.
+  // Raises the pause. Granted at once while suspended or while no block runs; during a block,
+  // waits (1 ms steps, about 51 ms at most) for the audio thread's acknowledgement or the
+  // block's end. True when no block can be using engine state; a writer that gets false must
+  // not touch what the audio thread uses, and still releases.
   bool setAndWait();
   // Releases the pause; only the thread that holds it can release it.
   void release();

@@ -139,8 +139,7 @@ int16_t windowToInt16(double v, int16_t fallback) {
 }
 
 LfoParamBlock readBlock(const Reader& r, size_t at) {
-  LfoParamBlock b;
-  std::memset(&b, 0, sizeof b);
+  LfoParamBlock b{};
   b.gateOpen = r.u8(at + kBlkGateOpen);
   for (int g = 0; g < kNumEnvs; g++) {
     b.graphValue[g] = r.f32le(at + kBlkGraphValue + 4 * size_t(g));

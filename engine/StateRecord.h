@@ -80,11 +80,11 @@ inline float roundToFloat(double d) {
   return float(d);  // NaN stays NaN
 }
 
-// The graph store's point rule for one point: a curve outside 0..1 or NaN becomes
-// 0.49999998, the position is clamped to 0..65536 and the level to 0..1 (NaN -> 0); point 0
+// The graph store's point rule for one point: a curve outside 0..1 or NaN becomes the default
+// curve, the position is clamped to 0..65536 and the level to 0..1 (NaN -> 0); point 0
 // (no previous position) sits at 0, any other point never before its predecessor.
 inline void sanitisePoint(double& curve, double& pos, double& level, const double* previousPos) {
-  if (!(curve >= 0.0 && curve <= 1.0)) curve = 0.49999998;
+  if (!(curve >= 0.0 && curve <= 1.0)) curve = kDefaultCurve;
   double p = pos;
   p = std::isnan(p) ? 0.0 : p < 0.0 ? 0.0 : p > 65536.0 ? 65536.0 : p;
   const double l = level;

@@ -29,7 +29,7 @@ LfoDSP::LfoDSP(audioMasterCallback host, std::unique_ptr<MidiRoute> route)
   canMono(true);
 
   // The crossover starts designed at 44100 Hz; resume designs it for the host's rate.
-  audio.xov.design(44100.0f, true);
+  audio.xov.reset(44100.0f);
 
   // Coefficient tables, both at the current rate; the naming filter reads the first.
   audio.coeffs = VGlobalCoeffs::create(440.0f, audio.engineRate);
@@ -92,7 +92,7 @@ void LfoDSP::resume() {
   resetSampler(audio.downL);
   resetSampler(audio.downR);
 
-  audio.xov.design(rate, true);
+  audio.xov.reset(rate);
 
   setFreeLFOTime();
   setInitialDelay(0);
@@ -104,15 +104,22 @@ void LfoDSP::suspend() {
   readHostSampleRate();
 }
 
-void LfoDSP::InitIOCount() { io = IoLayout(); }
+void LfoDSP::InitIOCount() { io.set(2, 2, 1, 1); }
+
+void IoLayout::set(int in, int out, int second, int secondIn) {
+  numInputs = in;
+  numOutputs = out;
+  secondOutput = second;
+  secondInput = secondIn;
+}
 
 bool IoLayout::arrange(int in, int out) {
   if (in == 2 && out == 2) {
-    *this = {2, 2, 1, 1};
+    set(2, 2, 1, 1);
   } else if (in == 1 && out == 1) {
-    *this = {1, 1, 0, 0};
+    set(1, 1, 0, 0);
   } else if (in == 1 && out == 2) {
-    *this = {1, 2, 1, 0};
+    set(1, 2, 1, 0);
   } else {
     return false;
   }
@@ -180,8 +187,9 @@ void LfoDSP::setProgramName(char* name) {
 
 void LfoDSP::getProgramName(char* name) {
   if (!name) return;
-  std::strncpy(name, programName_, kProgramNameSize - 1);
-  name[kProgramNameSize - 1] = 0;
+  const size_t n = strnlen(programName_, kProgramNameSize - 1);
+  std::memcpy(name, programName_, n);
+  name[n] = 0;
 }
 
 bool LfoDSP::getProgramNameIndexed(VstInt32 category, VstInt32 index, char* text) {

@@ -47,6 +47,8 @@
 #define VORTREL_NUM_PROGRAMS 1
 #define VORTREL_VENDOR_VERSION 1763
 
+struct LfoStepSettings;
+
 // Name tables (defined in Parameters.cpp).
 extern const char* const LFOTimes[39];
 extern const char* const WarpNames[18];
@@ -130,8 +132,12 @@ class LfoDSP : public AudioEffectX {
   void pasteEnv(int g);
   void initClipboard() { graphs.clip.clear(); }
 
-  // ---- LFO phase and rate (LfoPhase.cpp)
+  // ---- LFO phase and rate (LfoPhase.cpp, LfoStep.h)
+  // One step with the settings as they stand and the published tables.
   void ProcessPadLFO();
+  // The settings a step reads, taken once for many steps; tables: graph g's table at g.
+  LfoStepSettings lfoStepSettings(const float* const* tables);
+  void stepLfo(const LfoStepSettings& settings);
   void setFreeLFOTime();
   void CalculateTrigOffset() { clock.calculateTrigOffset(); }
   // The rate multiplier M from Rate, Triplet and Dotted (64 / M quarter notes per cycle).
@@ -158,8 +164,8 @@ class LfoDSP : public AudioEffectX {
   void prepareWaitingNotes(int frames);
   // Queues one controller message under the spacing and queue rules; true when it was queued.
   bool sendMidiOutEvent(int status, int number, int value, int frame);
-  // End of block: hands the queued events to the route and empties the queue.
-  void sendBlockMidiOut();
+  // End of a block of `frames`: hands the queued events to the route and empties the queue.
+  void sendBlockMidiOut(int frames);
 
   // ---- State chunk (StateChunk.cpp)
   VstInt32 setChunk_Old(void* data, VstInt32 byteSize, bool isPreset);

@@ -36,12 +36,12 @@ void CExpMapper::setRange(float min, float max) {
 void CExpMapper::setValue(float x) {
   curLog = x * logRange + logMin;
   expValue = std::exp(curLog);
-  if (expValue < minValue)
-    value = minValue;
-  else if (expValue > maxValue)
-    value = maxValue;
-  else
-    value = expValue;
+  value = valueAt(x);
+}
+
+float CExpMapper::valueAt(float x) const {
+  const float e = std::exp(x * logRange + logMin);
+  return e < minValue ? minValue : e > maxValue ? maxValue : e;
 }
 
 float CExpMapper::setAndGetValue(float x) {

@@ -13,6 +13,8 @@ class CExpMapper {
   void setRange(float min, float max);
   void setValue(float x);
   float setAndGetValue(float x);
+  // The value for x without storing it: for readers on several threads at once.
+  float valueAt(float x) const;
   float getValue() const { return value; }
 
   float value;

@@ -25,7 +25,10 @@ bool HostRoute::passThru(LfoDSP& d, const VstMidiEvent& ev) {
   const bool isNote = status >= 0x80 && status <= 0x9F;
   if (isNote && (d.midiIn.noteRetrig || d.midiIn.velToPW || d.midiIn.noteToCutoff)) return true;
 
-  return d.midiOut.appendThru(ev);
+  // Bytes that are no MIDI message are not handed on; the list goes on.
+  VstMidiEvent clean;
+  if (!vortrel::wellFormedShortMessage(ev, clean)) return true;
+  return d.midiOut.appendThru(clean);
 }
 
 void HostRoute::deliver(LfoDSP& d, int n) {

@@ -9,8 +9,9 @@ namespace vortrel::mfx {
 class HostRoute : public MidiRoute {
  public:
   // Passes one incoming event through to the output queue unless it is a note held back by
-  // the note switches. False when the queue is full: the rest of the event list is then
-  // neither passed nor handled.
+  // the note switches or its bytes are no MIDI message. False when the queue is full: the rest
+  // of the event list is then neither passed nor handled. (Its frame is held inside the block
+  // when the block's events are handed over.)
   bool passThru(LfoDSP& dsp, const VstMidiEvent& event) override;
   // Hands the n events prepared in the engine's VstEvents block to the host (process-events
   // request), when there are any and the host gave a callback.

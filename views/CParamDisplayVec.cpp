@@ -37,7 +37,7 @@ void CParamDisplayVec::setStyle(long newStyle) {
 }
 
 void CParamDisplayVec::setText(const char* newText) {
-  cutCopy(text, newText);
+  text.set(newText);
   setDirty(true);
 }
 
@@ -58,8 +58,8 @@ void CParamDisplayVec::valueText(char* out, size_t outSize) const {
     case 3: snprintf(out, outSize, "%3d", static_cast<int>(v * 360.f + 0.5f)); break;
     case 4: snprintf(out, outSize, "%2d", static_cast<int>(v * 11.f + 0.5f) + 1); break;
     case 5:
-    case 7: cutCopy(out, outSize, text, 10); break;
-    case 6: cutCopy(out, outSize, text, kTextSize - 1); break;
+    case 7: cutCopy(out, outSize, text.get(), 10); break;
+    case 6: cutCopy(out, outSize, text.get(), kTextSize - 1); break;
     default: snprintf(out, outSize, "%3f", v * 100.f); break;
   }
 }

@@ -7,9 +7,12 @@
 #include <cstddef>
 
 #include "platform/gui/CParamDisplay.h"
+#include "platform/gui/SharedText.h"
 
 class CParamDisplayVec : public VSTGUI::CParamDisplay {
  public:
+  enum { kTextSize = 96, kDrawTextSize = 120, kHideTextBit = 0x800 };
+
   // The listener must not be null (the hover and the drag report to it).
   CParamDisplayVec(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, long tag, VSTGUI::CBitmap* background,
                    VSTGUI::CHoriTxtAlign align);
@@ -37,13 +40,13 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   void setTextTransparency(bool transparent) { textTransparency = transparent; }
   // Copies at most 95 characters and marks the display dirty (any thread).
   void setText(const char* newText);
-  const char* getText() const { return text; }
+  // The text as it stands, copied out (any thread).
+  VSTGUI::SharedText<kTextSize>::Copy getText() const { return text.get(); }
 
   // The text the display shows for its value mode (at most size - 1 characters).
   void valueText(char* out, size_t outSize) const;
   bool isHovered() const { return hover; }
 
-  enum { kTextSize = 96, kDrawTextSize = 120, kHideTextBit = 0x800 };
 
  protected:
   void drawDispText(VSTGUI::CDrawContext* context, const char* string, VSTGUI::CBitmap* bitmap);
@@ -55,7 +58,7 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   void* convertUserData = nullptr;
   long displayStyle = 0;
   int valueMode = 0;
-  char text[kTextSize] = {};
+  VSTGUI::SharedText<kTextSize> text;
   bool textTransparency = true;
   bool hover = false;
   VSTGUI::CPoint anchor;

@@ -24,7 +24,6 @@ int32 copyUtf8Bounded(char* dst, const char* src, int32 maxBytes) {
 CTextEdit::CTextEdit(const CRect& size, IControlListener* listener, int32 tag, const char* txt, CBitmap* background,
                      int32 style)
     : CParamDisplay(size, listener, tag, background, style) {
-  text[0] = 0;
   setText(txt);
   setWantsFocus(true);
 }
@@ -34,11 +33,17 @@ CTextEdit::~CTextEdit() {
 }
 
 void CTextEdit::setText(const char* newText) {
-  char copy[sizeof(text)];
-  copyUtf8Bounded(copy, newText, sizeof(text) - 1);
-  if (strcmp(copy, text) == 0) return;
-  memcpy(text, copy, sizeof(text));
+  char copy[kTextSize];
+  copyUtf8Bounded(copy, newText, kTextSize - 1);
+  if (strcmp(copy, text.get()) == 0) return;
+  text.set(copy);
   setDirty(true);
+}
+
+const char* CTextEdit::platformGetText() const {
+  const auto now = text.get();
+  memcpy(fieldText_, now.s, sizeof(fieldText_));
+  return fieldText_;
 }
 
 void CTextEdit::draw(CDrawContext* context) {
@@ -48,7 +53,7 @@ void CTextEdit::draw(CDrawContext* context) {
   }
   drawBack(context);
   // While the field is open it shows the text; the display beneath stays empty.
-  if (!platformEdit) drawPlatformText(context, text);
+  if (!platformEdit) drawPlatformText(context, text.get());
   setDirty(false);
 }
 
@@ -76,7 +81,7 @@ void CTextEdit::looseFocus() {
   IPlatformTextEdit* edit = platformEdit;
   platformEdit = nullptr;
   CBaseObjectGuard keep(this);
-  if (strcmp(edit->getText(), text) != 0) {
+  if (strcmp(edit->getText(), text.get()) != 0) {
     beginEdit();
     setText(edit->getText());
     valueChanged();

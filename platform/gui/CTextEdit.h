@@ -5,18 +5,22 @@
 
 #include "platform/gui/CParamDisplay.h"
 #include "platform/gui/PlatformTextEdit.h"
+#include "platform/gui/SharedText.h"
 
 namespace VSTGUI {
 
 class CTextEdit : public CParamDisplay, public IPlatformTextEditCallback {
  public:
+  enum { kTextSize = 256 };
+
   CTextEdit(const CRect& size, IControlListener* listener, int32 tag, const char* text = nullptr,
             CBitmap* background = nullptr, int32 style = 0);
   ~CTextEdit() override;
 
   // Any thread: copies at most 255 bytes (whole characters) and marks the display dirty.
   virtual void setText(const char* text);
-  const char* getText() const { return text; }
+  // The text as it stands, copied out (any thread).
+  SharedText<kTextSize>::Copy getText() const { return text.get(); }
 
   void draw(CDrawContext* context) override;
   // A left press opens the field.
@@ -36,7 +40,8 @@ class CTextEdit : public CParamDisplay, public IPlatformTextEditCallback {
   CColor platformGetFontColor() const override { return fontColor; }
   CFontRef platformGetFont() const override { return font; }
   CHoriTxtAlign platformGetHoriTxtAlign() const override { return horiTxtAlign; }
-  const char* platformGetText() const override { return text; }
+  // The user-interface thread's copy, taken when the field asks.
+  const char* platformGetText() const override;
   CRect platformGetSize() const override;
   CRect platformGetVisibleSize() const override;
   CPoint platformGetTextInset() const override { return textInset; }
@@ -45,12 +50,9 @@ class CTextEdit : public CParamDisplay, public IPlatformTextEditCallback {
   bool platformOnKeyDown(const VstKeyCode& key) override { return false; }
 
  protected:
-  char text[256];
+  SharedText<kTextSize> text;
+  mutable char fieldText_[kTextSize] = {};  // platformGetText's copy
   IPlatformTextEdit* platformEdit = nullptr;
 };
-
-// Copies at most maxBytes bytes of src into dst (which holds maxBytes + 1), never splitting a
-// UTF-8 character; returns the bytes copied.
-int32 copyUtf8Bounded(char* dst, const char* src, int32 maxBytes);
 
 }  // namespace VSTGUI

@@ -67,10 +67,10 @@ TEST_F(Exchange, HostAutomationOfEveryParameterShowsAtTheNextIdle) {
       EXPECT_FLOAT_EQ(shown(index), value);
     }
     EXPECT_FLOAT_EQ(editor->displayOf(kCmdShownGraphWarp)->getValue(), effect->getParameter(warpParam(0)));
-    EXPECT_EQ(editor->displayOf(kCmdShownGraphWarp)->getText(), display(kCmdShownGraphWarp));
-    EXPECT_EQ(editor->displayOf(kParamRate)->getText(), display(kParamRate));
-    EXPECT_EQ(editor->displayOf(kParamTiming)->getText(), display(kParamTiming));
-    EXPECT_EQ(editor->displayOf(kParamXovFreq)->getText(), display(kParamXovFreq));
+    EXPECT_EQ(std::string(editor->displayOf(kCmdShownGraphWarp)->getText()), display(kCmdShownGraphWarp));
+    EXPECT_EQ(std::string(editor->displayOf(kParamRate)->getText()), display(kParamRate));
+    EXPECT_EQ(std::string(editor->displayOf(kParamTiming)->getText()), display(kParamTiming));
+    EXPECT_EQ(std::string(editor->displayOf(kParamXovFreq)->getText()), display(kParamXovFreq));
     // Point 1 of graph 0 at the level and position set.
     LFODisplay* graph = editor->getGraphView();
     const double W = graph->viewWidth, H = graph->viewHeight;

@@ -59,9 +59,9 @@ TEST(GraphStoreExact, SegmentSamplesDivideRatherThanMultiplyByAReciprocal) {
   for (int j = 1; j <= 100; j++) {
     aj *= a;
     const float want = (float)(1.0 - (double)y0 - (double)dd + (aj - o) * (double)dd / (1.0 - o));
-    ASSERT_EQ(d->graphs.table[g][j], want) << j;
+    ASSERT_EQ(d->graphs.table(g)[j], want) << j;
   }
-  EXPECT_EQ(d->graphs.table[g][44], 0.599999964f);
+  EXPECT_EQ(d->graphs.table(g)[44], 0.599999964f);
 }
 
 // The pulse-width bend takes phase^16 as the single-precision power: PWM 1.0 at phase 0.85029

@@ -377,7 +377,8 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   const double beat = d->clock.lfoBeatPos;
   const double phase = d->clock.phase;
   d->graphs.renderRequest0 = 1;
-  d->graphs.table[0][100] = 5.0f;
+  const std::vector<float> sentinel(kEnvTableSize, 5.0f);
+  d->graphs.writeTable(0, sentinel.data());
   for (int b = 0; b < 3; b++) {
     l.assign(256, 9.0f);
     r.assign(256, 9.0f);
@@ -393,9 +394,9 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   EXPECT_EQ(d->midiIn.waitingNotes.size(), waiting);
   EXPECT_EQ(d->clock.lfoBeatPos, beat);
   EXPECT_EQ(d->clock.phase, phase);
-  // The graph-0 render request is still served while paused.
-  EXPECT_EQ(d->graphs.renderRequest0.load(), 0);
-  EXPECT_NE(d->graphs.table[0][100], 5.0f);
+  // The graph-0 render request waits: the writer holding the pause may be rewriting graph 0.
+  EXPECT_EQ(d->graphs.renderRequest0.load(), 1);
+  EXPECT_EQ(d->graphs.table(0)[100], 5.0f);
 
   // Only the writer's own release ends the pause.
   d->resume_DSP();
@@ -407,6 +408,9 @@ TEST_F(AudioPath, PausedBlockIsSilentAndLeavesEverythingElseAlone) {
   e.process(li.data(), ri.data(), l.data(), r.data(), 256);
   EXPECT_FLOAT_EQ(l[100], 0.5f * 1.0003273f);
   EXPECT_TRUE(d->midiIn.waitingNotes.empty());
+  // The first processed block serves the render request.
+  EXPECT_EQ(d->graphs.renderRequest0.load(), 0);
+  EXPECT_NE(d->graphs.table(0)[100], 5.0f);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ void expectWellFormed(LfoDSP& d, const Result& r, int g, const char* what) {
   const int last = r.count - 2;
   const float held = float(1.0 - r.level[last]);
   const int from = int(r.pos[last]) + 1;
-  for (int i = from; i < kRing; i++) ASSERT_NEAR(d.graphs.table[g][i], held, 1e-6f) << "sample " << i;
+  for (int i = from; i < kRing; i++) ASSERT_NEAR(d.graphs.table(g)[i], held, 1e-6f) << "sample " << i;
 }
 
 // The one-pole smoothing of the recording, as the conversion computes it.

@@ -40,7 +40,7 @@ void expectSaneState(LfoDSP* e, const std::string& name) {
         EXPECT_GE(e->graphs.pos[g][i], e->graphs.pos[g][i - 1]) << g << "/" << i;
       }
     }
-    for (int s = 0; s < 65536; s += 257) ASSERT_TRUE(std::isfinite(e->graphs.table[g][s])) << g << "/" << s;
+    for (int s = 0; s < 65536; s += 257) ASSERT_TRUE(std::isfinite(e->graphs.table(g)[s])) << g << "/" << s;
     EXPECT_TRUE(in01(e->lfo.warp[g])) << g;
     EXPECT_TRUE(in01(e->lfo.graphValue[g])) << g;
   }

@@ -151,8 +151,8 @@ TEST(FilesFixtures, PixelShapesLoadScaled) {
     EXPECT_EQ(e->graphs.curve[9][1], 0.25);
     EXPECT_EQ(e->graphs.curve[9][2], 0.75);
     // The rendered table follows: output 1 - level at each point.
-    EXPECT_NEAR(e->graphs.table[9][16384], 0.75, 1e-3);
-    EXPECT_NEAR(e->graphs.table[9][32768], 0.0, 1e-3);
+    EXPECT_NEAR(e->graphs.table(9)[16384], 0.75, 1e-3);
+    EXPECT_NEAR(e->graphs.table(9)[32768], 0.0, 1e-3);
   }
 }
 

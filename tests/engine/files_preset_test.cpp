@@ -165,11 +165,16 @@ TEST(FilesPreset, CommandBelowOneHalfDoesNothing) {
 
 namespace {
 int sleeps = 0;
-void countSleep(unsigned) { sleeps++; }
+LfoDSP* blockEnds = nullptr;
+// The block under way ends during the first sleep.
+void countSleep(unsigned) {
+  if (sleeps++ == 0 && blockEnds) blockEnds->pause.audioInBlock = 0;
+}
 }  // namespace
 
-// With no audio blocks arriving the preset load waits out the handshake once (51 sleeps of
-// 1 ms); the chunk reader inside it finds the pause held and does not wait again.
+// A preset load with a block under way waits for it once; the chunk reader inside the load
+// finds the pause held and does not wait again. With no block running, or suspended, nothing
+// waits.
 TEST(FilesPreset, PresetLoadWaitsForThePauseOnce) {
   TempDir dir;
   Engine a = makeEngine();
@@ -177,19 +182,23 @@ TEST(FilesPreset, PresetLoadWaitsForThePauseOnce) {
   savedPreset(a.get(), dir);
   Engine b = makeEngine();
   b->pause.sleep = countSleep;
+  blockEnds = b.get();
+  b->pause.audioInBlock = 1;
   sleeps = 0;
   loadPresetFile(b.get(), dir.file("p.fxp"));
-  EXPECT_EQ(sleeps, 51);
+  EXPECT_EQ(sleeps, 1);
   EXPECT_EQ(chunkOf(b.get()), chunkOf(a.get()));
   EXPECT_TRUE(pauseReleased(b.get()));
 
-  // Suspended: no sleep at all.
-  b->suspend();
-  sleeps = 0;
-  loadPresetFile(b.get(), dir.file("p.fxp"));
-  EXPECT_EQ(sleeps, 0);
-  EXPECT_TRUE(pauseReleased(b.get()));
+  for (bool suspended : {false, true}) {
+    if (suspended) b->suspend();
+    sleeps = 0;
+    loadPresetFile(b.get(), dir.file("p.fxp"));
+    EXPECT_EQ(sleeps, 0);
+    EXPECT_TRUE(pauseReleased(b.get()));
+  }
   b->resume();
+  blockEnds = nullptr;
 }
 
 // getChunk's content does not depend on isPreset, and the record handed out earlier stays

@@ -146,7 +146,7 @@ TEST(FilesShape, SavedShapeLoadsIntoTheShownGraphOfAnotherEngine) {
   bool sawDataChanged = false;
   for (const auto& c : gui->calls) sawDataChanged |= c.index == 85;
   EXPECT_TRUE(sawDataChanged);
-  EXPECT_NEAR(b->graphs.table[5][8192], 1.0 - 0.25, 1e-3);
+  EXPECT_NEAR(b->graphs.table(5)[8192], 1.0 - 0.25, 1e-3);
   // A shape load does not pause the audio.
   EXPECT_TRUE(pauseReleased(b.get()));
 }
@@ -277,7 +277,7 @@ TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
       EXPECT_TRUE(e->graphs.pos[4][i] >= 0 && e->graphs.pos[4][i] <= 65536) << i;
       EXPECT_TRUE(e->graphs.level[4][i] >= 0 && e->graphs.level[4][i] <= 1) << i;
     }
-    for (int s = 0; s < 65536; s += 97) ASSERT_TRUE(std::isfinite(e->graphs.table[4][s])) << s;
+    for (int s = 0; s < 65536; s += 97) ASSERT_TRUE(std::isfinite(e->graphs.table(4)[s])) << s;
     EXPECT_TRUE(producesAudio(e.get()));
   }
 

@@ -37,19 +37,22 @@ void setGraph(LfoDSP* dsp, int g, const std::vector<double>& pos, const std::vec
   dsp->graphs.level[g][count] = level[0];
 }
 
+// Both buffers of the graph's table hold v, so a render that left a sample out would show it.
 void fillTable(LfoDSP* dsp, int g, float v) {
-  for (int i = 0; i < kEnvTableSize; i++) dsp->graphs.table[g][i] = v;
+  const std::vector<float> fill(kEnvTableSize, v);
+  dsp->graphs.writeTable(g, fill.data());
+  dsp->graphs.writeTable(g, fill.data());
 }
 
 int countSentinels(LfoDSP* dsp, int g) {
   int n = 0;
-  for (int i = 0; i < kEnvTableSize; i++) n += dsp->graphs.table[g][i] == kSentinel;
+  for (int i = 0; i < kEnvTableSize; i++) n += dsp->graphs.table(g)[i] == kSentinel;
   return n;
 }
 
 TEST(GraphStore, DefaultShapeFallsToZeroAtTheMiddleAndRisesBack) {
   Engine e;
-  const float* t = e.dsp->graphs.table[0];
+  const float* t = e.dsp->graphs.table(0);
   EXPECT_EQ(t[0], 1.0f);
   EXPECT_NEAR(t[32768], 0.0f, 1e-6);
   EXPECT_NEAR(t[65535], 1.0f, 1e-4);
@@ -62,7 +65,7 @@ TEST(GraphStore, DefaultShapeFallsToZeroAtTheMiddleAndRisesBack) {
   EXPECT_LT(worst, 1e-5);
   // Every graph gets the default shape.
   for (int g = 1; g < kNumEnvs; g++)
-    for (int j = 0; j < kEnvTableSize; j += 4099) EXPECT_EQ(e.dsp->graphs.table[g][j], t[j]);
+    for (int j = 0; j < kEnvTableSize; j += 4099) EXPECT_EQ(e.dsp->graphs.table(g)[j], t[j]);
 }
 
 TEST(GraphStore, SegmentsFollowTheCurveLaw) {
@@ -75,7 +78,7 @@ TEST(GraphStore, SegmentsFollowTheCurveLaw) {
   setGraph(d, 5, pos, lev, cur);
   fillTable(d, 5, kSentinel);
   d->graphs.render(5);
-  const float* t = d->graphs.table[5];
+  const float* t = d->graphs.table(5);
   EXPECT_EQ(countSentinels(d, 5), 0);
   EXPECT_EQ(t[0], 1.0f - 0.2f);
   std::vector<double> all = pos;
@@ -124,7 +127,7 @@ TEST(GraphStore, CurveValuesBendTowardEitherEnd) {
     // Output falls from 1 to 0 over the first half: stored levels 0 -> 1.
     setGraph(d, 2, {0, 32768}, {0.0, 1.0}, {c.curve, 0.5});
     d->graphs.render(2);
-    const float* t = d->graphs.table[2];
+    const float* t = d->graphs.table(2);
     EXPECT_NEAR(1.0 - t[3277], c.levelAtTenth, c.tolerance + 1e-4) << c.curve;
     EXPECT_NEAR(1.0 - t[29491], c.levelAtNine, c.tolerance + 1e-4) << c.curve;
   }
@@ -136,7 +139,7 @@ TEST(GraphStore, OneSampleSegmentLeavesNoStaleSample) {
   setGraph(d, 3, {0, 32768, 32769}, {0.0, 1.0, 0.25}, {0.5, 0.5, 0.5});
   fillTable(d, 3, kSentinel);
   d->graphs.render(3);
-  const float* t = d->graphs.table[3];
+  const float* t = d->graphs.table(3);
   EXPECT_EQ(countSentinels(d, 3), 0);
   // The one-sample segment holds the sample before it...
   EXPECT_EQ(t[32768], t[32767]);
@@ -150,7 +153,7 @@ TEST(GraphStore, OneSampleSegmentLeavesNoStaleSample) {
   fillTable(d, 4, kSentinel);
   d->graphs.render(4);
   EXPECT_EQ(countSentinels(d, 4), 0);
-  for (int i = 0; i < kEnvTableSize; i++) ASSERT_TRUE(std::isfinite(d->graphs.table[4][i])) << i;
+  for (int i = 0; i < kEnvTableSize; i++) ASSERT_TRUE(std::isfinite(d->graphs.table(4)[i])) << i;
 }
 
 TEST(GraphStore, SlotsPastTheCountStayDefined) {
@@ -223,8 +226,8 @@ TEST(GraphStore, EnsurePointRangeClampsEachField) {
   // clang-format off
   const Case cases[] = {
       {0, 0, 500, 0.3, 0.2, 0, 0.3, 0.2},                  // point 0 sits at 0
-      {1, 1000, 500, 1.5, 1.2, 1000, 1.0, 0.49999998},     // below its predecessor, out of range
-      {1, 1000, 70000, -0.5, -0.1, 65536, 0.0, 0.49999998},
+      {1, 1000, 500, 1.5, 1.2, 1000, 1.0, vortrel::kDefaultCurve},     // below its predecessor, out of range
+      {1, 1000, 70000, -0.5, -0.1, 65536, 0.0, vortrel::kDefaultCurve},
       {1, 0, 30000, 0.5, 0.75, 30000, 0.5, 0.75},          // already in range: unchanged
   };
   // clang-format on
@@ -264,13 +267,13 @@ TEST(GraphStore, CopyAndPasteCarryPointsWarpAndSpeed) {
   LfoDSP* d = e.dsp;
   NotificationCounter* notes = countNotifications(d);
   // An empty clipboard pastes nothing.
-  const float before = d->graphs.table[4][1000];
+  const float before = d->graphs.table(4)[1000];
   d->setParameter(78, 4 / 11.0f);  // show graph 4
   notes->graphDataChanged = 0;
   d->setParameter(76, 0.0f);
   d->setParameter(76, 1000.0f);
   EXPECT_EQ(d->graphs.count[4], 2);
-  EXPECT_EQ(d->graphs.table[4][1000], before);
+  EXPECT_EQ(d->graphs.table(4)[1000], before);
   EXPECT_EQ(notes->graphDataChanged, 0);
 
   setGraph(d, 3, {0, 10000, 40000}, {0.0, 1.0, 0.3}, {0.5, 0.2, 0.7});
@@ -289,7 +292,7 @@ TEST(GraphStore, CopyAndPasteCarryPointsWarpAndSpeed) {
     EXPECT_EQ(d->clock.speedMult[g], 2.0) << g;
     EXPECT_EQ(d->lfo.warp[g], d->lfo.warp[3]) << g;
     for (int j = 0; j < kEnvTableSize; j += 997)
-      ASSERT_EQ(d->graphs.table[g][j], d->graphs.table[3][j]) << "graph " << g << " sample " << j;
+      ASSERT_EQ(d->graphs.table(g)[j], d->graphs.table(3)[j]) << "graph " << g << " sample " << j;
   }
 }
 

@@ -57,7 +57,7 @@ TEST(GraphViewRender, ViewAndEngineRenderTheSameTable) {
     double worst = 0;
     int worstAt = 0;
     for (int j = 0; j < 65536; j++) {
-      const double diff = std::fabs(view->cycle[j] - d->graphs.table[3][j]);
+      const double diff = std::fabs(view->cycle[j] - d->graphs.table(3)[j]);
       if (diff > worst) {
         worst = diff;
         worstAt = j;

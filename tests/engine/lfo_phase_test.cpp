@@ -4,7 +4,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 
 #include "audio_test_support.h"
 
@@ -157,8 +160,9 @@ TEST_F(LfoPhase, SwingPhaseOffsetAndPulseWidth) {
 TEST_F(LfoPhase, SpeedMultiplierAndGate) {
   LfoDSP* d = e.dsp;
   // Distinct values per table index so the read index shows.
-  for (int g = 0; g < kNumEnvs; g++)
-    for (int i = 0; i < kEnvTableSize; i++) d->graphs.table[g][i] = (float)i;
+  std::vector<float> ramp(kEnvTableSize);
+  for (int i = 0; i < kEnvTableSize; i++) ramp[i] = (float)i;
+  for (int g = 0; g < kNumEnvs; g++) d->graphs.writeTable(g, ramp.data());
   d->clock.speedMult[2] = 16.0;
   d->lanes.graph[kLaneVol] = 2;
   d->setParameter(0, 0.5f);
@@ -269,6 +273,47 @@ TEST_F(LfoPhase, EnvModePlaysOneCycleAndHolds) {
   d->clock.freePhase = 0.0;
   for (int i = 0; i < 2000; i++) d->ProcessPadLFO();
   EXPECT_DOUBLE_EQ(d->clock.freePhase, 0.9999999999999);
+}
+
+// Env mode switched on before any note reads the Env-mode end before a note has set it: the
+// object starts it at a defined value. Built over memory filled two different ways, the object
+// gives the same blocks and the same state: nothing it reads depends on what the memory held.
+TEST_F(LfoPhase, EnvModeBeforeAnyNoteDoesNotDependOnWhatTheMemoryHeld) {
+  auto runOver = [](unsigned char fill, std::vector<float>& out, std::vector<uint8_t>& state) {
+    void* memory = std::aligned_alloc(alignof(std::max_align_t),
+                                      (sizeof(VortrelDSPEdit) + alignof(std::max_align_t) - 1) /
+                                          alignof(std::max_align_t) * alignof(std::max_align_t));
+    ASSERT_NE(memory, nullptr);
+    std::memset(memory, fill, sizeof(VortrelDSPEdit));
+    audiotest::resetTransport();
+    transport().ppqPos = 3.25;  // the transport well past the Env-mode end of no note
+    auto* fx = new (memory) VortrelDSPEdit(vhost::stubHostCallback);
+    fx->setParameter(kParamNoteRetrig, 1.0f);
+    fx->setParameter(kParamDepthCut, 0.9f);
+    fx->setParameter(kParamFilterOn, 1.0f);
+    std::vector<float> l(256), r(256);
+    for (int b = 0; b < 8; b++) {
+      std::vector<float> in = audiotest::noise(256, 5 + b);
+      float* ins[2] = {in.data(), in.data()};
+      float* outs[2] = {l.data(), r.data()};
+      AEffect* a = fx->getAeffect();
+      a->processReplacing(a, ins, outs, 256);
+      vhost::stubHost().advance(256);
+      out.insert(out.end(), l.begin(), l.end());
+    }
+    void* chunk = nullptr;
+    const VstInt32 size = fx->getChunk(&chunk, false);
+    state.assign(static_cast<uint8_t*>(chunk), static_cast<uint8_t*>(chunk) + size);
+    fx->~VortrelDSPEdit();
+    std::free(memory);
+  };
+  std::vector<float> outA, outB;
+  std::vector<uint8_t> stateA, stateB;
+  runOver(0x00, outA, stateA);
+  runOver(0x7F, outB, stateB);
+  ASSERT_EQ(outA.size(), outB.size());
+  for (size_t i = 0; i < outA.size(); i++) ASSERT_EQ(outA[i], outB[i]) << i;
+  EXPECT_TRUE(stateA == stateB);
 }
 
 }  // namespace

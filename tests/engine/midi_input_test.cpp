@@ -317,7 +317,7 @@ TEST_F(MidiEngine, SpacingAndSameFrameRules) {
   EXPECT_EQ(dsp->midiOut.lastOutFrame, 96);
   dsp->sendMidiOutEvent(0xB0, 74, 5, 96);  // same frame
   EXPECT_EQ(dsp->midiOut.queue->size(), 3u);
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
 
   dsp->config.ccSpacing = 1;  // below 2: no spacing
   for (int f : {0, 1, 2}) dsp->sendMidiOutEvent(0xB0, 74, f, f);
@@ -352,7 +352,7 @@ TEST_F(MidiEngine, AtMost2048EventsPerBlockWithoutGrowingTheQueue) {
   EXPECT_EQ(dsp->midiOut.queue->size(), size_t(kMaxOutEvents));
   EXPECT_EQ(dsp->midiOut.queueLast, kMaxOutEvents - 1);
   EXPECT_EQ(dsp->midiOut.queue->capacity(), capacity);
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(dsp->midiOut.events->numEvents, kMaxOutEvents);
   EXPECT_TRUE(dsp->midiOut.queue->empty());
   EXPECT_EQ(dsp->midiOut.queueLast, -1);
@@ -366,10 +366,10 @@ TEST_F(MidiEngine, ExportHasNoCapNoSpacingAndNoSameFrameRule) {
   EXPECT_EQ(dsp->midiOut.queue->size(), 3000u);
   EXPECT_EQ(dsp->midiOut.queueLast, 2999);
   // The block end leaves the export's queue alone.
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(dsp->midiOut.queue->size(), 3000u);
   dsp->pause.midiExportRunning = 0;
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_TRUE(dsp->midiOut.queue->empty());
 }
 
@@ -378,7 +378,7 @@ TEST_F(MidiEngine, BlockEndFillsTheEventBlockAndEmptiesTheQueue) {
   dsp->sendMidiOutEvent(0xB0, 74, 10, 5);
   dsp->sendMidiOutEvent(0xB0, 74, 11, 17);
   dsp->midiIn.notesQueuedThisBlock = 3;
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   ASSERT_EQ(dsp->midiOut.events->numEvents, 2);
   const VstMidiEvent* e = reinterpret_cast<const VstMidiEvent*>(dsp->midiOut.events->events[1]);
   EXPECT_EQ(e->type, kVstMidiType);

@@ -53,15 +53,34 @@ TEST_F(Pause, SuspendedEngineIsPausedWithoutSleeping) {
   EXPECT_FALSE(blockIsSilent());
 }
 
-TEST_F(Pause, NoBlocksArrivingWaits51SleepsThenGoesOn) {
+TEST_F(Pause, NoBlockRunningGrantsThePauseAtOnce) {
   LfoDSP* d = e.dsp;
-  // No block is running, so going on after the wait is safe.
   EXPECT_TRUE(d->setAndWaitForSafety());
-  EXPECT_EQ(gSleeps.load(), 51);
-  EXPECT_EQ(d->pause.paused.load(), 0);
-  // The request stays up: the next block acknowledges and is silent.
+  EXPECT_EQ(gSleeps.load(), 0);
+  EXPECT_EQ(d->pause.paused.load(), 1);
+  // The request is up: the next block acknowledges and is silent.
   EXPECT_TRUE(blockIsSilent());
   EXPECT_EQ(d->pause.ack.load(), 1);
+  EXPECT_TRUE(blockIsSilent());
+  d->resume_DSP();
+  EXPECT_FALSE(blockIsSilent());
+}
+
+// A block under way when the request goes up: the writer waits for it, and no longer than it
+// runs when no block follows.
+std::atomic<LfoDSP*> gBlockEnds{nullptr};
+void sleepUntilTheBlockEnds(unsigned) {
+  if (gSleeps.fetch_add(1) == 2) gBlockEnds.load()->pause.audioInBlock = 0;
+}
+
+TEST_F(Pause, BlockUnderWayIsWaitedForUntilItEnds) {
+  LfoDSP* d = e.dsp;
+  d->pause.audioInBlock = 1;
+  gBlockEnds = d;
+  d->pause.sleep = sleepUntilTheBlockEnds;
+  EXPECT_TRUE(d->setAndWaitForSafety());
+  EXPECT_EQ(gSleeps.load(), 3);
+  EXPECT_EQ(d->pause.paused.load(), 1);
   EXPECT_TRUE(blockIsSilent());
   d->resume_DSP();
   EXPECT_FALSE(blockIsSilent());

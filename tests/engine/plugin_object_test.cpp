@@ -165,9 +165,9 @@ TEST(PluginObject, WarpOfTheShownGraphGoesThroughCommand92) {
   EXPECT_FLOAT_EQ(o.fx->lfo.warp[2], 1.0f);  // clamped
   EXPECT_EQ(o.fx->clock.speedMult[2], 16.0);
   EXPECT_EQ(gui->count(92), 1);
-  // Another graph keeps the value as given and its speed index stays in the table.
+  // Another graph: the host's value held to 0..1.
   o.fx->setParameter(29, 1.7f);
-  EXPECT_FLOAT_EQ(o.fx->lfo.warp[3], 1.7f);
+  EXPECT_FLOAT_EQ(o.fx->lfo.warp[3], 1.0f);
   EXPECT_EQ(o.fx->clock.speedMult[3], 16.0);
   o.fx->setParameter(29, -0.5f);
   EXPECT_EQ(o.fx->clock.speedMult[3], 1.0 / 16);

@@ -36,12 +36,11 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// A bar as wide as the value, and a text held in a fixed buffer, as the system's views do.
+// A bar as wide as the value, and a text that crosses threads as the system's views hold it.
 struct Bar : CControl {
-  explicit Bar(const CRect& r) : CControl(r) { text[0] = 0; }
+  explicit Bar(const CRect& r) : CControl(r) {}
   void setText(const char* t) {
-    strncpy(text, t, sizeof(text) - 1);
-    text[sizeof(text) - 1] = 0;
+    text.set(t);
     setDirty(true);
   }
   void draw(CDrawContext* c) override {
@@ -53,10 +52,10 @@ struct Bar : CControl {
     r.setWidth(std::floor(getValue() * size.getWidth() + 0.5));
     c->drawRect(r, kDrawFilled);
     c->setFont(kSystemFont, 9);
-    c->drawString(text, size);
+    c->drawString(text.get(), size);
     setDirty(false);
   }
-  char text[32];
+  SharedText<32> text;
   int draws = 0;
 };
 

@@ -43,7 +43,7 @@ TEST_F(MidiEffect, NotesPassWithEverySwitchOffAndAreAlsoHandled) {
   send({midi(5, 0x90, 30, 100)});
   ASSERT_EQ(dsp->midiOut.queue->size(), 1u);
   EXPECT_EQ(dsp->midiIn.waitingNotes.size(), 1u);
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(hostLog().processEventsCalls, 1);
   ASSERT_EQ(hostLog().received.size(), 1u);
   const VstMidiEvent& e = hostLog().received[0];
@@ -66,7 +66,7 @@ TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
     dsp->setParameter(s.index, s.value);
     send({midi(0, 0x90, 60, 100), midi(1, 0xB0, 1, 64), midi(2, 0x80, 60, 0), midi(3, 0xE0, 0, 0x50),
           midi(4, 0xD0, 30, 0), midi(5, 0x9F, 61, 0)});
-    dsp->sendBlockMidiOut();
+    dsp->sendBlockMidiOut(512);
     EXPECT_EQ(handedStatuses(), (std::vector<int>{0xB0, 0xE0, 0xD0})) << "switch " << s.index;
     EXPECT_EQ(dsp->midiIn.waitingNotes.size(), 3u);  // the notes are still played
   }
@@ -75,31 +75,34 @@ TEST_F(MidiEffect, NoteSwitchesHoldNotesBackButNotOtherEvents) {
   dsp = std::make_unique<Probe>(vhost::stubHostCallback);
   dsp->setParameter(17, 0.2f);
   send({midi(0, 0x90, 60, 100)});
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(handedStatuses(), (std::vector<int>{0x90}));
 }
 
 TEST_F(MidiEffect, Controller59PassesAndSetsTheCutoff) {
   send({midi(0, 0xB2, 59, 127)});
   EXPECT_EQ(dsp->getParameter(12), 1.0f);
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   ASSERT_EQ(hostLog().received.size(), 1u);
   EXPECT_EQ(uint8_t(hostLog().received[0].midiData[0]), 0xB2);
   EXPECT_EQ(hostLog().received[0].midiData[1], 59);
 }
 
-TEST_F(MidiEffect, ThruComesFirstThenGeneratedControllersUnsorted) {
+TEST_F(MidiEffect, ThruAndGeneratedControllersAreHandedInFrameOrder) {
   dsp->config.ccSpacing = 0;
-  send({midi(300, 0xB0, 1, 1), midi(400, 0xE0, 0, 0x40)});
+  send({midi(300, 0xB0, 1, 1), midi(400, 0xE0, 0, 0x40), midi(100, 0xB0, 2, 2)});
   dsp->sendMidiOutEvent(0xB0, 74, 64, 0);
   dsp->sendMidiOutEvent(0xB0, 74, 65, 100);
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   const auto& r = hostLog().received;
-  ASSERT_EQ(r.size(), 4u);
-  EXPECT_EQ(r[0].deltaFrames, 300);
-  EXPECT_EQ(r[1].deltaFrames, 400);
-  EXPECT_EQ(r[2].deltaFrames, 0);
-  EXPECT_EQ(r[3].deltaFrames, 100);
+  ASSERT_EQ(r.size(), 5u);
+  // Equal frames keep their queue order: the thru event before the generated one.
+  const int frames[] = {0, 100, 100, 300, 400};
+  const int seconds[] = {74, 2, 74, 1, 0};
+  for (int k = 0; k < 5; k++) {
+    EXPECT_EQ(r[k].deltaFrames, frames[k]) << k;
+    EXPECT_EQ(r[k].midiData[1], seconds[k]) << k;
+  }
 }
 
 TEST_F(MidiEffect, ThruEventIsNotSubjectToSpacingOrSameFrame) {
@@ -137,14 +140,14 @@ TEST_F(MidiEffect, MissingHostCallbackIsNeverCalled) {
   dsp->dropHost();
   send({midi(0, 0x90, 60, 100), midi(0, 0xB0, 1, 1)});
   dsp->sendMidiOutEvent(0xB0, 74, 1, 3);
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(hostLog().processEventsCalls, 0);
   EXPECT_TRUE(dsp->midiOut.queue->empty());
   EXPECT_EQ(dsp->midiOut.queueLast, -1);
 }
 
 TEST_F(MidiEffect, EmptyBlockCallsNothing) {
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(hostLog().processEventsCalls, 0);
 }
 
@@ -158,7 +161,7 @@ TEST_F(MidiEffect, FullQueueEndsTheEventList) {
   EXPECT_EQ(dsp->midiOut.queue->capacity(), capacity);
   EXPECT_EQ(dsp->getParameter(12), 0.5f);
   dsp->sendMidiOutEvent(0xB0, 74, 64, 0);  // no room for the controller either
-  dsp->sendBlockMidiOut();
+  dsp->sendBlockMidiOut(512);
   EXPECT_EQ(hostLog().received.size(), size_t(kMaxOutEvents));
 }
 
@@ -172,7 +175,7 @@ TEST_F(MidiEffect, ThruStaysOutOfTheQueueWhileTheMidiFileIsWritten) {
   EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
   EXPECT_EQ(dsp->midiOut.queueLast, 0);
   EXPECT_EQ(dsp->getParameter(12), 1.0f);  // the events are still handled
-  dsp->sendBlockMidiOut();                 // and the block end keeps its hands off the queue
+  dsp->sendBlockMidiOut(512);                 // and the block end keeps its hands off the queue
   EXPECT_EQ(hostLog().processEventsCalls, 0);
   EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
   dsp->pause.midiExportRunning = 0;

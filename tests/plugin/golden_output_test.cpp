@@ -171,6 +171,9 @@ std::vector<Case> cases() {
   variant("anchor_off", 10, {})->chunkBytes = {{kChunkAnchor, 0}};
   variant("retrig", 10, {{17, 0.5f}}, {midi(2, 100, 0x90, 64, 100), midi(5, 3, 0x80, 64, 0)});
   variant("gate", 10, {{18, 1.0f}}, {midi(1, 0, 0x90, 70, 120), midi(4, 500, 0x80, 70, 0)});
+  // Env mode from the start: blocks before the first note, one cycle per note, a hold between.
+  variant("env_mode", 10, {{17, 1.0f}},
+          {midi(2, 100, 0x90, 64, 100), midi(5, 3, 0x80, 64, 0), midi(8, 40, 0x90, 60, 90)});
   variant("vel_pw", 10, {{19, 1.0f}, {17, 0.5f}}, {midi(2, 9, 0x90, 65, 30), midi(6, 9, 0x90, 67, 127)});
   variant("note_rate", 10, {{20, 1.0f}, {17, 0.5f}}, {midi(2, 9, 0x90, 72, 100), midi(6, 9, 0x90, 84, 100)});
   variant("note_cutoff", 10, {}, {midi(2, 9, 0x90, 96, 100), midi(6, 9, 0x90, 30, 100)})->chunkBytes = {

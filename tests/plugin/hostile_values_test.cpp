@@ -145,4 +145,57 @@ TEST_P(HostileValues, ValueTextRequestWithHostileIndicesAndValues) {
   }
 }
 
+// A VST 2 parameter is 0..1: a value outside it does what the nearest end does and reads back
+// as that end. Compared as the whole saved state and the read-back value, index by index.
+TEST_P(HostileValues, ValuesOutsideTheRangeAreHeldToIt) {
+  ASSERT_TRUE(runBlock());  // graph points apply from the first block on
+  for (VstInt32 index = 0; index < 70; ++index) {
+    for (float value : {-1.0f, 2.0f, -1e30f, 1e30f, 1.5f, -0.25f}) {
+      SCOPED_TRACE(testing::Message() << "index " << index << " value " << value);
+      const float held = value < 0.0f ? 0.0f : 1.0f;
+      plugin->setParameter(index, value);
+      const float readBack = plugin->getParameter(index);
+      const std::vector<uint8_t> state = plugin->getChunk(false);
+      plugin->setParameter(index, held);
+      EXPECT_EQ(readBack, plugin->getParameter(index));
+      EXPECT_GE(readBack, 0.0f);
+      EXPECT_LE(readBack, 1.0f);
+      EXPECT_TRUE(state == plugin->getChunk(false));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// F.Drive -1 and VF Mix -1e30 once lifted 0.5 noise to peaks in the thousands and 1e29; held to
+// 0 they sound exactly as 0 does.
+TEST_P(HostileValues, OutOfRangeDriveAndMixSoundAsTheirEnds) {
+  struct Case {
+    VstInt32 index;
+    float hostile, held;
+  };
+  for (const Case& c : {Case{15, -1.0f, 0.0f}, Case{40, -1e30f, 0.0f}, Case{40, 3.0f, 1.0f}}) {
+    SCOPED_TRACE(testing::Message() << "index " << c.index << " value " << c.hostile);
+    std::vector<float> out[2];
+    for (int run = 0; run < 2; ++run) {
+      auto p = load();
+      ASSERT_TRUE(p);
+      p->setParameter(14, 1.0f);  // filter on
+      p->setParameter(66, 40.0f / 92.0f);
+      p->setParameter(c.index, run == 0 ? c.hostile : c.held);
+      uint32_t seed = 7;
+      for (int b = 0; b < 40; ++b) {
+        vhost::AudioBuffers buf(2, 2, 256);
+        for (int i = 0; i < 256; ++i) {
+          seed = seed * 1664525u + 1013904223u;
+          buf.in[0][i] = buf.in[1][i] = 0.5f * ((float)(seed >> 9) / 4194304.0f - 1.0f);
+        }
+        p->process(buf);
+        out[run].insert(out[run].end(), buf.out[0].begin(), buf.out[0].end());
+      }
+    }
+    ASSERT_EQ(out[0].size(), out[1].size());
+    for (size_t i = 0; i < out[0].size(); ++i) ASSERT_EQ(out[0][i], out[1][i]) << "sample " << i;
+  }
+}
+
 INSTANTIATE_FOR_BOTH_BUNDLES(HostileValues);

@@ -192,3 +192,61 @@ TEST(MidiPluginMfx, RetriggerHoldsNotesBackButPassesControllersAndPitchBend) {
   EXPECT_EQ(statuses, (std::vector<int>{0xB0, 0xE3, 0xB0}));
   EXPECT_EQ(p->getParameter(12), 0.0f);  // controller 59 also acted
 }
+
+// What a host gets from Vortrel_MFX with events it cannot use and controller output on: every
+// frame inside the block (a frame before it at 0, one past it at the last frame), no event whose
+// bytes are not a MIDI message (data bytes as status, system exclusive, undefined statuses, a
+// status byte as data), only a message's own bytes set, and the list in frame order with equal
+// frames in the order they were queued.
+TEST(MidiPluginMfx, EventsHandedToTheHostAreInTheBlockWellFormedAndInFrameOrder) {
+  auto p = loadBundle("Vortrel_MFX");
+  ASSERT_TRUE(p);
+  setControllerNumber(*p, 74);
+  p->setParameter(0, 0.7f);
+  p->setParameter(4, 0.85f);  // the controller moves every sub-block
+  constexpr int kBlock = 256;
+  vhost::AudioBuffers buf(2, 2, kBlock);
+  auto withBytes = [](VstInt32 frame, uint8_t b0, uint8_t b1, uint8_t b2) {
+    VstMidiEvent e = vhost::midiEvent(frame, b0, b1, b2);
+    return e;
+  };
+  for (int block = 0; block < 40; ++block) {
+    SCOPED_TRACE(testing::Message() << "block " << block);
+    p->clearRecords();
+    p->process(buf, {withBytes(200, 0xB1, 7, 90), withBytes(-1, 0xB1, 10, 1), withBytes(kBlock + 5, 0xE0, 0, 64),
+                     withBytes(2147483647, 0xB1, 11, 2), withBytes(-2147483647 - 1, 0xB1, 12, 3),
+                     withBytes(5, 0x45, 1, 2), withBytes(6, 0xF0, 0x7E, 0x7F), withBytes(7, 0xF4, 0, 0),
+                     withBytes(8, 0xB1, 0x90, 1), withBytes(9, 0xC2, 5, 0xFF), withBytes(10, 0xF8, 0x80, 0x80),
+                     withBytes(100, 0xB1, 13, 4)});
+    const std::vector<VstMidiEvent>& out = p->midiOut();
+    ASSERT_LE(p->midiOutCalls(), 1);
+    std::vector<VstMidiEvent> thru;
+    for (size_t k = 0; k < out.size(); ++k) {
+      const VstMidiEvent& e = out[k];
+      EXPECT_GE(e.deltaFrames, 0);
+      EXPECT_LT(e.deltaFrames, kBlock);
+      if (k > 0) {
+        EXPECT_LE(out[k - 1].deltaFrames, e.deltaFrames) << "event " << k;
+      }
+      const uint8_t status = uint8_t(e.midiData[0]);
+      EXPECT_TRUE(status >= 0x80 && status != 0xF0 && status != 0xF4) << std::hex << int(status);
+      EXPECT_LT(uint8_t(e.midiData[1]), 0x80);
+      EXPECT_LT(uint8_t(e.midiData[2]), 0x80);
+      if (!(status == 0xB0 && e.midiData[1] == 74)) thru.push_back(e);
+    }
+    // The thru events, in frame order; the four at the block's start in the order received.
+    const struct {
+      int frame, status, data1, data2;
+    } want[] = {{0, 0xB1, 10, 1}, {0, 0xB1, 12, 3}, {9, 0xC2, 5, 0}, {10, 0xF8, 0, 0},
+                {100, 0xB1, 13, 4}, {200, 0xB1, 7, 90}, {kBlock - 1, 0xE0, 0, 64}, {kBlock - 1, 0xB1, 11, 2}};
+    ASSERT_EQ(thru.size(), std::size(want));
+    for (size_t k = 0; k < thru.size(); ++k) {
+      EXPECT_EQ(thru[k].deltaFrames, want[k].frame) << k;
+      EXPECT_EQ(uint8_t(thru[k].midiData[0]), want[k].status) << k;
+      EXPECT_EQ(thru[k].midiData[1], want[k].data1) << k;
+      EXPECT_EQ(thru[k].midiData[2], want[k].data2) << k;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(controllerEvents(p->midiOut(), 74).size(), 0u);
+}

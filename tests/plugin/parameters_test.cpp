@@ -90,8 +90,8 @@ TEST_P(Params, DisplayTextsAfterChanges) {
       {39, 0.25f, "   25"}, {40, 0.0f, "    0"},   {41, 1.0f, "4096"},    {41, 0.0f, "-4096"},
       {66, 1.0f, "Bandreject"}, {66, 0.5f, "Cmb H6+"}, {67, 1.0f, "ON "}, {68, 1.0f, "HF_PROC"},
       {69, 0.0f, "20"},     {69, 1.0f, "20000"},   {69, 0.25f, "112"},
-      // The switch is the byte int(v + 0.5): -2 gives -1, kept as 255, which is on.
-      {14, -2.0f, "FILT ON"}, {14, -0.9f, "FILT OFF"},
+      // Values outside 0..1 are held to it.
+      {14, -2.0f, "FILT OFF"}, {14, 7.0f, "FILT ON"}, {15, -1.0f, "    0"}, {40, -1e30f, "    0"},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -183,13 +183,14 @@ TEST_P(Params, LaneGraphsAreHeldToTheTwelveGraphs) {
   }
 }
 
-TEST_P(Params, WarpSetsTheSpeedEvenOutOfRange) {
-  p->setParameter(30, 3.0f);  // stored as given, speed index held to the table
-  EXPECT_FLOAT_EQ(p->getParameter(30), 3.0f);
-  EXPECT_EQ(p->parameterDisplay(30), "??");
+TEST_P(Params, WarpOutOfRangeIsHeldToTheRange) {
+  p->setParameter(30, 3.0f);
+  EXPECT_FLOAT_EQ(p->getParameter(30), 1.0f);
+  EXPECT_EQ(p->parameterDisplay(30), "16x");
   p->setParameter(30, -2.0f);
-  EXPECT_EQ(p->parameterDisplay(30), "??");
-  // Graph 0 is the shown graph: its warp goes through command 92, which clamps.
+  EXPECT_FLOAT_EQ(p->getParameter(30), 0.0f);
+  EXPECT_EQ(p->parameterDisplay(30), "1/16");
+  // Graph 0 is the shown graph: its warp goes through command 92.
   p->setParameter(26, 3.0f);
   EXPECT_FLOAT_EQ(p->getParameter(26), 1.0f);
   EXPECT_EQ(p->parameterDisplay(26), "16x");
