@@ -206,8 +206,8 @@ class MfxCovers : public EditorFixture, public ::testing::WithParamInterface<dou
 }  // namespace
 
 // The boxes and dividers of the controls this window leaves out are painted over with the
-// colour around them, with no edge left at any zoom; the panels' frames and the kept lane's box
-// and dividers stay.
+// colour around them, with no edge left at any zoom; the panels' frames, the kept lane's box and
+// the divider above the overall depth stay.
 TEST_P(MfxCovers, LeftOutPlacesArePlain) {
   const double W = 708 * GetParam(), H = 343 * GetParam();
   openOffscreen(W, H);
