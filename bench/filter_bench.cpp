@@ -42,6 +42,12 @@ std::vector<float> noise(size_t n) {
   return x;
 }
 
+// Time per filter sample (per stereo sample for the pair loops).
+void countPerSample(benchmark::State& state) {
+  state.counters["ns_per_sample"] =
+      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_FilterType(benchmark::State& state) {
   FlushDenormals ftz;
   const int type = (int)state.range(0);
@@ -63,8 +69,7 @@ void BM_FilterType(benchmark::State& state) {
     if (pos >= span) pos = 0;
   }
   state.SetLabel(VFilter::kTypeNames[type]);
-  state.counters["ns_per_sample"] =
-      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countPerSample(state);
 }
 BENCHMARK(BM_FilterType)->DenseRange(0, VFilter::kNumTypes - 1);
 
@@ -92,8 +97,7 @@ void BM_FilterPairType(benchmark::State& state) {
     if (pos >= span) pos = 0;
   }
   state.SetLabel(VFilter::kTypeNames[type]);
-  state.counters["ns_per_sample"] =
-      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countPerSample(state);
 }
 BENCHMARK(BM_FilterPairType)->Arg(10)->Arg(86)->Arg(87);
 
@@ -109,8 +113,7 @@ void BM_Bypass(benchmark::State& state) {
     f.processBuffer(p, x.data(), y.data(), kBlock);
     benchmark::DoNotOptimize(y.data());
   }
-  state.counters["ns_per_sample"] =
-      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countPerSample(state);
 }
 BENCHMARK(BM_Bypass);
 
