@@ -42,6 +42,12 @@ std::vector<float> noise(size_t n) {
   return x;
 }
 
+// Time per filter sample (per stereo sample for the pair loops).
+void countPerSample(benchmark::State& state) {
+  state.counters["ns_per_sample"] =
+      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_FilterType(benchmark::State& state) {
   FlushDenormals ftz;
   const int type = (int)state.range(0);
@@ -63,10 +69,37 @@ void BM_FilterType(benchmark::State& state) {
     if (pos >= span) pos = 0;
   }
   state.SetLabel(VFilter::kTypeNames[type]);
-  state.counters["ns_per_sample"] =
-      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countPerSample(state);
 }
 BENCHMARK(BM_FilterType)->DenseRange(0, VFilter::kNumTypes - 1);
+
+// Both channels through the two-channel loops, as the engine runs them; per stereo sample.
+void BM_FilterPairType(benchmark::State& state) {
+  FlushDenormals ftz;
+  const int type = (int)state.range(0);
+  VFilter l(table()), r(table());
+  for (VFilter* f : {&l, &r}) {
+    f->setSampleRate(2 * kHostRate, 0.5f / kHostRate);
+    f->clear();
+  }
+  const size_t span = 4096 * kBlock;
+  const std::vector<float> xl = noise(span), xr = noise(span + 7);
+  std::vector<float> yl(kBlock), yr(kBlock);
+  float p[7] = {0.2f, 1.0f, (float)type / 92.0f, 0.5f, 0.6f, 0.4f, 1.0f};
+  size_t pos = 0;
+  unsigned block = 0;
+  for (auto _ : state) {
+    p[3] = 0.45f + 0.1f * (float)((block++ & 1023) / 1024.0);
+    VFilter::processBufferPair(l, r, p, xl.data() + pos, yl.data(), xr.data() + pos + 7, yr.data(), kBlock);
+    benchmark::DoNotOptimize(yl.data());
+    benchmark::DoNotOptimize(yr.data());
+    pos += kBlock;
+    if (pos >= span) pos = 0;
+  }
+  state.SetLabel(VFilter::kTypeNames[type]);
+  countPerSample(state);
+}
+BENCHMARK(BM_FilterPairType)->Arg(10)->Arg(86)->Arg(87);
 
 void BM_Bypass(benchmark::State& state) {
   FlushDenormals ftz;
@@ -80,8 +113,7 @@ void BM_Bypass(benchmark::State& state) {
     f.processBuffer(p, x.data(), y.data(), kBlock);
     benchmark::DoNotOptimize(y.data());
   }
-  state.counters["ns_per_sample"] =
-      benchmark::Counter((double)kBlock, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countPerSample(state);
 }
 BENCHMARK(BM_Bypass);
 

@@ -46,7 +46,7 @@ void LFOGUI::openControls(const CRect& windowSize, CFrame* f) {
   builtWidth = windowSize.getWidth();
   builtHeight = windowSize.getHeight();
 
-  skins.renderAll(f, [&](CDrawContext* background) { drawLabels(background, scale); });
+  skins.renderAll(f, [&](CDrawContext* background) { drawOnBackground(background, scale); });
 
   setKnobMode(2);
   f->setWantsFocus(false);
@@ -254,9 +254,15 @@ void LFOGUI::keep(const ControlRow& row, CView* view) {
   if (row.flags & kLoadsAfterAdd) setInitialValue(c, row);
 }
 
-// The labels, drawn into the background: the system font at 0.032 of the window height, each
-// centred in a rectangle of the scaled left, top and width and a height of that size, truncated.
-void LFOGUI::drawLabels(CDrawContext* context, const LayoutScale& scale) {
+// The covers, then the labels, drawn into the background. A cover takes every pixel its design
+// rectangle touches. The labels: the system font at 0.032 of the window height, each centred in a
+// rectangle of the scaled left, top and width and a height of that size, truncated.
+void LFOGUI::drawOnBackground(CDrawContext* context, const LayoutScale& scale) {
+  context->setDrawMode(kAliasing);
+  for (const CoverRow& cover : windowLayout(kThisBuild).covers) {
+    context->setFillColor(cover.colour);
+    context->drawRect(scale.cover(cover.left, cover.top, cover.right, cover.bottom), kDrawFilled);
+  }
   context->setDrawMode(CDrawMode(kAntiAliasing | kNonIntegralMode));
   context->setFont(gSystemFont, scale.labelFontSize(), -1);
   for (const LabelRow& label : windowLayout(kThisBuild).labels) {

@@ -172,7 +172,8 @@ class LFOGUI : public AEffGUIEditor,
   void setInitialValue(VSTGUI::CControl* control, const vortrel::ControlRow& row);
   void applyGraphViewSettings();
   void setGridFromEngine();
-  void drawLabels(VSTGUI::CDrawContext* context, const vortrel::LayoutScale& scale);
+  // The covers and labels of the layout, into the background skin.
+  void drawOnBackground(VSTGUI::CDrawContext* context, const vortrel::LayoutScale& scale);
   void keep(const vortrel::ControlRow& row, VSTGUI::CView* view);
 
   // ---- dispatch helpers (EditorDispatch.cpp)

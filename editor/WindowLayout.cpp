@@ -261,13 +261,27 @@ struct LabelChange {
 // The cutoff knob is the controller's base value; the cutoff lane is the controller's.
 const LabelChange kMidiEffectLabelChanges[] = {{"Cutoff", "Base", kCenterText}, {"cut", "midi", kLeftText}};
 
+// The skin's colours: the window's ground and a panel's inside.
+constexpr CColor kWindowGround(0x15, 0x15, 0x15, 255);
+constexpr CColor kPanelInside(0x1f, 0x1f, 0x1f, 255);
+
+// What the rows left out leave behind in the skin, painted over with the colour around it: the
+// filter type's empty box and the dividers of the filter rows under the base knob; the graph
+// number boxes and dividers of the four lanes; the whole split panel.
+const CoverRow kMidiEffectCovers[] = {
+    {28, 32, 110, 49, kPanelInside},      // filter type box
+    {11, 73, 119, 148, kPanelInside},     // dividers of the resonance, mix, variable and drive rows
+    {573, 100, 692, 217, kPanelInside},   // the four lanes' graph numbers and dividers
+    {568, 265, 697, 323, kWindowGround},  // split panel
+};
+
 template <class T, class P>
 bool contains(const T& list, P pred) {
   return std::any_of(std::begin(list), std::end(list), pred);
 }
 
 WindowLayout makeLayout(Variant variant) {
-  WindowLayout layout{makeAudioControls(), makeAudioLabels()};
+  WindowLayout layout{makeAudioControls(), makeAudioLabels(), {}};
   if (variant == Variant::AudioEffect) return layout;
   std::erase_if(layout.controls, [](const ControlRow& r) {
     return contains(kMidiEffectLeavesOutRows, [&](int row) { return row == r.row; });
@@ -281,6 +295,7 @@ WindowLayout makeLayout(Variant variant) {
         l.text = c.text;
         l.align = c.align;
       }
+  layout.covers.assign(std::begin(kMidiEffectCovers), std::end(kMidiEffectCovers));
   return layout;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The window's layout as data: every control and every label of the audio effect's window at
 // its design place (708 x 343), and the MIDI effect's window as the differences from it (rows
-// left out, labels left out or changed). One builder (LFOGUI::openControls) walks the rows of
-// the deliverable's layout; nothing else places a control.
+// left out, labels left out or changed, the skin's empty places covered). One builder
+// (LFOGUI::openControls) walks the rows of the deliverable's layout; nothing else places a control.
 //
 //   const WindowLayout& layout = windowLayout(kThisBuild);
 //   for (const ControlRow& row : layout.controls) ...      // creation order
+//   for (const CoverRow& cover : layout.covers) ...        // painted on the background first
 //   for (const LabelRow& label : layout.labels) ...        // drawing order
 //   LayoutScale s(W, H); CRect r = s.rect(row.x, row.y, row.w, row.h);
 #include <cmath>
@@ -94,9 +95,17 @@ struct LabelRow {
   bool grey;  // "menu" is grey, every other label white
 };
 
+// A part of the background skin painted over in one flat colour, so that a box or divider drawn
+// for a control the window leaves out does not stay behind empty.
+struct CoverRow {
+  double left, top, right, bottom;  // design values
+  VSTGUI::CColor colour;            // the skin's colour around it
+};
+
 struct WindowLayout {
   std::vector<ControlRow> controls;
   std::vector<LabelRow> labels;
+  std::vector<CoverRow> covers;  // none in the audio effect's window
 };
 
 // The layout of a deliverable, built once from the audio effect's table and, for the MIDI
@@ -133,6 +142,11 @@ struct LayoutScale {
     VSTGUI::CRect r(x(left), y(top), x(left) + x(width), y(top) + y(height));
     r.normalize();
     return r;
+  }
+  // Every pixel the design rectangle touches, so that the skin's anti-aliased edges are inside.
+  VSTGUI::CRect cover(double left, double top, double right, double bottom) const {
+    return VSTGUI::CRect(std::floor(W * left / 708.0), std::floor(H * top / 343.0), std::ceil(W * right / 708.0),
+                         std::ceil(H * bottom / 343.0));
   }
   // 388/708 and 240/343 of the window, as the graph view is built for them.
   double graphWidth() const { return std::floor(W * 0.54802259887006); }

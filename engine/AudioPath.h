@@ -113,7 +113,7 @@ struct AudioPath {
 
   // The filter pair (made at the first resume) on the first coefficient table, and its samplers:
   // up left, up right, down left, down right.
-  std::unique_ptr<VGlobalCoeffs> coeffs;
+  std::shared_ptr<const VGlobalCoeffs> coeffs;
   std::unique_ptr<VFilter> filterL, filterR;
   rspl::HalfBandSampler upL, upR, downL, downR;
   // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered

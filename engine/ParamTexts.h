@@ -17,16 +17,16 @@ struct ParamTexts {
   ParamTexts(const ParamTexts&) = delete;
   ParamTexts& operator=(const ParamTexts&) = delete;
 
-  // Builds a table for the rate and swaps it in; the one it replaces is kept until the next
-  // rebuild, so a text being formed on another thread never reads freed memory.
-  void rebuildCutoffTable(float rate);
-  const VGlobalCoeffs* retiredCutoffTable() const { return retiredTable_; }
+  // Swaps in the table for the cutoff's text when it is another one; the one it replaces is
+  // kept until the next swap, so a text being formed on another thread never reads freed memory.
+  void useCutoffTable(std::shared_ptr<const VGlobalCoeffs> table);
+  const VGlobalCoeffs* retiredCutoffTable() const { return retiredTable_.get(); }
 
   std::unique_ptr<VFilter> typeNamer;  // names filter types only
   Lumafern::Utility::CExpMapper cutoffMapper{21.5332f, 14700.0f, 0.0f};
-  std::atomic<VGlobalCoeffs*> cutoffTable{nullptr};
+  std::atomic<const VGlobalCoeffs*> cutoffTable{nullptr};
   vortrel::Relaxed<float> typeToName{0.0f};  // kCmdFilterTypeToName
 
  private:
-  VGlobalCoeffs* retiredTable_ = nullptr;
+  std::shared_ptr<const VGlobalCoeffs> currentTable_, retiredTable_;
 };

@@ -68,16 +68,13 @@ float xovFrequency(float v) {
 
 ParamTexts::ParamTexts() = default;
 
-ParamTexts::~ParamTexts() {
-  delete cutoffTable.load();
-  delete retiredTable_;
-}
+ParamTexts::~ParamTexts() = default;
 
-void ParamTexts::rebuildCutoffTable(float rate) {
-  VGlobalCoeffs* fresh = VGlobalCoeffs::create(440.0f, rate).release();
-  VGlobalCoeffs* old = cutoffTable.exchange(fresh);
-  delete retiredTable_;
-  retiredTable_ = old;
+void ParamTexts::useCutoffTable(std::shared_ptr<const VGlobalCoeffs> table) {
+  if (table == currentTable_) return;
+  cutoffTable.store(table.get());
+  retiredTable_ = std::move(currentTable_);
+  currentTable_ = std::move(table);
 }
 
 void LfoDSP::copyText(char* dst, const char* src) {

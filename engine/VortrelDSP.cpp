@@ -31,10 +31,8 @@ LfoDSP::LfoDSP(audioMasterCallback host, std::unique_ptr<MidiRoute> route)
   // The crossover starts designed at 44100 Hz; resume designs it for the host's rate.
   audio.xov.reset(44100.0f);
 
-  // Coefficient tables, both at the current rate; the naming filter reads the first.
-  audio.coeffs = VGlobalCoeffs::create(440.0f, audio.engineRate);
-  texts.rebuildCutoffTable(audio.engineRate);
-  texts.typeNamer = std::make_unique<VFilter>(audio.coeffs.get());
+  // The coefficient table at the current rate serves the filters and the cutoff's text.
+  useCoefficientTable();
 
   initPadLFO();
 
@@ -59,6 +57,17 @@ void LfoDSP::readHostSampleRate() {
   audio.engineRate = rate < 44000.0f ? 44100.0f : rate;
 }
 
+// The table follows the rate the filters run at. Nothing processes during resume, so the
+// filters move to another rate's table here; the naming filter reads only names from it.
+void LfoDSP::useCoefficientTable() {
+  audio.coeffs = VGlobalCoeffs::shared(440.0f, audio.engineRate);
+  const VGlobalCoeffs* table = audio.coeffs.get();
+  if (!texts.typeNamer) texts.typeNamer = std::make_unique<VFilter>(table);
+  texts.typeNamer->coeffs = table;
+  if (audio.filterL) audio.filterL->coeffs = audio.filterR->coeffs = table;
+  texts.useCutoffTable(audio.coeffs);
+}
+
 void LfoDSP::initPadLFO() {
   lfo.reset();
   clock.reset();
@@ -71,11 +80,7 @@ void LfoDSP::resume() {
 
   readHostSampleRate();
 
-  // The first table follows the rate the filters run at; nothing processes during resume,
-  // so it is refilled in place. The naming filter reads only names from it.
-  if (audio.coeffs->sampleRate != audio.engineRate) audio.coeffs->init(440.0f, audio.engineRate);
-  texts.rebuildCutoffTable(audio.engineRate);
-
+  useCoefficientTable();
   if (!audio.filterL) {
     audio.filterL = std::make_unique<VFilter>(audio.coeffs.get());
     audio.filterR = std::make_unique<VFilter>(audio.coeffs.get());

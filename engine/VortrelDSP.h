@@ -111,6 +111,8 @@ class LfoDSP : public AudioEffectX {
   static void Int2string(long n, char* text);
   // Sets the engine rate (floored) and the host rate from the host's rate.
   void readHostSampleRate();
+  // Takes the coefficient table of the engine rate for the filters and the cutoff's text.
+  void useCoefficientTable();
 
   // ---- Parameters and commands (Parameters.cpp)
   // Names and display texts are copied out with at most kTextBound - 1 characters and a

@@ -96,7 +96,7 @@ void resizeLine(DelayLine& d, int64_t length) {
 
 }  // namespace
 
-VFilter::VFilter(VGlobalCoeffs* c)
+VFilter::VFilter(const VGlobalCoeffs* c)
     : coeffs(c),
       scratch1(nullptr),
       scratch2(nullptr),

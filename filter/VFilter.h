@@ -57,7 +57,7 @@ class VFilter {
   static const FrmntVoiceRecord FRMNT_VOICE_LIST[kFrmntVoiceCount];
   static const Frmnt3VoiceRecord FRMNT3_VOICE_LIST[kFrmnt3VoiceCount];
 
-  explicit VFilter(VGlobalCoeffs* coeffs);
+  explicit VFilter(const VGlobalCoeffs* coeffs);
   VFilter(const VFilter&) = delete;
   VFilter& operator=(const VFilter&) = delete;
 
@@ -149,8 +149,8 @@ class VFilter {
                                    long n);  // 86, 87
 
   // ---- members ---------------------------------------------------------
-  VGlobalCoeffs* coeffs;  // not owned
-  float* scratch1;        // kMaxBlock floats each (formant types)
+  const VGlobalCoeffs* coeffs;  // not owned
+  float* scratch1;              // kMaxBlock floats each (formant types)
   float* scratch2;
   float sampleRate, invSampleRate;
   int64_t type;  // 0..92, or -1 for bypass

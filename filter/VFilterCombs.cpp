@@ -23,9 +23,9 @@ enum Front { kPlain = 0, kLowPass = 1, kHighPass = 2, kHighLow = 3 };
 void setFront(VFilter& f, int front, float c, float v) {
   const VGlobalCoeffs& t = *f.coeffs;
   switch (front) {
-    case kPlain: f.secA.f = VGlobalCoeffs::svf1Hz; break;
+    case kPlain: f.secA.f = t.svfOneHz; break;
     case kLowPass:
-      f.secA.f = VGlobalCoeffs::svf1Hz;
+      f.secA.f = t.svfOneHz;
       f.secB.f = onePoleCoef(t, tableRow(8192.0f * (c + 2.0f * v)));
       break;
     case kHighPass: f.secA.f = onePoleCoef(t, tableRow(8192.0f * (c + 2.0f * v))); break;

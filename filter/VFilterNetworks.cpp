@@ -2,6 +2,7 @@
 // low-passes, the bass enhancer and the band-reject.
 #include <cmath>
 
+#include "filter/MinusZeroTimes.h"
 #include "filter/VFilter.h"
 #include "filter/VFilterBlocks.h"
 #include "filter/VGlobalCoeffs.h"
@@ -64,21 +65,6 @@ struct DampedStage {
     return o;
   }
 };
-
-// Rational approximation of tanh(z) / z from z squared, in double precision:
-// (z^4 + 105 z^2 + 945) / (15 z^4 + 420 z^2 + 945), kept as its two halves.
-struct TanhRatio {
-  double num, den;
-};
-VFB_INLINE TanhRatio tanhRatio(float z) {
-  const double z2 = (double)z * (double)z;
-  const double z4 = z2 * z2;
-  return {z4 + 105.0 * z2 + 945.0, 15.0 * z4 + 420.0 * z2 + 945.0};
-}
-VFB_INLINE float tanhOverZ(float z) {
-  const TanhRatio r = tanhRatio(z);
-  return (float)(r.num / r.den);
-}
 
 }  // namespace
 
@@ -243,7 +229,8 @@ struct FrenchLPKernel {
     VFB_INLINE V run(int64_t at, V in, V rate) {
       damp = damp + (read((at - length) & mask) - damp) * rate;
       mean = mean + 0.01f * (damp - mean);
-      const V o = (damp - mean) - 0.0f * in;
+      // The feedback meets the sample it follows only through 0 * in.
+      const V o = minusZeroTimes(damp - mean, in);
       write(at & mask, 0.0f * o + in);
       return o;
     }
@@ -364,64 +351,113 @@ void VFilter::setGermanLP(const float* p, bool typeChanged) {
 
 namespace {
 
+// "German LP" on one channel (V = float) or on both channels of a pair in the lanes of one
+// register (V = Lanes); its double-precision parts then run on both channels in one register
+// of two doubles, with the same operations in the same order per lane.
+template <class V>
 struct GermanLPKernel {
-  const float g, k, dv, wt, dr, g2;
-  float s0, s1, s2, s3, prev;
+  static constexpr bool kPair = !std::is_same_v<V, float>;
+  typedef double DoubleLanes __attribute__((vector_size(16)));
+  using D = std::conditional_t<kPair, DoubleLanes, double>;
 
-  explicit GermanLPKernel(const VFilter& f)
-      : g(f.secB.f),
-        k(f.secA.q),
-        dv(f.drive),
-        wt(f.wet),
-        dr(f.dry),
-        g2(2.0f * f.secB.f),
-        s0(f.stage[1]),
-        s1(f.stage[2]),
-        s2(f.stage[3]),
-        s3(f.stage[4]),
-        prev(f.stage[9]) {}
-  VFB_INLINE float step(float x) {
-    const float y = softClip(dv * x);
-    const float a = 0.5f * (prev + y);
+  static VFB_INLINE D widen(V v) {
+    if constexpr (kPair)
+      return (D)_mm_cvtps_pd((__m128)v);
+    else
+      return (double)v;
+  }
+  static VFB_INLINE V narrow(D d) {
+    if constexpr (kPair)
+      return (V)_mm_cvtpd_ps((__m128d)d);
+    else
+      return (float)d;
+  }
+  struct Ratio {
+    D num, den;
+  };
+  // Rational approximation of tanh(z) / z from z squared, in double precision:
+  // (z^4 + 105 z^2 + 945) / (15 z^4 + 420 z^2 + 945), kept as its two halves.
+  static VFB_INLINE Ratio ratio(V z) {
+    const D zd = widen(z);
+    const D z2 = zd * zd;
+    const D z4 = z2 * z2;
+    return {z4 + 105.0 * z2 + 945.0, 15.0 * z4 + 420.0 * z2 + 945.0};
+  }
+
+  const V g, k, dv, wt, dr, g2;
+  const D gd;
+  V s0, s1, s2, s3, prev;
+
+  GermanLPKernel(const VFilter& l, const VFilter& r)
+      : g(lanesOf<V>(l.secB.f, r.secB.f)),
+        k(lanesOf<V>(l.secA.q, r.secA.q)),
+        dv(lanesOf<V>(l.drive, r.drive)),
+        wt(lanesOf<V>(l.wet, r.wet)),
+        dr(lanesOf<V>(l.dry, r.dry)),
+        g2(lanesOf<V>(2.0f * l.secB.f, 2.0f * r.secB.f)),
+        gd(widen(g)),
+        s0(lanesOf<V>(l.stage[1], r.stage[1])),
+        s1(lanesOf<V>(l.stage[2], r.stage[2])),
+        s2(lanesOf<V>(l.stage[3], r.stage[3])),
+        s3(lanesOf<V>(l.stage[4], r.stage[4])),
+        prev(lanesOf<V>(l.stage[9], r.stage[9])) {}
+  explicit GermanLPKernel(const VFilter& f) : GermanLPKernel(f, f) {}
+
+  VFB_INLINE V step(V x) {
+    const V y = softClip(dv * x);
+    const V a = 0.5f * (prev + y);
     prev = y;
     // Stage i needs t_i = T(s_i) only as t_i / (1 + g t_i) and 1 / (1 + g t_i)
     // (t_3 also alone): one division in double per stage, none of them
     // waiting on another.
-    const double gd = (double)g;
-    const TanhRatio r0 = tanhRatio(s0), r1 = tanhRatio(s1), r2 = tanhRatio(s2), r3 = tanhRatio(s3);
-    const double q0 = 1.0 / (r0.den + gd * r0.num), q1 = 1.0 / (r1.den + gd * r1.num);
-    const double q2 = 1.0 / (r2.den + gd * r2.num), q3 = 1.0 / (r3.den + gd * r3.num);
-    const float ti0 = (float)(r0.num * q0), ti1 = (float)(r1.num * q1), ti2 = (float)(r2.num * q2);
-    const float i3 = (float)(r3.den * q3);
-    const float t3 = (float)(r3.num / r3.den);
-    const float tu = tanhOverZ(a - k * s3);
-    const float G3 = g * ti2 * i3;
-    const float G2 = G3 * g * ti1;
-    const float G1 = G2 * g * ti0;
-    const float G0 = G1 * g * tu;
-    const float y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 * i3) / (1.0f + k * G0);
-    const float p0 = (y - k * y4) * tu;
-    const float p1 = (g * p0 + s0) * ti0;
-    const float p2 = (g * p1 + s1) * ti1;
-    const float p3 = (g * p2 + s2) * ti2;
+    const Ratio r0 = ratio(s0), r1 = ratio(s1), r2 = ratio(s2), r3 = ratio(s3);
+    const D q0 = 1.0 / (r0.den + gd * r0.num), q1 = 1.0 / (r1.den + gd * r1.num);
+    const D q2 = 1.0 / (r2.den + gd * r2.num), q3 = 1.0 / (r3.den + gd * r3.num);
+    const V ti0 = narrow(r0.num * q0), ti1 = narrow(r1.num * q1), ti2 = narrow(r2.num * q2);
+    const V i3 = narrow(r3.den * q3);
+    const V t3 = narrow(r3.num / r3.den);
+    const Ratio ru = ratio(a - k * s3);
+    const V tu = narrow(ru.num / ru.den);
+    const V G3 = g * ti2 * i3;
+    const V G2 = G3 * g * ti1;
+    const V G1 = G2 * g * ti0;
+    const V G0 = G1 * g * tu;
+    const V y4 = (G0 * y + G1 * s0 + G2 * s1 + G3 * s2 + s3 * i3) / (1.0f + k * G0);
+    const V p0 = (y - k * y4) * tu;
+    const V p1 = (g * p0 + s0) * ti0;
+    const V p2 = (g * p1 + s1) * ti1;
+    const V p3 = (g * p2 + s2) * ti2;
     s0 = s0 + g2 * (p0 - p1);
     s1 = s1 + g2 * (p1 - p2);
     s2 = s2 + g2 * (p2 - p3);
     s3 = s3 + g2 * (p3 - t3 * y4);
     return y4 * wt + x * dr;
   }
-  void store(VFilter& f) const {
-    f.stage[1] = flushTiny(s0);
-    f.stage[2] = flushTiny(s1);
-    f.stage[3] = flushTiny(s2);
-    f.stage[4] = flushTiny(s3);
-    f.stage[9] = prev;
+  void store(VFilter& l, VFilter& r) const {
+    if constexpr (kPair) {
+      const V* s[4] = {&s0, &s1, &s2, &s3};
+      for (int i = 0; i < 4; ++i) {
+        l.stage[1 + i] = flushTiny((*s[i])[0]);
+        r.stage[1 + i] = flushTiny((*s[i])[1]);
+      }
+      l.stage[9] = prev[0];
+      r.stage[9] = prev[1];
+    } else {
+      l.stage[1] = flushTiny(s0);
+      l.stage[2] = flushTiny(s1);
+      l.stage[3] = flushTiny(s2);
+      l.stage[4] = flushTiny(s3);
+      l.stage[9] = prev;
+    }
   }
+  void store(VFilter& f) const { store(f, f); }
 };
 
 }  // namespace
 
-void VFilter::processGermanLP(const float* in, float* out, long n) { runKernel<GermanLPKernel>(*this, in, out, n); }
+void VFilter::processGermanLP(const float* in, float* out, long n) {
+  runKernel<GermanLPKernel<float>>(*this, in, out, n);
+}
 
 bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,
                                    long n) {
@@ -430,7 +466,7 @@ bool VFilter::processPairLowPasses(VFilter& l, VFilter& r, const float* inL, flo
   else if (l.type == 86)
     runKernelPair<FrenchLPKernel<float>>(l, r, inL, outL, inR, outR, n);
   else if (l.type == 87)
-    runKernelPair<GermanLPKernel>(l, r, inL, outL, inR, outR, n);
+    runKernelLanes<GermanLPKernel<Lanes>>(l, r, inL, outL, inR, outR, n);
   else
     return false;
   return true;

@@ -1,21 +1,82 @@
 #include "filter/VGlobalCoeffs.h"
 
 #include <cmath>
+#include <mutex>
+#include <vector>
 
-float VGlobalCoeffs::svf1Hz = 0.0f;
-float VGlobalCoeffs::svf10Hz = 0.0f;
+std::atomic<float> VGlobalCoeffs::svf1Hz{0.0f};
+std::atomic<float> VGlobalCoeffs::svf10Hz{0.0f};
 
-std::unique_ptr<VGlobalCoeffs> VGlobalCoeffs::create(float reference, float rate) {
-  auto table = std::make_unique<VGlobalCoeffs>();  // value-initialised: zeroed
+namespace {
+
+struct SharedEntry {
+  float reference, rate;
+  std::shared_ptr<const VGlobalCoeffs> table;
+  unsigned long lastUse;
+};
+
+// The tables of the process. Tables no object holds any more stay for the next open, the
+// most recently used few of them only, so that a host trying many rates does not pile them up.
+struct SharedTables {
+  static constexpr int kIdleKept = 3;
+  std::mutex mutex;
+  std::vector<SharedEntry> entries;
+  unsigned long uses = 0;
+  long builds = 0;
+
+  void dropIdleBeyondKept() {
+    for (;;) {
+      int idle = 0;
+      size_t oldest = entries.size();
+      for (size_t i = 0; i < entries.size(); ++i) {
+        // Only this list holds it, and a new holder can come only through the list's lock.
+        if (entries[i].table.use_count() != 1) continue;
+        idle++;
+        if (oldest == entries.size() || entries[i].lastUse < entries[oldest].lastUse) oldest = i;
+      }
+      if (idle <= kIdleKept) return;
+      entries.erase(entries.begin() + static_cast<long>(oldest));
+    }
+  }
+};
+
+SharedTables& sharedTables() {
+  static SharedTables tables;
+  return tables;
+}
+
+}  // namespace
+
+std::shared_ptr<const VGlobalCoeffs> VGlobalCoeffs::shared(float reference, float rate) {
+  SharedTables& tables = sharedTables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  const unsigned long use = ++tables.uses;
+  for (SharedEntry& e : tables.entries) {
+    if (e.reference != reference || e.rate != rate) continue;
+    e.lastUse = use;
+    return e.table;
+  }
+  // init writes every field, so the memory is not zeroed first.
+  std::shared_ptr<VGlobalCoeffs> table(new VGlobalCoeffs);
   table->init(reference, rate);
+  tables.builds++;
+  tables.entries.push_back({reference, rate, table, use});
+  tables.dropIdleBeyondKept();
   return table;
+}
+
+long VGlobalCoeffs::sharedBuilds() {
+  SharedTables& tables = sharedTables();
+  std::lock_guard<std::mutex> lock(tables.mutex);
+  return tables.builds;
 }
 
 void VGlobalCoeffs::init(float reference, float rate) {
   sampleRate = rate;
   const double inv = 1.0 / (double)rate;
   svf10Hz = (float)(2.0 * std::sin(10.0 * M_PI * inv));
-  svf1Hz = (float)(2.0 * std::sin(M_PI * inv));
+  svfOneHz = (float)(2.0 * std::sin(M_PI * inv));
+  svf1Hz = svfOneHz;
 
   // Period of MIDI note 0 in samples (the reference is MIDI note 69).
   const double p0 = (double)rate / (0.018581361171917516 * (double)reference);

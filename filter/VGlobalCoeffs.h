@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 // Precomputed coefficient rows shared by every VFilter. A row stands for a pitch
@@ -24,8 +25,14 @@ class VGlobalCoeffs {
 
   // Fills every row for the given rate and overwrites the two statics.
   void init(float reference, float sampleRate);
-  // A zeroed table, then filled by init.
-  static std::unique_ptr<VGlobalCoeffs> create(float reference, float sampleRate);
+
+  // The table for a reference and rate, shared by every user in the process: built on the
+  // first request, so a process that opens many objects at one rate builds it once. Tables no
+  // one holds are kept for later requests, a few at most. Safe from any thread but the audio
+  // thread (it may build and allocate).
+  static std::shared_ptr<const VGlobalCoeffs> shared(float reference, float sampleRate);
+  // How many tables shared() has built in this process.
+  static long sharedBuilds();
 
   LadderRow ladder[kRows];
   SvfRow svf[kRows];
@@ -33,8 +40,12 @@ class VGlobalCoeffs {
   HoldRow hold[kRows];
   DelayRow delay[kRows];
   float sampleRate;
+  // 2 sin(pi / sampleRate): the one-pole coefficient of 1 Hz at this table's rate. Filters read
+  // it here, so objects at different rates in one process do not disturb each other.
+  float svfOneHz;
 
-  // Process-wide: they hold the values of the most recent init() of any table.
-  static float svf1Hz;
-  static float svf10Hz;
+  // Process-wide: they hold the values of the most recent init() of any table. Atomic, as
+  // another object may build its table on another thread at any time.
+  static std::atomic<float> svf1Hz;
+  static std::atomic<float> svf10Hz;
 };

@@ -23,19 +23,8 @@ int typeNumber(float type) {
 }  // namespace
 
 FilterPlotFeed::FilterPlotFeed()
-    : coeffs(std::make_unique<VGlobalCoeffs>()),
-      fft(std::make_unique<RealFft>(kLength)),
-      impulse(kLength, 0.0f),
-      mapper(kLowestHz, kHighestHz, 0.0f) {
-  // The tables' init also sets two process-wide values that the engine's running filters read;
-  // where the engine's tables have set them, they stay as they were.
-  const float oneHz = VGlobalCoeffs::svf1Hz, tenHz = VGlobalCoeffs::svf10Hz;
-  coeffs->init(440.0f, kSampleRate);
-  if (oneHz != 0.0f || tenHz != 0.0f) {
-    VGlobalCoeffs::svf1Hz = oneHz;
-    VGlobalCoeffs::svf10Hz = tenHz;
-  }
-
+    : fft(std::make_unique<RealFft>(kLength)), impulse(kLength, 0.0f), mapper(kLowestHz, kHighestHz, 0.0f) {
+  coeffs = VGlobalCoeffs::shared(440.0f, kSampleRate);
   filter = std::make_unique<VFilter>(coeffs.get());
   filter->setSampleRate(kSampleRate, 1.0f / kSampleRate);
   filter->clear();

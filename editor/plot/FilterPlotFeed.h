@@ -1,10 +1,11 @@
 // The feed of the filter-response plot. While the plot is shown, each editor idle decides
 // whether to measure the current filter setting again; a measurement sends one impulse through
-// the editor's own filter (44.1 kHz, its own coefficient tables), takes the spectrum of the
-// 32768-sample response and writes one log-magnitude value per pixel column of the plot.
+// the editor's own filter (44.1 kHz, on the process's coefficient table for that rate), takes the
+// spectrum of the 32768-sample response and writes one log-magnitude value per pixel column of
+// the plot.
 //
 // The editor owns one feed for its whole life (made in its constructor, on the host's thread):
-// the coefficient tables and the FFT plan are made once, here, and never on the audio thread.
+// the coefficient table is taken and the FFT plan made once, here, and never on the audio thread.
 // Everything else runs in the editor's idle and does not allocate.
 #pragma once
 
@@ -69,7 +70,7 @@ class FilterPlotFeed {
     int bin;  // the spectrum bin of the mapped frequency
   };
 
-  std::unique_ptr<VGlobalCoeffs> coeffs;
+  std::shared_ptr<const VGlobalCoeffs> coeffs;
   std::unique_ptr<VFilter> filter;
   std::unique_ptr<RealFft> fft;
   std::vector<float> impulse;

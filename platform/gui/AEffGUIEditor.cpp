@@ -4,7 +4,7 @@
 
 using namespace VSTGUI;
 
-int32 AEffGUIEditor::knobMode = 0;
+std::atomic<int32> AEffGUIEditor::knobMode{0};
 
 AEffGUIEditor::AEffGUIEditor(void* fx) : AEffEditor(static_cast<AudioEffect*>(fx)) {
   rect.top = rect.left = rect.bottom = rect.right = 0;
@@ -56,7 +56,7 @@ bool AEffGUIEditor::onWheel(float distance) {
 }
 
 bool AEffGUIEditor::setKnobMode(VstInt32 val) {
-  knobMode = val;
+  knobMode.store(val, std::memory_order_relaxed);
   return true;
 }
 

@@ -3,6 +3,8 @@
 // idle(), which pumps the window's events, fires due timers and repaints dirty views.
 #pragma once
 
+#include <atomic>
+
 #include "platform/gui/CFrame.h"
 #include "platform/vst2/AEffEditor.h"
 
@@ -28,7 +30,7 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   virtual void setParameter(VstInt32 index, float value) {}
   // Lets the host idle while the editor is busy (called by views in long operations).
   void doIdleStuff() override;
-  VSTGUI::int32 getKnobMode() const override { return knobMode; }
+  VSTGUI::int32 getKnobMode() const override { return knobMode.load(std::memory_order_relaxed); }
   // Asked by the frame before it changes size; false refuses.
   bool beforeSizeChange(const VSTGUI::CRect& newSize, const VSTGUI::CRect& oldSize) override { return true; }
   // Automation gestures to the host.
@@ -47,7 +49,9 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   ERect rect;
   VSTGUI::CFrame* frame = nullptr;
   bool inIdleStuff = false;
-  static VSTGUI::int32 knobMode;
+  // One for the process, set by every editor's constructor: editors made on several threads at
+  // once write it together.
+  static std::atomic<VSTGUI::int32> knobMode;
 
  private:
   void releaseFrame();

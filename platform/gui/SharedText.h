@@ -58,25 +58,26 @@ class SharedText {
     }
   }
 
-  // The latest whole text.
+  // The latest whole text; empty when no copy came out whole.
   Copy get() const {
     Copy c;
-    c.s[0] = 0;
     for (int attempt = 0; attempt < kReadAttempts; attempt++) {
       const Slot& slot = slots_[published_.load(std::memory_order_acquire)];
       const uint32_t q = slot.seq.load(std::memory_order_acquire);
       if (q & 1u) continue;
       copyBytes(slot, c.s);
       std::atomic_thread_fence(std::memory_order_acquire);
-      if (slot.seq.load(std::memory_order_relaxed) == q) break;
+      if (slot.seq.load(std::memory_order_relaxed) == q) return c;
     }
+    c.s[0] = 0;
     return c;
   }
 
  private:
   static constexpr uint32_t kSlots = 4;
   // A reader whose slot is taken again during every copy (writes faster than a copy, for
-  // thousands of copies) keeps its last one.
+  // thousands of copies) gives up with an empty text rather than a mixed one: a view draws
+  // nothing for one frame and the next draw shows the text.
   static constexpr int kReadAttempts = 4096;
 
   struct Slot {

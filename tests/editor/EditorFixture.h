@@ -4,11 +4,14 @@
 // server (include this header last: Xlib's macros clash with names in other headers).
 #pragma once
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/LFOGUI.h"
 #include "editor/VortrelEdit.h"
@@ -80,6 +83,44 @@ class EditorFixture : public FrameWindowTest {
     if (editor && editor->getFrame()) editor->close();
   }
 
+  // The window's pixels as a paint now leaves them.
+  VSTGUI::CBitmap* paintedWindow() {
+    editor->getFrame()->paintDirty();
+    return editor->getFrame()->getBackBuffer();
+  }
+  // How many pixels of the painted window differ from the PNG picture at path; -1 when the
+  // picture cannot be read or is of another size.
+  long differenceFromPicture(const std::string& path) {
+    VSTGUI::CBitmap* window = paintedWindow();
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+    long differing = -1;
+    if (window && cairo_surface_status(picture) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_width(picture) == window->getPixelWidth() &&
+        cairo_image_surface_get_height(picture) == window->getPixelHeight()) {
+      const std::vector<uint32_t> own = argbPixels(window->getSurface()), other = argbPixels(picture);
+      differing = 0;
+      for (size_t i = 0; i < own.size(); ++i) differing += own[i] != other[i];
+    }
+    cairo_surface_destroy(picture);
+    return differing;
+  }
+  // An image surface's pixels as premultiplied ARGB, whatever its format.
+  static std::vector<uint32_t> argbPixels(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(argb);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(argb);
+    std::vector<uint32_t> out(size_t(w) * h);
+    const unsigned char* data = cairo_image_surface_get_data(argb);
+    for (int y = 0; y < h; ++y)
+      std::memcpy(&out[size_t(y) * w], data + y * cairo_image_surface_get_stride(argb), size_t(w) * 4);
+    cairo_surface_destroy(argb);
+    return out;
+  }
   // One host idle; pumps until done() holds (or two seconds).
   void idle() { editor->idle(); }
   bool idleUntil(const std::function<bool()>& done) {

@@ -295,6 +295,14 @@ TEST_F(EditorFixture, LabelsDrawnIntoTheBackground) {
   }
 }
 
+// docs/window.png is the window as the editor builds it, pixel for pixel, so that the window
+// does not change unnoticed (re-rendered on purpose with
+// build/tests/window_render resources docs/window.png).
+TEST_F(EditorFixture, DocsPictureIsTheWindow) {
+  openOffscreen();
+  EXPECT_EQ(differenceFromPicture(VORTREL_SOURCE_DIR "/docs/window.png"), 0);
+}
+
 // The grid of the graph view from the engine's grid value: 0 gives 2, the default 0.45 gives
 // 8, 1 gives 16.
 TEST_F(EditorFixture, GridFromTheEngine) {

@@ -97,20 +97,36 @@ TEST(PluginObject, ConstructionBuildsTheFirstTableAtTheRateOfThatMoment) {
   EXPECT_NEAR(o.fx->audio.coeffs->halfW[12608], 440.0 / 96000.0, 1e-6);
 }
 
-TEST(PluginObject, SecondTableIsSwappedAndTheOldOneKeptUntilTheNextRebuild) {
+TEST(PluginObject, OneTablePerRateServesFiltersAndTextsAndTheOldOneOutlivesASwap) {
   Object o;
-  VGlobalCoeffs* before = o.fx->texts.cutoffTable.load();
+  const VGlobalCoeffs* first = o.fx->audio.coeffs.get();
+  auto usersAre = [&](const VGlobalCoeffs* t) {
+    EXPECT_EQ(o.fx->texts.cutoffTable.load(), t);
+    EXPECT_EQ(o.fx->audio.filterL->coeffs, t);
+    EXPECT_EQ(o.fx->audio.filterR->coeffs, t);
+    EXPECT_EQ(o.fx->texts.typeNamer->coeffs, t);
+  };
+  usersAre(first);
+  // Resumes at the same rate build nothing and keep the table.
+  const long builds = VGlobalCoeffs::sharedBuilds();
   o.fx->resume();
-  VGlobalCoeffs* after = o.fx->texts.cutoffTable.load();
-  EXPECT_NE(after, before);
-  EXPECT_EQ(o.fx->texts.retiredCutoffTable(), before);
-  // The retired table is still a whole table a late reader may finish with.
+  o.rate(44100);
+  usersAre(first);
+  EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), builds);
+  // A new rate: a new table for everyone; the old one is kept for a text still being formed.
+  o.rate(96000);
+  const VGlobalCoeffs* second = o.fx->audio.coeffs.get();
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second->sampleRate, 96000.0f);
+  usersAre(second);
+  EXPECT_EQ(o.fx->texts.retiredCutoffTable(), first);
   EXPECT_EQ(o.fx->texts.retiredCutoffTable()->sampleRate, 44100.0f);
-  o.fx->resume();
-  EXPECT_EQ(o.fx->texts.retiredCutoffTable(), after);
+  EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), builds + 1);
+  o.rate(48000);
+  EXPECT_EQ(o.fx->texts.retiredCutoffTable(), second);
 }
 
-TEST(PluginObject, CutoffTextWhileResumesRebuildTheTextTable) {
+TEST(PluginObject, CutoffTextWhileRateChangesSwapTheTextTable) {
   Object o;
   o.fx->setParameter(66, 3.0f / 92.0f);  // a table-driven type
   std::atomic<bool> stop{false};
@@ -122,7 +138,9 @@ TEST(PluginObject, CutoffTextWhileResumesRebuildTheTextTable) {
       if (std::strcmp(text, "  330") != 0) wrong++;
     }
   });
-  for (int i = 0; i < 40; i++) o.fx->resume();
+  // The row's frequency is the same at every rate below its Nyquist limit.
+  const float rates[] = {44100, 96000, 48000, 88200};
+  for (int i = 0; i < 40; i++) o.rate(rates[i % 4]);
   stop = true;
   reader.join();
   EXPECT_EQ(wrong.load(), 0);

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "filter/VGlobalCoeffs.h"
 #include "filter_test_support.h"
@@ -75,6 +81,63 @@ TEST(Coeffs, StaticsFollowTheLatestInit) {
   EXPECT_NEAR(VGlobalCoeffs::svf10Hz, 2 * std::sin(10 * M_PI / 44100), 1e-9);
   auto b = ftest::makeTable(96000.0f);
   EXPECT_NEAR(VGlobalCoeffs::svf1Hz, 2 * std::sin(M_PI / 96000), 1e-9);
+}
+
+// The rates below are used by no other test of this program, so the build counts are exact.
+TEST(SharedCoeffs, OneTablePerRateEqualToAFreshInit) {
+  for (float rate : {50000.0f, 50100.0f, 50200.0f}) {
+    SCOPED_TRACE(rate);
+    const long before = VGlobalCoeffs::sharedBuilds();
+    auto a = VGlobalCoeffs::shared(440.0f, rate);
+    auto b = VGlobalCoeffs::shared(440.0f, rate);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), before + 1);
+    EXPECT_NE(VGlobalCoeffs::shared(440.0f, rate + 1.0f), a);
+    // Every byte as a table of its own would have it, the rate's 1 Hz coefficient included.
+    auto fresh = ftest::makeTable(rate);
+    EXPECT_EQ(std::memcmp(a.get(), fresh.get(), sizeof(VGlobalCoeffs)), 0);
+    EXPECT_NEAR(a->svfOneHz, 2 * std::sin(M_PI / rate), 1e-9);
+  }
+}
+
+TEST(SharedCoeffs, IdleTablesStayForTheNextRequestAFewAtMost) {
+  const long before = VGlobalCoeffs::sharedBuilds();
+  const VGlobalCoeffs* first = VGlobalCoeffs::shared(440.0f, 51000.0f).get();  // released at once
+  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, 51000.0f).get(), first);
+  EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), before + 1);
+  // A held table stays however many others come and go; idle ones beyond a few are dropped,
+  // the least recently used first, and built again when asked for.
+  auto held = VGlobalCoeffs::shared(440.0f, 51100.0f);
+  for (float r = 52000.0f; r < 52010.0f; r += 1.0f) VGlobalCoeffs::shared(440.0f, r);
+  const long afterMany = VGlobalCoeffs::sharedBuilds();
+  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, 51100.0f), held);
+  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, 52009.0f)->sampleRate, 52009.0f);
+  EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), afterMany);
+  VGlobalCoeffs::shared(440.0f, 51000.0f);
+  EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), afterMany + 1);
+}
+
+TEST(SharedCoeffs, ThreadsTakingTablesAtOnceGetOneWholeTablePerRate) {
+  const float rates[] = {53000.0f, 53100.0f, 53200.0f};
+  constexpr int kThreads = 6, kTakes = 40;
+  const long before = VGlobalCoeffs::sharedBuilds();
+  std::vector<std::vector<std::shared_ptr<const VGlobalCoeffs>>> taken(kThreads);
+  std::vector<std::thread> threads;
+  for (int n = 0; n < kThreads; n++)
+    threads.emplace_back([&, n] {
+      for (int i = 0; i < kTakes; i++) taken[n].push_back(VGlobalCoeffs::shared(440.0f, rates[(n + i) % 3]));
+    });
+  for (auto& t : threads) t.join();
+  std::map<float, std::set<const VGlobalCoeffs*>> byRate;
+  for (const auto& list : taken)
+    for (const auto& t : list) byRate[t->sampleRate].insert(t.get());
+  ASSERT_EQ(byRate.size(), 3u);
+  for (float rate : rates) {
+    ASSERT_EQ(byRate[rate].size(), 1u) << rate;
+    const VGlobalCoeffs& t = **byRate[rate].begin();
+    EXPECT_NEAR(t.halfW[12608], 440.0 / rate, 1e-6);
+  }
+  EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), before + 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -40,8 +41,11 @@ TEST(SharedText, EveryCopyIsOneWholeTextWhileTwoThreadsWrite) {
   };
   std::thread first(writer, std::vector<std::string>{textOf('A', 5), textOf('B', 95), textOf('A', 60)});
   std::thread second(writer, std::vector<std::string>{textOf('B', 17), textOf('C', 31)});
+  // Enough reads and writes on any number of cores: on one core the writers may finish their
+  // share before the reader first runs.
   long mixed = 0, reads = 0;
-  while (writes.load() < 100000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((reads < 20000 || writes.load() < 100000) && std::chrono::steady_clock::now() < deadline) {
     const auto copy = text.get();
     if (!isOneWholeText(copy)) mixed++;
     reads++;
@@ -49,7 +53,8 @@ TEST(SharedText, EveryCopyIsOneWholeTextWhileTwoThreadsWrite) {
   stop = true;
   first.join();
   second.join();
-  EXPECT_GT(reads, 1000);
+  EXPECT_GE(reads, 20000);
+  EXPECT_GE(writes.load(), 100000);
   EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
 }
 

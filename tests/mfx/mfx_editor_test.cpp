@@ -1,6 +1,7 @@
 // The MIDI effect's window, as Vortrel_MFX builds it: its reduced set of controls at the audio
 // effect's places, the relabelled lane, notifications of what it does not show changing nothing,
-// hover without the plot, its one meter, and a preset made by Vortrel loading into it.
+// hover without the plot, its one meter, a preset made by Vortrel loading into it, and the skin's
+// places of the controls it leaves out painted over.
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -38,8 +39,7 @@ class MfxEditor : public EditorFixture {
   // The window's pixels as the next paint leaves them.
   std::vector<uint32_t> pixels() {
     idle();
-    editor->getFrame()->paintDirty();
-    CBitmap* b = editor->getFrame()->getBackBuffer();
+    CBitmap* b = paintedWindow();
     std::vector<uint32_t> out;
     for (int y = 0; y < b->getPixelHeight(); ++y)
       for (int x = 0; x < b->getPixelWidth(); ++x) {
@@ -170,4 +170,73 @@ TEST_F(MfxEditor, AudioEffectPresetLoadsWithTheWindowUpdating) {
     EXPECT_FLOAT_EQ(c->getValue(), effect->getParameter(tag)) << tag;
   }
   EXPECT_FLOAT_EQ(editor->displayOf(kParamLaneGraphCut)->getValue(), effect->getParameter(kParamLaneGraphCut));
+}
+
+namespace {
+
+constexpr CColor kPanelInside(0x1f, 0x1f, 0x1f, 255), kWindowGround(0x15, 0x15, 0x15, 255);
+
+// Where the audio effect's window has a box or dividers for controls this window leaves out
+// (design values): plain colour here, in every pixel they touch.
+struct PlainPlace {
+  const char* what;
+  double left, top, right, bottom;
+  CColor colour;
+};
+const PlainPlace kPlainPlaces[] = {
+    {"filter type box", 29, 33, 109, 48, kPanelInside},
+    {"filter rows under the base knob", 12, 74, 118, 147, kPanelInside},
+    {"graph-number boxes and dividers of four lanes", 574, 101, 691, 216, kPanelInside},
+    {"split panel", 569, 266, 696, 322, kWindowGround},
+};
+
+// What stays around them: one-unit lines of the skin, told apart from the colour beside them.
+struct KeptLine {
+  const char* what;
+  double x, y;
+};
+const KeptLine kKeptLines[] = {
+    {"filter panel's left edge", 7.5, 100},          {"filter panel's bottom edge", 60, 169.5},
+    {"routing panel's left edge", 569.5, 150},       {"routing panel's bottom edge", 630, 261.5},
+    {"divider above the overall depth", 590, 230.5}, {"controller lane's graph-number box", 578.5, 80},
+};
+
+class MfxCovers : public EditorFixture, public ::testing::WithParamInterface<double> {};
+
+}  // namespace
+
+// The boxes and dividers of the controls this window leaves out are painted over with the
+// colour around them, with no edge left at any zoom; the panels' frames, the kept lane's box and
+// the divider above the overall depth stay.
+TEST_P(MfxCovers, LeftOutPlacesArePlain) {
+  const double W = 708 * GetParam(), H = 343 * GetParam();
+  openOffscreen(W, H);
+  CBitmap* window = paintedWindow();
+  ASSERT_TRUE(window);
+  ASSERT_EQ(window->getPixelWidth(), int(std::ceil(W)));
+  for (const PlainPlace& p : kPlainPlaces) {
+    SCOPED_TRACE(p.what);
+    int other = 0, firstX = -1, firstY = -1;
+    for (int y = int(std::floor(H * p.top / 343)); y < int(std::ceil(H * p.bottom / 343)); ++y)
+      for (int x = int(std::floor(W * p.left / 708)); x < int(std::ceil(W * p.right / 708)); ++x)
+        if (window->getPixel(x, y) != p.colour && other++ == 0) {
+          firstX = x;
+          firstY = y;
+        }
+    EXPECT_EQ(other, 0) << "first at " << firstX << ", " << firstY;
+  }
+  for (const KeptLine& l : kKeptLines)
+    EXPECT_NE(window->getPixel(int(W * l.x / 708), int(H * l.y / 343)), kPanelInside) << l.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Zooms, MfxCovers, ::testing::Values(0.75, 1.0, 1.25, 2.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return "Zoom" + std::to_string(int(info.param * 100));
+                         });
+
+// docs/window_mfx.png is this window as the editor builds it, pixel for pixel (re-rendered on
+// purpose with build/tests/window_render_mfx resources docs/window_mfx.png).
+TEST_F(EditorFixture, DocsPictureIsTheWindow) {
+  openOffscreen();
+  EXPECT_EQ(differenceFromPicture(VORTREL_SOURCE_DIR "/docs/window_mfx.png"), 0);
 }

@@ -3,7 +3,7 @@
 // Renders the editor's whole window with default settings, as the plug-in builds it, into a
 // PNG: the plug-in object is made in this process with an empty presets folder (so no user
 // configuration is read), its editor opened without a system window, idled and its frame's
-// back buffer saved. docs/window.png is this at zoom 1.
+// back buffer saved. docs/window.png (docs/window_mfx.png) is this at zoom 1.
 #include <stdlib.h>
 #include <unistd.h>
 
