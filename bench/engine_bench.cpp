@@ -95,7 +95,7 @@ BENCHMARK(BM_FilterOff);
 void BM_Type10Chain(benchmark::State& state) {
   vst2::ScopedFlushDenormals ftz;
   constexpr int kFrames = 512;
-  const std::unique_ptr<VGlobalCoeffs> coeffs = VGlobalCoeffs::create(440.0f, (float)kRate);
+  const std::shared_ptr<const VGlobalCoeffs> coeffs = VGlobalCoeffs::shared(440.0f, (float)kRate);
   VFilter l(coeffs.get()), r(coeffs.get());
   for (VFilter* f : {&l, &r}) {
     f->setSampleRate(2.0f * (float)kRate, 0.5f / (float)kRate);
