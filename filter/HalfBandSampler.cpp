@@ -44,10 +44,10 @@ struct PackedPairState {
 
   // Chain 0 on lanes 0, 1 of in, chain 1 on lanes 2, 3; x becomes nextX.
   inline __attribute__((always_inline)) void step(Lanes in, Lanes nextX) {
-    const Lanes t01 = (in - y01) * c01 + x;
-    const Lanes t23 = (t01 - y23) * c23 + y01;
-    const Lanes t45 = (t23 - y45) * c45 + y23;
-    const Lanes t6 = (t45 - y6) * c6 + y45;
+    const Lanes t01 = allpassSection(in, y01, c01, x);
+    const Lanes t23 = allpassSection(t01, y23, c23, y01);
+    const Lanes t45 = allpassSection(t23, y45, c45, y23);
+    const Lanes t6 = allpassSection(t45, y6, c6, y45);
     x = nextX;
     y01 = t01;
     y23 = t23;
