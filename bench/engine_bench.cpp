@@ -9,15 +9,18 @@
 
 #include "engine/VortrelDSP.h"
 #include "editor/VortrelEdit.h"
+#include "filter/VFilter.h"
+#include "filter/VGlobalCoeffs.h"
 #include "host/StubHost.h"
 #include "platform/vst2/AEffect.h"
+#include "platform/vst2/FloatMode.h"
 
 namespace {
 
 constexpr double kRate = 48000.0;
 
 struct Rig {
-  explicit Rig(int type, bool crossover, int block) : frames(block) {
+  explicit Rig(int type, bool crossover, int block, bool filterOn = true) : frames(block) {
     vhost::HostConfig config;
     config.sampleRate = (float)kRate;
     config.blockSize = 512;
@@ -30,7 +33,7 @@ struct Rig {
     e->dispatcher(e, effSetBlockSize, 0, block, nullptr, 0.0f);
     e->dispatcher(e, effMainsChanged, 0, 1, nullptr, 0.0f);
     auto set = [&](int i, float v) { e->setParameter(e, i, v); };
-    set(kParamFilterOn, 1.0f);
+    set(kParamFilterOn, filterOn ? 1.0f : 0.0f);
     set(kParamFilterType, (float)type / 92.0f);
     set(kParamCutoff, 0.45f);
     set(kParamResonance, 0.4f);
@@ -63,8 +66,8 @@ struct Rig {
   std::vector<float> in[2], out[2];
 };
 
-void runBlocks(benchmark::State& state, int type, bool crossover, int block) {
-  Rig rig(type, crossover, block);
+void runBlocks(benchmark::State& state, int type, bool crossover, int block, bool filterOn = true) {
+  Rig rig(type, crossover, block, filterOn);
   for (int i = 0; i < 64; i++) rig.block();  // past the first-block work
   for (auto _ : state) {
     rig.block();
@@ -81,6 +84,38 @@ void BM_Type10(benchmark::State& state) { runBlocks(state, 10, false, 512); }
 void BM_Type10Crossover(benchmark::State& state) { runBlocks(state, 10, true, 512); }
 BENCHMARK(BM_Type10);
 BENCHMARK(BM_Type10Crossover);
+
+// The filter switched off, the lanes still modulating: the LFO, pan and volume.
+void BM_FilterOff(benchmark::State& state) { runBlocks(state, 10, false, 512, false); }
+BENCHMARK(BM_FilterOff);
+
+// The floor under BM_Type10: the type-10 kernel's own loop, left and right in one register, over
+// the 1024 filter samples of a 512-frame block at 2x, settings fixed. Items are host frames, so
+// its time per item compares directly with the whole path's.
+void BM_Type10Chain(benchmark::State& state) {
+  vst2::ScopedFlushDenormals ftz;
+  constexpr int kFrames = 512;
+  const std::shared_ptr<const VGlobalCoeffs> coeffs = VGlobalCoeffs::shared(440.0f, (float)kRate);
+  VFilter l(coeffs.get()), r(coeffs.get());
+  for (VFilter* f : {&l, &r}) {
+    f->setSampleRate(2.0f * (float)kRate, 0.5f / (float)kRate);
+    f->clear();
+  }
+  std::vector<float> inL(2 * kFrames), inR(2 * kFrames), outL(2 * kFrames), outR(2 * kFrames);
+  for (int i = 0; i < 2 * kFrames; i++) {
+    inL[i] = 0.3f * std::sin(0.005f * (float)i);
+    inR[i] = 0.3f * std::sin(0.01f * (float)i);
+  }
+  const float params[7] = {0.0f, 1.0f, 10.0f / 92.0f, 0.45f, 0.4f, 0.5f, 1.0f};
+  for (auto _ : state) {
+    VFilter::processBufferPair(l, r, params, inL.data(), outL.data(), inR.data(), outR.data(), 2 * kFrames);
+    benchmark::DoNotOptimize(outL.data());
+    benchmark::DoNotOptimize(outR.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_Type10Chain);
 
 // The slowest types of the sweep below, on their own for steadier figures.
 void BM_SlowType(benchmark::State& state) { runBlocks(state, (int)state.range(0), false, 512); }

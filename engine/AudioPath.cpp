@@ -2,6 +2,8 @@
 // filter, dry/wet mix, pan law, volume, and the values and scope rings the editor shows.
 #include "engine/AudioPath.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,12 +13,13 @@
 #include "engine/VortrelDSP.h"
 
 #include "engine/SafeIndex.h"
+#include "filter/Denormals.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
 namespace {
 
-constexpr int kSubBlock = 12;
+constexpr int kSubBlock = AudioPath::kSubBlock;
 // Host blocks are worked through in spans that fit the band buffers. A whole number of
 // sub-blocks per span keeps the sub-block boundaries where one long block puts them.
 constexpr int kSpanFrames = (kBandBufferSize / kSubBlock) * kSubBlock;
@@ -34,23 +37,41 @@ inline float clamp01Or0(float v) { return vortrel::clamp01(v, 0.0f); }
 
 inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
 
-// Denormal flush of a crossover state: through double, nudged by 1e-18 and back. Unlike the
-// filter's (filter/Denormals.h) the offset is the double 1e-18, not the float nearest it, so
-// a state of exactly 0 comes back as about 4e-27 rather than 0: the crossover's output carries
-// that residue, and the filter's flush would change its last bits.
-inline float flushXovState(float v) {
-  float t = (float)((double)v + 1e-18);
-  return (float)((double)t - 1e-18);
-}
-
 // One step of the pan or volume smoothing toward target: a one-pole step of coefficient k
 // that snaps once within 1e-8, or at once when smoothing is off.
 inline void smoothToward(float& s, float target, float k, bool smoothing) {
   if (smoothing) {
     s += (target - s) * k;
-    if (std::fabs(target - s) < 1e-8f) s = target;
+    // Seldom taken: as a predicted branch (the empty statement keeps the compiler from turning
+    // it into a select) it stays off the recursion's dependent path.
+    if (__builtin_expect(std::fabs(target - s) < 1e-8f, 0)) {
+      __asm__ volatile("");
+      s = target;
+    }
   } else {
     s = target;
+  }
+}
+
+// The pan law's gains for smoothed pan positions p: q (1.8317830562591553 - 0.8317830562591553 q)
+// times 1.413 in double, q = 1 - p for the left channel and p for the right; two positions at
+// a time, each with the same double operations in the same order.
+void panLaw(const float* p, float* gainL, float* gainR, int n) {
+  const __m128d one = _mm_set1_pd(1.0), a = _mm_set1_pd(1.8317830562591553), b = _mm_set1_pd(0.8317830562591553),
+                scale = _mm_set1_pd(1.4129999876022339);
+  auto law = [&](__m128d q) {
+    return _mm_cvtpd_ps(_mm_mul_pd(_mm_sub_pd(_mm_mul_pd(a, q), _mm_mul_pd(_mm_mul_pd(b, q), q)), scale));
+  };
+  int i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128d qR = _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p + i)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(gainL + i), law(_mm_sub_pd(one, qR)));
+    _mm_storel_pi(reinterpret_cast<__m64*>(gainR + i), law(qR));
+  }
+  if (i < n) {
+    const __m128d qR = _mm_cvtps_pd(_mm_load_ss(p + i));
+    _mm_store_ss(gainL + i, law(_mm_sub_pd(one, qR)));
+    _mm_store_ss(gainR + i, law(qR));
   }
 }
 
@@ -62,11 +83,11 @@ inline XovOut runSection(XovSection& s, float x) {
   XovOut o;
   o.lp = s.lpB0 * x + s.lpS1;
   const float lpS2 = s.lpB2 * x - s.a2 * o.lp;
-  s.lpS1 = flushXovState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
+  s.lpS1 = vortrel::flushCrossoverState(s.lpB1 * x + s.lpS2 - s.a1 * o.lp);
   s.lpS2 = lpS2;
   o.hp = s.hpB0 * x + s.hpS1;
   const float hpS2 = s.hpB2 * x - s.a2 * o.hp;
-  s.hpS1 = flushXovState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
+  s.hpS1 = vortrel::flushCrossoverState(s.hpB1 * x + s.hpS2 - s.a1 * o.hp);
   s.hpS2 = hpS2;
   s.lastLp = o.lp;
   s.lastHp = o.hp;
@@ -183,6 +204,58 @@ inline void putBands(const XovOut& y, bool invert, float& out, float& band) {
   }
 }
 
+// The four sections of a stereo pair side by side in one register: left low, left high, right
+// low, right high. Each lane computes exactly what runSection computes for its section.
+typedef float Quad __attribute__((vector_size(16)));
+
+inline Quad quadOf(const XovSection& l, const XovSection& r, float XovSection::*lp, float XovSection::*hp) {
+  return Quad{l.*lp, l.*hp, r.*lp, r.*hp};
+}
+
+inline void storeQuad(Quad v, XovSection& l, XovSection& r, float XovSection::*lp, float XovSection::*hp) {
+  l.*lp = v[0];
+  l.*hp = v[1];
+  r.*lp = v[2];
+  r.*hp = v[3];
+}
+
+// vortrel::flushCrossoverState lane by lane: all four lanes at once while none is tiny.
+inline Quad flushQuad(Quad v) {
+  const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), (__m128)v);
+  if (__builtin_expect(_mm_movemask_ps(_mm_cmpge_ps(a, _mm_set1_ps(vortrel::kFlushKeeps))) == 15, 1)) return v;
+  for (int i = 0; i < 4; i++) v[i] = vortrel::flushCrossoverState(v[i]);
+  return v;
+}
+
+// Both channels in one pass. A mono input feeding two outputs is read before either output
+// (possibly the same buffer) is written.
+void splitStereo(XovSection& l, XovSection& r, const float* inL, const float* inR, float* oL, float* oR, float* bl,
+                 float* br, int len, bool inv) {
+  if (len <= 0) return;
+  const Quad b0 = quadOf(l, r, &XovSection::lpB0, &XovSection::hpB0);
+  const Quad b1 = quadOf(l, r, &XovSection::lpB1, &XovSection::hpB1);
+  const Quad b2 = quadOf(l, r, &XovSection::lpB2, &XovSection::hpB2);
+  const Quad a1 = quadOf(l, r, &XovSection::a1, &XovSection::a1);
+  const Quad a2 = quadOf(l, r, &XovSection::a2, &XovSection::a2);
+  Quad s1 = quadOf(l, r, &XovSection::lpS1, &XovSection::hpS1);
+  Quad s2 = quadOf(l, r, &XovSection::lpS2, &XovSection::hpS2);
+  Quad o{};
+  for (int i = 0; i < len; i++) {
+    const float xl = inL[i];
+    const float xr = inR[i];
+    const Quad x{xl, xl, xr, xr};
+    o = b0 * x + s1;
+    const Quad nextS2 = b2 * x - a2 * o;
+    s1 = flushQuad(b1 * x + s2 - a1 * o);
+    s2 = nextS2;
+    putBands({o[0], o[1]}, inv, oL[i], bl[i]);
+    putBands({o[2], o[3]}, inv, oR[i], br[i]);
+  }
+  storeQuad(s1, l, r, &XovSection::lpS1, &XovSection::hpS1);
+  storeQuad(s2, l, r, &XovSection::lpS2, &XovSection::hpS2);
+  storeQuad(o, l, r, &XovSection::lastLp, &XovSection::lastHp);
+}
+
 }  // namespace
 
 template <bool kStereo>
@@ -222,24 +295,10 @@ void Crossover::split(const float* inL, const float* inR, float* oL, float* oR, 
       splitChanging<false>(inL, inR, oL, oR, len, inv);
     return;
   }
-  // Both channels in one pass: their recursions overlap, and a mono input feeding two outputs
-  // is read before either output (possibly the same buffer) is written.
-  XovSection& sl = left;
-  XovSection& sr = right;
-  float* bl = band[0];
-  float* br = band[1];
-  if (stereo) {
-    for (int i = 0; i < len; i++) {
-      const float xl = inL[i];
-      const float xr = inR[i];
-      const XovOut yl = runSection(sl, xl);
-      const XovOut yr = runSection(sr, xr);
-      putBands(yl, inv, oL[i], bl[i]);
-      putBands(yr, inv, oR[i], br[i]);
-    }
-  } else {
-    for (int i = 0; i < len; i++) putBands(runSection(sl, inL[i]), inv, oL[i], bl[i]);
-  }
+  if (stereo)
+    splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
+  else
+    for (int i = 0; i < len; i++) putBands(runSection(left, inL[i]), inv, oL[i], band[0][i]);
 }
 
 AudioPath::AudioPath() {
@@ -294,8 +353,6 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
 
   processBufferSetup();
 
-  audio.subStart = 0;
-
   const int frames = sampleFrames;
   const int numOut = io.numOutputs >= 1 && io.numOutputs <= 2 ? io.numOutputs : 2;
   const int numIn = io.numInputs >= 1 && io.numInputs <= 2 ? io.numInputs : 2;
@@ -335,10 +392,13 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   const bool xov = audio.xov.on != 0;
   const bool inv = audio.xov.invert != 0;
   float* out0 = outputs[0];
-  float* outS = outputs[secondOut];
   float* in0 = inputs[0];
   size_t nextNote = 0;
   const size_t noteCount = midiIn.waitingNotes.size();
+  // The LFO's settings, taken again after a note (it may change the rate, the pulse width,
+  // the gate or a lane's graph).
+  LfoStepSettings lfoSettings;
+  bool settingsDue = true;
 
   for (int base = 0; base < frames; base += kSpanFrames) {
     const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
@@ -355,23 +415,30 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
         std::memmove(outputs[secondOut] + base, inputs[secondIn] + base, sizeof(float) * (size_t)len);
     }
 
+    // Sections start on sub-block boundaries, so every sub-block lies inside one.
     const int end = base + len;
-    for (int j = base; j < end; j++) {
-      midiIn.notesQueuedThisBlock = 0;
-      while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame < j) nextNote++;
-      while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame == j) {
-        const WaitingNote& wn = midiIn.waitingNotes[nextNote];
-        ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
-        nextNote++;
+    for (int sec = base; sec < end; sec += AudioPath::kSectionFrames) {
+      const int secEnd = end - sec < AudioPath::kSectionFrames ? end : sec + AudioPath::kSectionFrames;
+      audio.plan.count = 0;
+      audio.plan.scoping = scope.waveformDisplay != 0;
+      int subStart = sec;
+      for (int j = sec; j < secEnd; j++) {
+        midiIn.notesQueuedThisBlock = 0;
+        while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame < j) nextNote++;
+        while (nextNote < noteCount && midiIn.waitingNotes[nextNote].frame == j) {
+          const WaitingNote& wn = midiIn.waitingNotes[nextNote];
+          ProcessWaitingNote(wn.note, 0, wn.velocity, j, false);
+          nextNote++;
+          settingsDue = true;
+        }
+        if (j == frames - 1 || j + 1 - subStart >= kSubBlock) {
+          if (settingsDue) lfoSettings = lfoStepSettings(graphs.blockTable);
+          settingsDue = false;
+          planSubBlock(outputs, lfoSettings, subStart, j, subStart - sec, scopeIn2, k);
+          subStart = j + 1;
+        }
       }
-      audio.work[0][audio.subFill] = out0[j];
-      audio.work[1][audio.subFill] = outS[j];
-      audio.subFill++;
-      if (j == frames - 1 || audio.subFill >= kSubBlock) {
-        runSubBlock(outputs, j, audio.subFill, secondOut, scopeIn2, k);
-        audio.subStart = j + 1;
-        audio.subFill = 0;
-      }
+      runSection(outputs, sec, secEnd - sec, secondOut);
     }
 
     if (xov) {
@@ -394,14 +461,14 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   pause.audioInBlock.store(0, std::memory_order_seq_cst);
 }
 
-// One sub-block of n samples ending at sample j of the block, starting at subStart.
-void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k) {
-  const int S = audio.subStart;
+void LfoDSP::planSubBlock(float** outputs, const LfoStepSettings& lfoSettings, int S, int j, int at, int secondIn,
+                          float k) {
+  const int n = j + 1 - S;
   float* out0 = outputs[0];
   const float depth = lfo.lfoDepth;
-  const bool scoping = scope.waveformDisplay != 0;
+  AudioPath::SectionPlan& plan = audio.plan;
 
-  if (scoping) {
+  if (plan.scoping) {
     const int L = safeRingIndex(scope.inLast);
     const int C = safeRingIndex(clock.shownTableIndex);
     if (C >= L) {
@@ -455,102 +522,143 @@ void LfoDSP::runSubBlock(float** outputs, int j, int n, int secondOut, int secon
     if (value != midiOut.lastCCValue && sendMidiOutEvent(0xB0, ccNumber, value, j)) midiOut.lastCCValue = (int8_t)value;
   }
 
-  float* w0 = audio.work[0];
-  float* w1 = audio.work[1];
-  if (audio.filterOn > 0 && audio.filterL && audio.filterR) {
-    const float mix = audio.filterMix;
-    if (mix < 1.0f) {
-      std::memcpy(audio.work[2], w0, sizeof(float) * (size_t)n);
-      std::memcpy(audio.work[3], w1, sizeof(float) * (size_t)n);
-    }
-    const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
-    VFilter::processOversampledPair(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
-                                    params, w0, w1, audio.work[4], audio.work[5], n);
-    for (int i = 0; i < 7; i++) audio.filterParams[i] = params[i];
-    if (mix < 1.0f) {
-      const float* d0 = audio.work[2];
-      const float* d1 = audio.work[3];
-      for (int i = 0; i < n; i++) {
-        w0[i] = d0[i] * (1.0f - mix) + mix * w0[i];
-        w1[i] = d1[i] * (1.0f - mix) + mix * w1[i];
-      }
-    }
-  }
+  const int b = plan.count++;
+  plan.length[b] = n;
+  plan.filtered[b] = audio.filterOn > 0 && audio.filterL && audio.filterR;
+  plan.mix[b] = audio.filterMix;
+  const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
+  std::memcpy(plan.params[b], params, sizeof params);
 
-  // Per-sample part. Settings are read once per sub-block; the smoothed values and gains
-  // live in registers and are stored back at its end.
-  const LfoStepSettings lfoSettings = lfoStepSettings(graphs.blockTable);
-  const bool second = secondOut > 0;
-  float* out1 = outputs[second ? 1 : 0];
+  // Per-sample part: the LFO steps first, then the pan and volume smoothing, then the pan
+  // law. The smoothed values live in registers and are stored back at the end.
   const bool panLane = lanes.on[kLanePan] != 0;
   const bool volLane = lanes.on[kLaneVol] != 0;
-  const int panGraph = lanes.graphOf(kLanePan);
-  const int volGraph = lanes.graphOf(kLaneVol);
+  float panValue[kSubBlock], volValue[kSubBlock];
+  stepLfoRun(lfoSettings, n, clock.lfoBeatPos, clock.beatsPerSample, panLane ? panValue : nullptr,
+             volLane ? volValue : nullptr, plan.scoping ? plan.shown + at : nullptr);
   const float panDepth = (2.0f * lfo.amtPan - 1.0f) * depth;
   const float volAmt = lfo.amtVol - 0.5f;
   const float volBase = 1.0f - std::fabs(volAmt) * depth;
   const float volDepth = volAmt * depth * 2.0f;
   const bool smoothing = sm > 0.0f;
   float sPan = audio.smoothPan;
-  float gainL = audio.panGainL;
-  float gainR = audio.panGainR;
   float sVol = audio.smoothVol;
   float pan = audio.panTarget;
-  int outLast = scope.outLast;
-  double beatPos = clock.lfoBeatPos;
-  const double beatStep = clock.beatsPerSample;
+  float* const gainsL = plan.gainL + at;
+  float* const gainsR = plan.gainR + at;
+  float* const vols = plan.vol + at;
+  float panAt[kSubBlock];
+  int firstMove = n;  // the first sample whose gains are computed anew
   for (int i = 0; i < n; i++) {
-    const int x = S + i;
-    float y0 = w0[i];
-    float y1 = w1[i];
-
-    clock.lfoBeatPos = beatPos;
-    stepLfo(lfoSettings);
-
     pan = 0.5f;
-    if (panLane) pan = clamp01Or0((lfo.graphValue[panGraph] - 0.5f) * panDepth + 0.5f);
+    if (panLane) pan = clamp01Or0((panValue[i] - 0.5f) * panDepth + 0.5f);
     if (pan != sPan) {
       smoothToward(sPan, pan, k, smoothing);
-      const double qL = 1.0 - (double)sPan;
-      const double qR = (double)sPan;
-      gainL = (float)((1.8317830562591553 * qL - 0.8317830562591553 * qL * qL) * 1.4129999876022339);
-      gainR = (float)((1.8317830562591553 * qR - 0.8317830562591553 * qR * qR) * 1.4129999876022339);
+      if (firstMove == n) firstMove = i;
     }
-    y0 *= gainL;
-    y1 *= gainR;
-
+    panAt[i] = sPan;
     if (volLane) {
-      const float vt = clamp01Or0(volBase + volDepth * (lfo.graphValue[volGraph] - 0.5f));
+      const float vt = clamp01Or0(volBase + volDepth * (volValue[i] - 0.5f));
       if (vt != sVol) smoothToward(sVol, vt, k, smoothing);
-      y0 *= sVol;
-      y1 *= sVol;
     } else {
       sVol = 1.0f;
     }
-
-    out0[x] = y0;
-    if (second) out1[x] = y1;
-
-    if (scoping) {
-      const float v = ((second ? y1 : y0) + y0) * 0.5f;
-      const int C = safeRingIndex(clock.shownTableIndex);
-      const int L = safeRingIndex(outLast);
-      scope.out[C] = v;
-      if (C >= L + 2) {
-        int from = L + 1;
-        if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
-        for (int r = from; r < C; r++) scope.out[r] = v;
-      }
-      outLast = C;
-    }
-
-    beatPos += beatStep;
+    vols[i] = sVol;
   }
-  clock.lfoBeatPos = beatPos;
-  scope.outLast = outLast;
+  // From there on the gains are the law's for the smoothed pan; before, those last computed.
+  for (int i = 0; i < firstMove; i++) {
+    gainsL[i] = audio.panGainL;
+    gainsR[i] = audio.panGainR;
+  }
+  panLaw(panAt + firstMove, gainsL + firstMove, gainsR + firstMove, n - firstMove);
   audio.smoothPan = sPan;
-  audio.panGainL = gainL;
-  audio.panGainR = gainR;
+  audio.panGainL = gainsL[n - 1];
+  audio.panGainR = gainsR[n - 1];
   audio.smoothVol = sVol;
   audio.panTarget = pan;
+}
+
+void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
+  AudioPath::SectionPlan& plan = audio.plan;
+  float* out0 = outputs[0];
+  float* w0 = audio.work[0];
+  float* w1 = audio.work[1];
+  std::memcpy(w0, out0 + S, sizeof(float) * (size_t)n);
+  std::memcpy(w1, outputs[secondOut] + S, sizeof(float) * (size_t)n);
+
+  // Filter: one run over each stretch of consecutive filtered sub-blocks.
+  for (int b = 0, at = 0; b < plan.count;) {
+    if (!plan.filtered[b]) {
+      at += plan.length[b++];
+      continue;
+    }
+    int e = b, len = 0;
+    bool dry = false;
+    while (e < plan.count && plan.filtered[e]) {
+      dry |= plan.mix[e] < 1.0f;
+      len += plan.length[e++];
+    }
+    if (dry) {
+      std::memcpy(audio.work[2] + at, w0 + at, sizeof(float) * (size_t)len);
+      std::memcpy(audio.work[3] + at, w1 + at, sizeof(float) * (size_t)len);
+    }
+    VFilter::processOversampledRun(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
+                                   plan.params + b, plan.length + b, e - b, w0 + at, w1 + at, audio.work[4],
+                                   audio.work[5]);
+    for (int i = 0; i < 7; i++) audio.filterParams[i] = plan.params[e - 1][i];
+    for (; b < e; at += plan.length[b++]) {
+      const float mix = plan.mix[b];
+      if (!(mix < 1.0f)) continue;
+      const float* d0 = audio.work[2] + at;
+      const float* d1 = audio.work[3] + at;
+      float* y0 = w0 + at;
+      float* y1 = w1 + at;
+      for (int i = 0; i < plan.length[b]; i++) {
+        y0[i] = d0[i] * (1.0f - mix) + mix * y0[i];
+        y1[i] = d1[i] * (1.0f - mix) + mix * y1[i];
+      }
+    }
+  }
+
+  // Pan and volume.
+  const bool second = secondOut > 0;
+  float* out1 = outputs[second ? 1 : 0];
+  const bool volLane = lanes.on[kLaneVol] != 0;
+  const float* gainL = plan.gainL;
+  const float* gainR = plan.gainR;
+  const float* vol = plan.vol;
+  if (!plan.scoping) {
+    if (volLane) {
+      for (int i = 0; i < n; i++) out0[S + i] = w0[i] * gainL[i] * vol[i];
+      if (second)
+        for (int i = 0; i < n; i++) out1[S + i] = w1[i] * gainR[i] * vol[i];
+    } else {
+      for (int i = 0; i < n; i++) out0[S + i] = w0[i] * gainL[i];
+      if (second)
+        for (int i = 0; i < n; i++) out1[S + i] = w1[i] * gainR[i];
+    }
+    return;
+  }
+  int outLast = scope.outLast;
+  for (int i = 0; i < n; i++) {
+    float y0 = w0[i] * gainL[i];
+    float y1 = w1[i] * gainR[i];
+    if (volLane) {
+      y0 *= vol[i];
+      y1 *= vol[i];
+    }
+    out0[S + i] = y0;
+    if (second) out1[S + i] = y1;
+    const float v = ((second ? y1 : y0) + y0) * 0.5f;
+    const int C = safeRingIndex(plan.shown[i]);
+    const int L = safeRingIndex(outLast);
+    scope.out[C] = v;
+    if (C >= L + 2) {
+      int from = L + 1;
+      if (C - from > kScopeFillPerSample) from = C - kScopeFillPerSample;
+      for (int r = from; r < C; r++) scope.out[r] = v;
+    }
+    outLast = C;
+  }
+  scope.outLast = outLast;
 }

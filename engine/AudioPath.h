@@ -3,8 +3,8 @@
 // the filter settings, pan and volume with their smoothing, the work buffers, and the values
 // of the latest sub-block that the editor shows (lane outputs, filter parameters).
 //
-// The engine runs it sample by sample in LfoDSP::processReplacing; this part owns the data
-// and the steps that need nothing else.
+// The engine runs it in LfoDSP::processReplacing; this part owns the data and the steps that
+// need nothing else.
 #include <cstdint>
 #include <memory>
 
@@ -120,10 +120,28 @@ struct AudioPath {
   // sub-block, for the editor's response plot.
   RelaxedF filterParams[7];
 
-  // Sub-blocks: the samples gathered so far and where the current one started.
-  float* work[6];  // kWorkBufferBytes each
-  int8_t subFill = 0;
-  int32_t subStart = 0;
+  // Modulation is worked out per sub-block of kSubBlock frames. A block goes through in
+  // sections of whole sub-blocks: first the modulation of every sub-block of the section (the
+  // filter settings, and per frame the pan and volume gains and the shown graph's index), then
+  // the section's audio, with one filter run over consecutive filtered sub-blocks.
+  static constexpr int kSubBlock = 12;
+  static constexpr int kSectionSubBlocks = 42;
+  static constexpr int kSectionFrames = kSectionSubBlocks * kSubBlock;
+  struct SectionPlan {
+    int count = 0;         // sub-blocks planned so far
+    bool scoping = false;  // the editor's scopes are filled
+    int length[kSectionSubBlocks];
+    bool filtered[kSectionSubBlocks];
+    float mix[kSectionSubBlocks];
+    float params[kSectionSubBlocks][7];
+    // Per frame of the section.
+    float gainL[kSectionFrames], gainR[kSectionFrames], vol[kSectionFrames];
+    int32_t shown[kSectionFrames];
+  };
+  SectionPlan plan;
+
+  // The section's channels (0, 1), dry copies (2, 3) and the filters' 2x buffers (4, 5).
+  float* work[6];                               // kWorkBufferBytes each
   vortrel::Relaxed<uint8_t> firstBlockDone{0};  // point automation is kept until then
 
   // Pan and volume, and the lane outputs of the latest sub-block (the editor's meters).

@@ -56,7 +56,6 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
     midiOut.queueLast = -1;
     midiOut.lastOutFrame = -1;
 
-    audio.subFill = 0;
     clock.beatsPerSample = 1.0 / std::max(samplesPerBeat, 1.0);
     clock.lfoBeatPos = 0.0;
     midiOut.lastCCValue = -1;

@@ -140,6 +140,8 @@ class LfoDSP : public AudioEffectX {
   // The settings a step reads, taken once for many steps; tables: graph g's table at g.
   LfoStepSettings lfoStepSettings(const float* const* tables);
   void stepLfo(const LfoStepSettings& settings);
+  void stepLfoRun(const LfoStepSettings& s, int n, double beatPos, double beatStep, float* panValue, float* volValue,
+                  int32_t* shownIndex);
   void setFreeLFOTime();
   void CalculateTrigOffset() { clock.calculateTrigOffset(); }
   // The rate multiplier M from Rate, Triplet and Dotted (64 / M quarter notes per cycle).
@@ -148,9 +150,13 @@ class LfoDSP : public AudioEffectX {
   void processBlockStart();
 
   // ---- Audio path (AudioPath.cpp)
-  // One sub-block of n samples ending at sample j (modulation, filter, per-sample LFO, pan,
-  // volume, scope rings).
-  void runSubBlock(float** outputs, int j, int n, int secondOut, int secondIn, float k);
+  // The modulation of the sub-block of frames S..j, which starts `at` frames into its
+  // section: input scope, filter settings, controller output, per-sample LFO, pan and volume
+  // gains, into audio.plan.
+  void planSubBlock(float** outputs, const LfoStepSettings& lfoSettings, int S, int j, int at, int secondIn, float k);
+  // The audio of the planned section of n frames from frame S: filter, mix, pan and volume,
+  // output scope.
+  void runSection(float** outputs, int S, int n, int secondOut);
 
   // ---- Pause handshake (PauseHandshake.cpp)
   bool setAndWaitForSafety() { return pause.setAndWait(); }

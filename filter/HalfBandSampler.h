@@ -37,6 +37,13 @@ class HalfBandSampler {
   float y[kNumCoefs];
 };
 
+// One first-order allpass section: input u, coefficient c, its previous output y and the
+// previous input of the section (the previous output of the one before it in the chain).
+template <class V>
+inline __attribute__((always_inline)) V allpassSection(V u, V y, V c, V previousIn) {
+  return (u - y) * c + previousIn;
+}
+
 // A sampler's coefficients and states as locals, so loops keep them in
 // registers: one step per host sample, up or down. V is float, or a vector
 // that runs two samplers side by side in its lanes 0 and 1 (the same IEEE
@@ -98,7 +105,10 @@ struct HalfBandStateT {
     if constexpr (sizeof(V) == sizeof(float)) {
       return vortrel::flushInput(v);
     } else {
-      // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0.
+      // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0. Both lanes at
+      // least kFlushKeeps come back as they are.
+      const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), (__m128)v);
+      if (__builtin_expect((_mm_movemask_ps(_mm_cmpge_ps(a, _mm_set1_ps(vortrel::kFlushKeeps))) & 3) == 3, 1)) return v;
       const __m128d t = _mm_set1_pd(vortrel::kDenormalOffset);
       const __m128d d = _mm_sub_pd(_mm_cvtps_pd((__m128)v), t);
       return (V)_mm_cvtpd_ps(_mm_add_pd(_mm_cvtps_pd(_mm_cvtpd_ps(d)), t));
@@ -107,13 +117,13 @@ struct HalfBandStateT {
 
   // Chain 0 on a, chain 1 on b; x0 and x1 become the given previous inputs.
   inline __attribute__((always_inline)) void step(V a, V b, V nextX0, V nextX1) {
-    const V t0 = (a - y0) * c0 + x0;
-    const V t2 = (t0 - y2) * c2 + y0;
-    const V t4 = (t2 - y4) * c4 + y2;
-    const V t6 = (t4 - y6) * c6 + y4;
-    const V t1 = (b - y1) * c1 + x1;
-    const V t3 = (t1 - y3) * c3 + y1;
-    const V t5 = (t3 - y5) * c5 + y3;
+    const V t0 = allpassSection(a, y0, c0, x0);
+    const V t2 = allpassSection(t0, y2, c2, y0);
+    const V t4 = allpassSection(t2, y4, c4, y2);
+    const V t6 = allpassSection(t4, y6, c6, y4);
+    const V t1 = allpassSection(b, y1, c1, x1);
+    const V t3 = allpassSection(t1, y3, c3, y1);
+    const V t5 = allpassSection(t3, y5, c5, y3);
     x0 = nextX0;
     x1 = nextX1;
     y0 = t0;

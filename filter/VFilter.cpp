@@ -262,13 +262,21 @@ void VFilter::processPairBlocks(VFilter& l, VFilter& r, const float* inL, float*
   r.processBlocks(inR, outR, n);
 }
 
-void VFilter::processOversampledPair(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
-                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR, const float* paramIn,
-                                     float* bufL, float* bufR, float* midL, float* midR, long n) {
-  l.processParamIn(paramIn);
-  r.processParamIn(paramIn);
+void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
+                                    rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
+                                    const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
+                                    float* midL, float* midR) {
+  long n = 0;
+  for (int k = 0; k < count; ++k) n += segLen[k];
   rspl::HalfBandSampler::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
-  processPairBlocks(l, r, midL, midL, midR, midR, 2 * n);
+  long at = 0;
+  for (int k = 0; k < count; ++k) {
+    l.processParamIn(params[k]);
+    r.processParamIn(params[k]);
+    const long m = 2 * (long)segLen[k];
+    processPairBlocks(l, r, midL + at, midL + at, midR + at, midR + at, m);
+    at += m;
+  }
   rspl::HalfBandSampler::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
 }
 

@@ -77,12 +77,15 @@ class VFilter {
   static void processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL, float* outL,
                                 const float* inR, float* outR, long n);
 
-  // The engine's 2x-oversampled pair: n host samples of each channel, in place in
-  // bufL and bufR, go up (upL, upR) into midL and midR (2n floats each), through
-  // the filters (set by paramIn) and down (downL, downR).
-  static void processOversampledPair(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
-                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR, const float* paramIn,
-                                     float* bufL, float* bufR, float* midL, float* midR, long n);
+  // The engine's 2x-oversampled pair over a run of segments: the host samples of each
+  // channel, in place in bufL and bufR, go up (upL, upR) into midL and midR (twice as many
+  // floats), through the filters and down (downL, downR). Segment k has segLen[k] host samples
+  // and sets the filters by params[k] first. Output and state are those of one such call per
+  // segment: the samplers carry nothing that depends on where a call ends.
+  static void processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
+                                    rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
+                                    const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
+                                    float* midL, float* midR);
 
   void clear();
   // paramIn must be finite here (processBuffer hands set() a sanitised copy).

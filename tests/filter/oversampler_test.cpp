@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "filter/HalfBandSampler.h"
@@ -130,6 +132,95 @@ TEST(Oversampler, EmptyBlocksTouchNothing) {
   s.upsample_block(nullptr, nullptr, 0);
   s.downsample_block(nullptr, nullptr, 0);
   s.phase_block(nullptr, nullptr, 0);
+}
+
+uint32_t bitsOf(float v) {
+  uint32_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+void expectSameState(const rspl::HalfBandSampler& a, const rspl::HalfBandSampler& b, const char* what) {
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(bitsOf(a.x[i]), bitsOf(b.x[i])) << what << " x" << i;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(bitsOf(a.y[i]), bitsOf(b.y[i])) << what << " y" << i;
+}
+
+// The pair calls run both channels and both chains side by side; each channel must get exactly
+// what its own call gives, through calls of every length, loud and tiny inputs (the tiny ones
+// take the flush's round trip through double) and silence.
+TEST(Oversampler, PairCallsGiveEachChannelItsOwnCallsBits) {
+  rspl::HalfBandSampler upL = engineSampler(), upR = engineSampler(), downL = engineSampler(), downR = engineSampler();
+  rspl::HalfBandSampler upL1 = upL, upR1 = upR, downL1 = downL, downR1 = downR;
+  std::vector<float> left(600), right(600);
+  uint32_t seed = 7;
+  for (size_t i = 0; i < left.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float v = (float)((seed >> 8) & 0xFFFF) / 32768.0f - 1.0f;
+    const float scale = i < 200 ? 0.8f : i < 400 ? 1e-30f : 0.0f;
+    left[i] = scale * v;
+    right[i] = i % 3 == 0 ? 0.0f : -0.5f * scale * v;
+  }
+  size_t at = 0;
+  for (long n : {1L, 12L, 7L, 180L, 2L, 198L, 200L}) {
+    std::vector<float> midL(2 * n), midR(2 * n), midL1(2 * n), midR1(2 * n);
+    rspl::HalfBandSampler::upsample_pair(upL, upR, midL.data(), left.data() + at, midR.data(), right.data() + at, n);
+    upL1.upsample_block(midL1.data(), left.data() + at, n);
+    upR1.upsample_block(midR1.data(), right.data() + at, n);
+    for (long i = 0; i < 2 * n; ++i) {
+      ASSERT_EQ(bitsOf(midL[i]), bitsOf(midL1[i])) << "up left at " << at << "+" << i;
+      ASSERT_EQ(bitsOf(midR[i]), bitsOf(midR1[i])) << "up right at " << at << "+" << i;
+    }
+    std::vector<float> outL(n), outR(n), outL1(n), outR1(n);
+    rspl::HalfBandSampler::downsample_pair(downL, downR, outL.data(), midL.data(), outR.data(), midR.data(), n);
+    downL1.downsample_block(outL1.data(), midL1.data(), n);
+    downR1.downsample_block(outR1.data(), midR1.data(), n);
+    for (long i = 0; i < n; ++i) {
+      ASSERT_EQ(bitsOf(outL[i]), bitsOf(outL1[i])) << "down left at " << at << "+" << i;
+      ASSERT_EQ(bitsOf(outR[i]), bitsOf(outR1[i])) << "down right at " << at << "+" << i;
+    }
+    at += (size_t)n;
+  }
+  expectSameState(upL, upL1, "up left");
+  expectSameState(upR, upR1, "up right");
+  expectSameState(downL, downL1, "down left");
+  expectSameState(downR, downR1, "down right");
+}
+
+// One filter run over several segments, each with its own settings, is the same as one run per
+// segment: the samplers carry nothing that depends on where a run ends.
+TEST(Oversampler, ARunOfSegmentsIsOneRunPerSegment) {
+  auto table = ftest::makeTable(48000.0f);
+  const int lengths[] = {12, 12, 5, 12, 1, 12};
+  constexpr int kSegments = 6;
+  const int total = 54;
+  for (int type : {0, 6, 10, 22, 40, 45, 62, 75, 81, 86, 87, 90}) {
+    auto l = ftest::makeFilter(table.get(), 96000.0f), r = ftest::makeFilter(table.get(), 96000.0f);
+    auto l1 = ftest::makeFilter(table.get(), 96000.0f), r1 = ftest::makeFilter(table.get(), 96000.0f);
+    rspl::HalfBandSampler upL = engineSampler(), upR = engineSampler(), downL = engineSampler(),
+                          downR = engineSampler();
+    rspl::HalfBandSampler upL1 = upL, upR1 = upR, downL1 = downL, downR1 = downR;
+    float params[kSegments][7];
+    for (int k = 0; k < kSegments; ++k) {
+      const float p[7] = {0.1f * (float)k,     1.0f, (float)type / 92.0f, 0.3f + 0.08f * (float)k, 0.5f, 0.4f,
+                          k == 3 ? 0.6f : 1.0f};
+      std::memcpy(params[k], p, sizeof p);
+    }
+    std::vector<float> left(total), right(total);
+    for (int i = 0; i < total; ++i) {
+      left[i] = 0.5f * std::sin(0.3f * (float)i);
+      right[i] = 0.4f * std::cos(0.17f * (float)i);
+    }
+    std::vector<float> left1(left), right1(right), mid(4 * total);
+    VFilter::processOversampledRun(*l, *r, upL, upR, downL, downR, params, lengths, kSegments, left.data(),
+                                   right.data(), mid.data(), mid.data() + 2 * total);
+    for (int k = 0, at = 0; k < kSegments; at += lengths[k++])
+      VFilter::processOversampledRun(*l1, *r1, upL1, upR1, downL1, downR1, params + k, lengths + k, 1,
+                                     left1.data() + at, right1.data() + at, mid.data(), mid.data() + 2 * total);
+    for (int i = 0; i < total; ++i) {
+      ASSERT_EQ(bitsOf(left[i]), bitsOf(left1[i])) << "type " << type << " left " << i;
+      ASSERT_EQ(bitsOf(right[i]), bitsOf(right1[i])) << "type " << type << " right " << i;
+    }
+  }
 }
 
 }  // namespace
