@@ -6,6 +6,7 @@
 
 #include "engine/Lanes.h"
 #include "engine/ParamIndex.h"
+#include "views/Palette.h"
 
 using namespace VSTGUI;
 
@@ -261,8 +262,8 @@ struct LabelChange {
 // The cutoff knob is the controller's base value; the cutoff lane is the controller's.
 const LabelChange kMidiEffectLabelChanges[] = {{"Cutoff", "Base", kCenterText}, {"cut", "midi", kLeftText}};
 
-// The skin's colours: the window's ground and a panel's inside.
-constexpr CColor kWindowGround(0x15, 0x15, 0x15, 255);
+// The skin's colours: the window's ground (the graph view's background too) and a panel's inside.
+constexpr CColor kWindowGround = LFOBGColor;
 constexpr CColor kPanelInside(0x1f, 0x1f, 0x1f, 255);
 
 // What the rows left out leave behind in the skin, painted over with the colour around it: the

@@ -47,7 +47,6 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   void valueText(char* out, size_t outSize) const;
   bool isHovered() const { return hover; }
 
-
  protected:
   void drawDispText(VSTGUI::CDrawContext* context, const char* string, VSTGUI::CBitmap* bitmap);
   void drawTargetCorners(VSTGUI::CRect r, VSTGUI::CDrawContext* context);
