@@ -243,14 +243,16 @@ void LFOGUI::automatePoint(int k) {
 void LFOGUI::pushGraph() {
   const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
   graphView->RenderShape();  // also holds lastIndex to 1..63
-  dsp->graphs.count[g] = graphView->lastIndex;
-  writeEngineTable(g);
+  // Points, then count, then the table: a render of graph 0 the audio thread makes meanwhile
+  // sees whole points, and the table published last is the view's.
   const float sx = (float)(double(kEnvTableSize) / graphWidth), sy = (float)(1.0 / graphHeight);
   for (int i = 0; i < kChunkEnvPoints; ++i) {
     dsp->graphs.curve[g][i] = graphView->curves[i];
     dsp->graphs.pos[g][i] = graphView->points[i].x * sx;
     dsp->graphs.level[g][i] = graphView->points[i].y * sy;
   }
+  dsp->graphs.count[g] = graphView->lastIndex;
+  writeEngineTable(g);
 }
 
 // The view's rendering becomes graph g's table; the audio thread reads it from its next sample.

@@ -367,6 +367,13 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   if (pause.testAtBlockStart()) {
     if (frames > 0)
       for (int c = 0; c < numOut; c++) std::memset(outputs[c], 0, sizeof(float) * (size_t)frames);
+    // Events queued for this block wait for the first block after the pause, at its start: at
+    // their own frames they would sort among that block's (a note-off before its note-on).
+    // Marked as processEvents marks itself, so an export that starts now waits for this.
+    midiIn.holdForNextBlock();
+    pause.midiThruBusy.store(1, std::memory_order_seq_cst);
+    if (!pause.midiExportRunning.load(std::memory_order_seq_cst)) midiOut.holdForNextBlock();
+    pause.midiThruBusy.store(0, std::memory_order_seq_cst);
     pause.audioInBlock.store(0, std::memory_order_seq_cst);
     return;
   }

@@ -111,7 +111,7 @@ struct AudioPath {
   RelaxedF filterVar{paramDefault(kParamFilterVar)};
   RelaxedF filterMix{paramDefault(kParamFilterMix)};
 
-  // The filter pair (made at the first resume) on the first coefficient table, and its samplers:
+  // The filter pair (made at the first resume) on the shared coefficient table of the rate, and its samplers:
   // up left, up right, down left, down right.
   std::shared_ptr<const VGlobalCoeffs> coeffs;
   std::unique_ptr<VFilter> filterL, filterR;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -67,45 +68,55 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
     }
     if (midiOut.ccNumber == 0) midiOut.ccNumber = 1;
 
-    if (N > 0) {
-      // The tables are read as the audio thread reads them; the settings as they stand now.
-      graphs.beginRead();
-      const LfoStepSettings settings = lfoStepSettings(graphs.blockTable);
-      const int64_t interval = int64_t(samplesPerBeat / 480.0 + 0.5);
-      const float c = std::min(audio.smooth + 0.1f, 0.99f);
-      int64_t counter = interval + 1;
-      const int lane = vortrel::graphIndex(lanes.graph[kLaneCut]);
-      exportEvents.reserve(
-          size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
-      for (int64_t k = 0; k < N; ++k) {
-        stepLfo(settings);
-        const float target = (lfo.graphValue[lane] - 0.5f) * amount + audio.cutoff;
-        audio.modCutoff = target;
-        float s = (audio.smoothCut - target) * c + target;
-        s = vortrel::clamp01(s, 0.5f);
-        audio.smoothCut = s;
-        const int v = int(s * 127.0f + 0.5f);
-        ++counter;
-        const bool emit = config.midiFileChangesOnly ? v != midiOut.lastCCValue : counter >= interval;
-        if (emit && exportEvents.size() < kMaxExportEvents && sendMidiOutEvent(0xB0, midiOut.ccNumber, v, int(k))) {
-          midiOut.lastCCValue = int8_t(v);
-          counter = 0;
+    // Out of memory (a list of up to kMaxExportEvents, the file's bytes) writes no file and
+    // still gives the queue, the spacing and the pause back.
+    bool reading = false;  // between the graph store's beginRead and endRead
+    try {
+      if (N > 0) {
+        const int64_t interval = int64_t(samplesPerBeat / 480.0 + 0.5);
+        exportEvents.reserve(
+            size_t(std::min<int64_t>(N / std::max<int64_t>(interval, 1) + 16, int64_t(kMaxExportEvents))));
+        // The tables are read as the audio thread reads them; the settings as they stand now.
+        graphs.beginRead();
+        reading = true;
+        const LfoStepSettings settings = lfoStepSettings(graphs.blockTable);
+        const float c = std::min(audio.smooth + 0.1f, 0.99f);
+        int64_t counter = interval + 1;
+        const int lane = vortrel::graphIndex(lanes.graph[kLaneCut]);
+        for (int64_t k = 0; k < N; ++k) {
+          stepLfo(settings);
+          const float target = (lfo.graphValue[lane] - 0.5f) * amount + audio.cutoff;
+          audio.modCutoff = target;
+          float s = (audio.smoothCut - target) * c + target;
+          s = vortrel::clamp01(s, 0.5f);
+          audio.smoothCut = s;
+          const int v = int(s * 127.0f + 0.5f);
+          ++counter;
+          const bool emit = config.midiFileChangesOnly ? v != midiOut.lastCCValue : counter >= interval;
+          if (emit && exportEvents.size() < kMaxExportEvents && sendMidiOutEvent(0xB0, midiOut.ccNumber, v, int(k))) {
+            midiOut.lastCCValue = int8_t(v);
+            counter = 0;
+          }
+          clock.lfoBeatPos += clock.beatsPerSample;
         }
-        clock.lfoBeatPos += clock.beatsPerSample;
+        graphs.endRead();
+        reading = false;
       }
-      graphs.endRead();
+
+      std::stable_sort(exportEvents.begin(), exportEvents.end(), MyDataSortPredicate);
+      const std::vector<uint8_t> bytes = vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(),
+                                                                          480.0 / samplesPerBeat, midiOut.ccNumber);
+
+      char path[kPathBufferSize];
+      std::memcpy(path, exchange.handoverPath, sizeof path);
+      path[sizeof path - 1] = '\0';
+      written = path[0] != '\0' && vortrel::writeWholeFile(path, bytes);
+    } catch (const std::bad_alloc&) {
+      if (reading) graphs.endRead();
+      written = false;
     }
+
     config.ccSpacing = savedSpacing;
-
-    std::stable_sort(exportEvents.begin(), exportEvents.end(), MyDataSortPredicate);
-    const std::vector<uint8_t> bytes = vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(),
-                                                                        480.0 / samplesPerBeat, midiOut.ccNumber);
-
-    char path[kPathBufferSize];
-    std::memcpy(path, exchange.handoverPath, sizeof path);
-    path[sizeof path - 1] = '\0';
-    written = path[0] != '\0' && vortrel::writeWholeFile(path, bytes);
-
     midiOut.queue = blockQueue;
     if (midiOut.queue) midiOut.queue->clear();
     midiOut.queueLast = -1;

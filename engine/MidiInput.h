@@ -25,6 +25,11 @@ struct MidiInput {
   // Queues a note-on or note-off (status 0x80-0x9F); a full queue drops it without
   // allocating.
   void queueNote(int frame, int status, int note, int velocity);
+  // End of a silent block: the queued notes move to frame 0 of the next block, in the order
+  // they came.
+  void holdForNextBlock() {
+    for (WaitingNote& n : waitingNotes) n.frame = 0;
+  }
   // Frame order, then status, then the host's order.
   static bool deltaTimeSortPredicate(const WaitingNote& a, const WaitingNote& b);
 

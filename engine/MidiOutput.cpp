@@ -166,6 +166,10 @@ void MidiOutput::clearQueue() {
   lastOutFrame = -1;
 }
 
+void MidiOutput::holdForNextBlock() {
+  for (VstMidiEvent& e : *queue) e.deltaFrames = 0;
+}
+
 bool LfoDSP::sendMidiOutEvent(int status, int number, int value, int frame) {
   return midiOut.queueEvent(status, number, value, frame, config.ccSpacing, pause.midiExportRunning != 0);
 }

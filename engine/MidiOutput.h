@@ -39,6 +39,9 @@ struct MidiOutput {
   int prepareEvents(int frames);
   // End of block: the queue emptied and the last frame forgotten.
   void clearQueue();
+  // End of a silent block: what stays queued moves to frame 0, so that it goes out at the start
+  // of the next block, in the order it was queued, before that block's own events.
+  void holdForNextBlock();
 
   vortrel::Relaxed<uint8_t> ccNumber{0};  // kCmdCcNumber; 0 = off, only 1-127 send
   int8_t lastCCValue = 0;

@@ -354,7 +354,7 @@ void LfoDSP::getParameterName(VstInt32 index, char* text) {
 long LfoDSP::displayedHz(VstInt32 index, float v) {
   if (index == kParamXovFreq) return truncL(xovFrequency(v) + 0.5f);
   if (index != kParamCutoff) return 0;
-  // Table-driven types show the pitch row's frequency at the second table's rate, the
+  // Table-driven types show the pitch row's frequency at the table's rate, the
   // state-variable types the mapper's frequency.
   if (truncL(audio.filterType * 92.0f + 0.5f) > 2) {
     float x = 8192.0f * v + 8192.0f;

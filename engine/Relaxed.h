@@ -5,8 +5,9 @@
 // Compound assignments are a load and a store, not one atomic step: every field has one writer
 // at a time, or writers whose order does not matter.
 //
-// Tables and texts do not cross threads this way; they change hands through the pause
-// handshake or the graph store's double buffer.
+// Graph tables change hands through the graph store's double buffer, whole records through the
+// pause handshake, and the kit's texts through a SharedText; the scope rings are arrays of
+// Relaxed values, each sample whole.
 #include <atomic>
 
 namespace vortrel {

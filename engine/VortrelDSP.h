@@ -12,7 +12,7 @@
 //   VortrelDSP.cpp      constructor, destructor, resume, suspend, host answers, vendorSpecific
 //   Parameters.cpp      setParameter, getParameter, names, labels, display and value texts
 //   GraphStore.cpp      graph store, renderer, clipboard
-//   LfoPhase.cpp        setFreeLFOTime, block start; LfoStep.h: ProcessPadLFO (inline, per sample)
+//   LfoPhase.cpp        setFreeLFOTime, block start; LfoStep.h: stepLfo, stepLfoRun (inline)
 //   AudioPath.cpp       processReplacing, crossover design
 //   PauseHandshake.cpp  setAndWaitForSafety, resume_DSP
 //   MidiInput.cpp, MidiOutput.cpp   processEvents, notes, controller output
@@ -135,7 +135,8 @@ class LfoDSP : public AudioEffectX {
   void initClipboard() { graphs.clip.clear(); }
 
   // ---- LFO phase and rate (LfoPhase.cpp, LfoStep.h)
-  // One step with the settings as they stand and the published tables.
+  // One step with the settings as they stand and the published tables (the tests' single step;
+  // the audio path and the export take the settings once and call stepLfo or stepLfoRun).
   void ProcessPadLFO();
   // The settings a step reads, taken once for many steps; tables: graph g's table at g.
   LfoStepSettings lfoStepSettings(const float* const* tables);

@@ -105,7 +105,7 @@ struct HalfBandStateT {
     if constexpr (sizeof(V) == sizeof(float)) {
       return vortrel::flushInput(v);
     } else {
-      // Lanes 0 and 1 through double; 2 and 3 (always 0 here) come back as 0. Both lanes at
+      // Lanes 0 and 1 through double; 2 and 3 carry nothing used. Both lanes at
       // least kFlushKeeps come back as they are.
       const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), (__m128)v);
       if (__builtin_expect((_mm_movemask_ps(_mm_cmpge_ps(a, _mm_set1_ps(vortrel::kFlushKeeps))) & 3) == 3, 1)) return v;

@@ -88,7 +88,7 @@ TEST(PluginObject, ConstructionBuildsTheFirstTableAtTheRateOfThatMoment) {
   Object o;
   EXPECT_EQ(o.fx->audio.coeffs->sampleRate, 44100.0f);
   EXPECT_EQ(o.fx->clock.hostRate, 44100.0f);
-  // Same rate: the first table is not refilled (its rows stay as they are).
+  // Same rate: the same shared table (its rows stay as they are).
   const float row = o.fx->audio.coeffs->halfW[12608];
   o.rate(44100);
   EXPECT_EQ(o.fx->audio.coeffs->halfW[12608], row);

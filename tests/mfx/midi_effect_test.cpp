@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/VortrelDSP.h"
 #include "editor/VortrelEdit.h"
@@ -179,4 +180,26 @@ TEST_F(MidiEffect, ThruStaysOutOfTheQueueWhileTheMidiFileIsWritten) {
   EXPECT_EQ(hostLog().processEventsCalls, 0);
   EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
   dsp->pause.midiExportRunning = 0;
+}
+
+// Blocks silenced by a state load send nothing; what was passed through for them goes out at
+// the start of the first block after the pause, in the order it came, before that block's own.
+TEST_F(MidiEffect, EventsOfPausedBlocksFollowInTheirOrder) {
+  std::vector<float> in(256, 0.25f), outL(256), outR(256);
+  float* ins[2] = {in.data(), in.data()};
+  float* outs[2] = {outL.data(), outR.data()};
+  ASSERT_TRUE(dsp->pause.setAndWait());  // no block runs: granted at once
+  send({midi(100, 0x90, 60, 90)});
+  dsp->processReplacing(ins, outs, 256);
+  send({midi(10, 0x80, 60, 0)});
+  dsp->processReplacing(ins, outs, 256);
+  EXPECT_EQ(outL[0], 0.0f);
+  EXPECT_TRUE(hostLog().received.empty());
+  dsp->pause.release();
+  send({midi(5, 0xB1, 7, 1)});
+  dsp->processReplacing(ins, outs, 256);
+  ASSERT_EQ(handedStatuses(), (std::vector<int>{0x90, 0x80, 0xB1}));
+  EXPECT_EQ(hostLog().received[0].deltaFrames, 0);
+  EXPECT_EQ(hostLog().received[1].deltaFrames, 0);
+  EXPECT_EQ(hostLog().received[2].deltaFrames, 5);
 }
