@@ -124,8 +124,9 @@ void GraphStore::renderInto(int g, float* t) const {
 bool GraphStore::lockWriter(int g, bool wait) {
   for (int i = 0; writing_[g].exchange(true, std::memory_order_acquire); i++) {
     if (!wait) return false;
-    // A writer that never lets go would be a fault; go on rather than hang the host.
-    if (i >= kMaxWaitSteps) break;
+    // A writer that never lets go would be a fault: give up rather than hang the host, and
+    // leave its buffers to it.
+    if (i >= kMaxWaitSteps) return false;
     std::this_thread::sleep_for(kWaitStep);
   }
   // The back buffer was the front until the last publish; a block that began before that and
@@ -146,7 +147,7 @@ void GraphStore::publish(int g) {
 
 void GraphStore::render(int g) {
   if (g < 0 || g >= kNumEnvs) return;
-  lockWriter(g, true);
+  if (!lockWriter(g, true)) return;
   renderInto(g, backBuffer(g));
   publish(g);
 }
@@ -160,7 +161,7 @@ bool GraphStore::tryRender(int g) {
 
 void GraphStore::writeTable(int g, const float* samples) {
   if (g < 0 || g >= kNumEnvs || !samples) return;
-  lockWriter(g, true);
+  if (!lockWriter(g, true)) return;
   std::memcpy(backBuffer(g), samples, sizeof(float) * kEnvTableSize);
   publish(g);
 }

@@ -49,7 +49,8 @@ class GraphStore {
   // The point rule for point i of graph g (curve, position and level in range, positions
   // never falling).
   void ensurePointRange(int g, int i);
-  // Renders graph g into its table and publishes it. Waits for another writer of the graph and,
+  // Renders graph g into its table and publishes it. Waits for another writer of the graph (2 s
+  // at most, then renders nothing) and,
   // for at most the rest of a block, for the audio thread to let go of the buffer it renders
   // into; not for the audio thread's own use.
   void render(int g);
@@ -85,8 +86,8 @@ class GraphStore {
   GraphClipboard clip;
 
  private:
-  // Writer side of the double buffer: lock graph g's writer flag (or try once), wait until no
-  // running block reads the back buffer, and publish it when filled.
+  // Writer side of the double buffer: lock graph g's writer flag (or try once; false when it
+  // stays taken), wait until no running block reads the back buffer, and publish it when filled.
   bool lockWriter(int g, bool wait);
   float* backBuffer(int g);
   void publish(int g);
