@@ -50,9 +50,8 @@ class GraphStore {
   // never falling).
   void ensurePointRange(int g, int i);
   // Renders graph g into its table and publishes it. Waits for another writer of the graph (2 s
-  // at most, then renders nothing) and,
-  // for at most the rest of a block, for the audio thread to let go of the buffer it renders
-  // into; not for the audio thread's own use.
+  // at most, then renders nothing) and, for at most the rest of a block, for the audio thread to
+  // let go of the buffer it renders into; not for the audio thread's own use.
   void render(int g);
   // The audio thread's render at its block start: does nothing and answers false while another
   // thread writes graph g.
