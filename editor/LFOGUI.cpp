@@ -50,9 +50,6 @@ LFOGUI::LFOGUI(void* effect)
   dsp->attachEditor(this);
   setKnobMode(2);
   for (int32_t& p : dsp->exchange.browserPos) p = -1;
-#if !VORTREL_MIDI_EFFECT
-  plotFeed = std::make_unique<FilterPlotFeed>();
-#endif
   resizeBitmap = new CBitmap(CResourceDescription(kResizeHandleBitmap));
   timer = new CVSTGUITimer(static_cast<CBaseObject*>(this), kTimerCreated, false);
   readConfiguration();
@@ -139,6 +136,11 @@ bool LFOGUI::open(void* systemWindow) {
   // Without an X server the frame stays offscreen; the host still gets an editor to idle.
   frame->open(systemWindow);
   frame->registerMouseObserver(this);
+#if !VORTREL_MIDI_EFFECT
+  // Made at the first opening rather than with the plug-in: its filter, table and FFT plan
+  // would lengthen every load, and many instances never show their window.
+  if (!plotFeed) plotFeed = std::make_unique<FilterPlotFeed>();
+#endif
   if (kThisBuild == Variant::AudioEffect) makeFilterSubmenus();
   openControls(size, frame);
   browser.attachMenus(static_cast<COptionMenu*>(controls[kCmdLoadPreset]),

@@ -9,6 +9,8 @@
 #include <new>
 #include <thread>
 
+#include <sys/mman.h>
+
 #include "engine/VortrelDSP.h"
 
 #include "filter/CurveLaw.h"
@@ -30,12 +32,24 @@ constexpr int kMaxWaitSteps = 20000;
 
 }  // namespace
 
+namespace {
+
+constexpr size_t kTableBytes = sizeof(float) * kEnvTableSize;
+constexpr size_t kAllTablesBytes = kTableBytes * 2 * kNumEnvs;
+
+}  // namespace
+
 GraphStore::GraphStore() {
+  // The 24 tables (6 MB) in one mapping: the kernel hands out zeroed pages only as they are
+  // first touched, so an instance pays at load for the tables it renders, not for clearing
+  // all of them; large pages, where the system grants them, cut the faults further.
+  void* all = mmap(nullptr, kAllTablesBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (all == MAP_FAILED) throw std::bad_alloc();
+  madvise(all, kAllTablesBytes, MADV_HUGEPAGE);
+  tables_ = static_cast<float*>(all);
   for (int g = 0; g < kNumEnvs; g++) {
-    for (float*& b : buffers_[g]) {
-      b = static_cast<float*>(std::calloc(kEnvTableSize, sizeof(float)));
-      if (!b) throw std::bad_alloc();
-    }
+    buffers_[g][0] = tables_ + (size_t)(2 * g) * kEnvTableSize;
+    buffers_[g][1] = tables_ + (size_t)(2 * g + 1) * kEnvTableSize;
     front_[g].store(0);
     writing_[g].store(false);
     publishedAt_[g].store(0);
@@ -44,10 +58,7 @@ GraphStore::GraphStore() {
   }
 }
 
-GraphStore::~GraphStore() {
-  for (auto& pair : buffers_)
-    for (float* b : pair) std::free(b);
-}
+GraphStore::~GraphStore() { munmap(tables_, kAllTablesBytes); }
 
 void GraphStore::initEnv(int g) {
   if (g < 0 || g >= kNumEnvs) return;
@@ -152,6 +163,36 @@ void GraphStore::render(int g) {
   publish(g);
 }
 
+bool GraphStore::sameShape(int g, int h) const {
+  if (count[g] != count[h]) return false;
+  int last = count[g];
+  if (last < 1) last = 1;
+  if (last > kMaxRenderCount) last = kMaxRenderCount;
+  // Bit for bit: the renderer reads the closing point and the two slots past it.
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (int i = 0; i <= last + 2; i++)
+    if (!same(pos[g][i], pos[h][i]) || !same(level[g][i], level[h][i]) || !same(curve[g][i], curve[h][i]))
+      return false;
+  return true;
+}
+
+void GraphStore::renderAll() {
+  for (int g = 0; g < kNumEnvs; g++) {
+    // A graph shaped as the one before it (all twelve, in a new instance) takes a copy of
+    // that one's table: the same samples the renderer would write, for a fraction of the work.
+    if (g > 0 && sameShape(g, g - 1) && lockWriter(g - 1, true)) {
+      const float* previous = buffers_[g - 1][front_[g - 1].load(std::memory_order_relaxed)];
+      if (lockWriter(g, true)) {
+        std::memcpy(backBuffer(g), previous, kTableBytes);
+        publish(g);
+      }
+      writing_[g - 1].store(false, std::memory_order_release);
+      continue;
+    }
+    render(g);
+  }
+}
+
 bool GraphStore::tryRender(int g) {
   if (g < 0 || g >= kNumEnvs || !lockWriter(g, false)) return false;
   renderInto(g, backBuffer(g));
@@ -218,7 +259,7 @@ void LfoDSP::RenderEnvsInCaseGUIClosed(bool graph0Only) {
     if (!graphs.tryRender(0)) graphs.renderRequest0 = 1;
     return;
   }
-  for (int g = 0; g < kNumEnvs; g++) graphs.render(g);
+  graphs.renderAll();
 }
 
 void LfoDSP::copyEnv(int g) {

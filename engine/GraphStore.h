@@ -53,6 +53,11 @@ class GraphStore {
   // at most, then renders nothing) and, for at most the rest of a block, for the audio thread to
   // let go of the buffer it renders into; not for the audio thread's own use.
   void render(int g);
+  // render for every graph.
+  void renderAll();
+  // Graphs g and h render to the same table: the same count and, bit for bit, the same points
+  // the renderer reads.
+  bool sameShape(int g, int h) const;
   // The audio thread's render at its block start: does nothing and answers false while another
   // thread writes graph g.
   bool tryRender(int g);
@@ -92,6 +97,7 @@ class GraphStore {
   void publish(int g);
   void renderInto(int g, float* t) const;
 
+  float* tables_;  // one mapping holding every buffer
   float* buffers_[kNumEnvs][2];
   std::atomic<uint8_t> front_[kNumEnvs];
   std::atomic<bool> writing_[kNumEnvs];

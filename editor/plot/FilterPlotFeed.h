@@ -4,8 +4,9 @@
 // spectrum of the 32768-sample response and writes one log-magnitude value per pixel column of
 // the plot.
 //
-// The editor owns one feed for its whole life (made in its constructor, on the host's thread):
-// the coefficient table is taken and the FFT plan made once, here, and never on the audio thread.
+// The editor owns one feed from its window's first opening to its own end (made on the host's
+// thread): the coefficient table is taken and the FFT plan made once, here, and never on the
+// audio thread.
 // Everything else runs in the editor's idle and does not allocate.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "audio_test_support.h"
@@ -213,6 +214,34 @@ TEST(GraphStore, HostileGraphsRenderFiniteTablesAndTerminate) {
     EXPECT_EQ(countSentinels(d, 8), 0) << c.count;
     d->initEnv(8);
   }
+}
+
+// Rendering every graph copies a table where a graph has the shape of the one before it: the
+// tables must be those each graph's own render gives, including where shapes differ only past
+// the closing point (slots the renderer reads) or only in the sign of a zero.
+TEST(GraphStore, RenderAllGivesEachGraphItsOwnRender) {
+  Engine copied, rendered;
+  for (Engine* e : {&copied, &rendered}) {
+    LfoDSP* d = e->dsp;
+    setGraph(d, 3, {0.0, 20000.0, 40000.0}, {0.2, 0.9, 0.4}, {0.3, 0.7, 0.5});
+    setGraph(d, 4, {0.0, 20000.0, 40000.0}, {0.2, 0.9, 0.4}, {0.3, 0.7, 0.5});  // as graph 3
+    setGraph(d, 5, {0.0, 20000.0, 40000.0}, {0.2, 0.9, 0.4}, {0.3, 0.7, 0.5});
+    d->graphs.pos[5][5] = 1000.0;  // differs only two slots past the closing point
+    setGraph(d, 7, {0.0, 32768.0}, {-0.0, 1.0}, {0.5, 0.5});
+    setGraph(d, 8, {0.0, 32768.0}, {0.0, 1.0}, {0.5, 0.5});  // as graph 7 but for a zero's sign
+    for (int g = 0; g < kNumEnvs; g++) fillTable(d, g, kSentinel);
+  }
+  copied.dsp->graphs.renderAll();
+  for (int g = 0; g < kNumEnvs; g++) rendered.dsp->graphs.render(g);
+  for (int g = 0; g < kNumEnvs; g++) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(countSentinels(copied.dsp, g), 0);
+    EXPECT_EQ(std::memcmp(copied.dsp->graphs.table(g), rendered.dsp->graphs.table(g), sizeof(float) * kEnvTableSize),
+              0);
+  }
+  EXPECT_TRUE(copied.dsp->graphs.sameShape(4, 3));
+  EXPECT_FALSE(copied.dsp->graphs.sameShape(5, 4));
+  EXPECT_FALSE(copied.dsp->graphs.sameShape(8, 7));
 }
 
 TEST(GraphStore, EnsurePointRangeClampsEachField) {
