@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -29,10 +28,6 @@ constexpr int kMaxRenderCount = kMaxEnvPoints - 3;
 // block that has not ended after kMaxWaitSteps is taken as gone (a host that dropped it).
 constexpr auto kWaitStep = std::chrono::microseconds(100);
 constexpr int kMaxWaitSteps = 20000;
-
-}  // namespace
-
-namespace {
 
 constexpr size_t kTableBytes = sizeof(float) * kEnvTableSize;
 constexpr size_t kAllTablesBytes = kTableBytes * 2 * kNumEnvs;
@@ -168,7 +163,7 @@ bool GraphStore::sameShape(int g, int h) const {
   int last = count[g];
   if (last < 1) last = 1;
   if (last > kMaxRenderCount) last = kMaxRenderCount;
-  // Bit for bit: the renderer reads the closing point and the two slots past it.
+  // Bit for bit, up to the two slots past the closing point that the renderer reads.
   auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (int i = 0; i <= last + 2; i++)
     if (!same(pos[g][i], pos[h][i]) || !same(level[g][i], level[h][i]) || !same(curve[g][i], curve[h][i]))
