@@ -89,6 +89,31 @@ BENCHMARK(BM_Type10Crossover);
 void BM_FilterOff(benchmark::State& state) { runBlocks(state, 10, false, 512, false); }
 BENCHMARK(BM_FilterOff);
 
+// The LFO's runs alone, as a 504-frame section of the BM_Type10 rig plans them: 42 runs of 12
+// steps giving the pan and volume lanes' values.
+void BM_LfoRuns(benchmark::State& state) {
+  Rig rig(10, false, 512);
+  for (int i = 0; i < 64; i++) rig.block();
+  LfoDSP* dsp = dynamic_cast<LfoDSP*>(rig.effect.get());
+  const float* tables[kNumEnvs];
+  for (int g = 0; g < kNumEnvs; g++) tables[g] = dsp->graphs.table(g);
+  const LfoStepSettings settings = dsp->lfoStepSettings(tables);
+  const double step = dsp->clock.beatsPerSample;
+  double pos = 3.25;
+  float pan[12], vol[12];
+  for (auto _ : state) {
+    for (int b = 0; b < 42; b++) {
+      dsp->stepLfoRun(settings, 12, pos, step, pan, vol, nullptr);
+      pos = dsp->clock.lfoBeatPos;
+      benchmark::DoNotOptimize(pan);
+      benchmark::DoNotOptimize(vol);
+    }
+    if (pos > 1e6) pos = 3.25;
+  }
+  state.SetItemsProcessed(state.iterations() * 42 * 12);
+}
+BENCHMARK(BM_LfoRuns);
+
 // The floor under BM_Type10: the type-10 kernel's own loop, left and right in one register, over
 // the 1024 filter samples of a 512-frame block at 2x, settings fixed. Items are host frames, so
 // its time per item compares directly with the whole path's.

@@ -533,8 +533,15 @@ void LfoDSP::planSubBlock(float** outputs, const LfoStepSettings& lfoSettings, i
   plan.length[b] = n;
   plan.filtered[b] = audio.filterOn > 0 && audio.filterL && audio.filterR;
   plan.mix[b] = audio.filterMix;
-  const float params[7] = {audio.drive, 1.0f, audio.filterType, smoothCut, res, var, 1.0f};
-  std::memcpy(plan.params[b], params, sizeof params);
+  // Field by field: a copy from a stack array would load what small stores have just written.
+  float* const params = plan.params[b];
+  params[0] = audio.drive;
+  params[1] = 1.0f;
+  params[2] = audio.filterType;
+  params[3] = smoothCut;
+  params[4] = res;
+  params[5] = var;
+  params[6] = 1.0f;
 
   // Per-sample part: the LFO steps first, then the pan and volume smoothing, then the pan
   // law. The smoothed values live in registers and are stored back at the end.

@@ -295,8 +295,20 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
 
   // The state the last step leaves, written in stepLfo's order (a lane's graph may be the
   // shown one).
-  const int shown = vortrel::tableIndex(65535.0 * phase * s.shownSpeed);
+  // The indices two at a time: the last lane's beside the shown graph's.
+  const double shownScaled = 65535.0 * phase * s.shownSpeed;
   if (!s.gateOpen) phase = 0.0;
+  int laneIndex[kNumLanes];
+  const __m128d lanePhase = _mm_set1_pd(phase);
+  int l = 0;
+  for (; l + 2 <= kNumLanes; l += 2)
+    vortrel::tableIndexPair(_mm_mul_pd(_mm_mul_pd(_mm_loadu_pd(s.laneSpeed + l), _mm_set1_pd(65535.0)), lanePhase),
+                            laneIndex[l], laneIndex[l + 1]);
+  int shown;
+  if (l < kNumLanes)
+    vortrel::tableIndexPair(_mm_set_pd(shownScaled, s.laneSpeed[l] * 65535.0 * phase), laneIndex[l], shown);
+  else
+    shown = vortrel::tableIndex(shownScaled);
   clock.lfoBeatPos = beatPos;
   if (!s.synced) clock.freePhase = free;
   lfo.rawPhase = (float)raw;
@@ -304,8 +316,7 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
   clock.shownTableIndex = s.gateOpen ? shown : 0;
   clock.displayPos = s.gateOpen ? (float)shown / 65536.0f : 0.0f;
   clock.phase = phase;
-  for (int l = 0; l < kNumLanes; l++)
-    lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][vortrel::tableIndex(s.laneSpeed[l] * 65535.0 * phase)];
+  for (l = 0; l < kNumLanes; l++) lfo.graphValue[s.laneGraph[l]] = s.laneTable[l][laneIndex[l]];
 }
 
 inline void LfoDSP::ProcessPadLFO() {

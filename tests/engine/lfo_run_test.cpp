@@ -25,7 +25,8 @@ struct RunCase {
   float offset = 0.0f;
   bool gateOpen = true;
   bool freeRunning = false;
-  double speed = 1.0;  // every graph's speed
+  double speed = 1.0;      // graph 0's speed
+  double speedStep = 0.0;  // added per graph: lanes and the shown graph at different speeds
   bool envelope = false;
   int steps = 12;
 };
@@ -44,6 +45,12 @@ std::vector<RunCase> runCases() {
   c.push_back({"NegativePosition", -2.5});
   c.push_back({"FastGraphs", 1.75});
   c.back().speed = 16.0;
+  c.push_back({"GraphsAtTheirOwnSpeeds", 1.75});
+  c.back().speedStep = 0.5;
+  // The shown graph is read where the phase stands, the lanes at phase 0.
+  c.push_back({"GateClosedGraphsAtTheirOwnSpeeds", 1.75});
+  c.back().speedStep = 0.5;
+  c.back().gateOpen = false;
   // 4 * |position| * 128 / 256 crosses 2^31 inside the run, then lies beyond it.
   c.push_back({"CrossesTheShortFloorsRange", 1073741823.9999});
   c.back().beatStep = 2e-5;
@@ -77,7 +84,7 @@ class LfoRun : public testing::TestWithParam<RunCase> {
     d->clock.anchor = 1;
     d->clock.freePhase = 0.93;
     d->clock.freeIncrement = 0.013;
-    for (int g = 0; g < kNumEnvs; g++) d->clock.speedMult[g] = c.speed;
+    for (int g = 0; g < kNumEnvs; g++) d->clock.speedMult[g] = c.speed + c.speedStep * g;
     for (int l = 0; l < kNumLanes; l++) d->lanes.graph[l] = (int8_t)(2 * l + 1);
     d->graphs.shown = 4;
     d->midiIn.noteRetrig = c.envelope ? 1 : 0;
