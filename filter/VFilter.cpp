@@ -266,18 +266,23 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
                                     float* midL, float* midR) {
-  long n = 0;
-  for (int k = 0; k < count; ++k) n += segLen[k];
-  rspl::HalfBandSampler::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
+  // Up one segment ahead: each segment's down steps run beside the next one's up steps.
+  rspl::HalfBandPairPipeline samplers(upL, upR, downL, downR);
+  if (count > 0) samplers.up(midL, bufL, midR, bufR, segLen[0]);
   long at = 0;
   for (int k = 0; k < count; ++k) {
     l.processParamIn(params[k]);
     r.processParamIn(params[k]);
-    const long m = 2 * (long)segLen[k];
-    processPairBlocks(l, r, midL + at, midL + at, midR + at, midR + at, m);
+    const long m = segLen[k];
+    float* segL = midL + 2 * at;
+    float* segR = midR + 2 * at;
+    processPairBlocks(l, r, segL, segL, segR, segR, 2 * m);
+    const long next = k + 1 < count ? segLen[k + 1] : 0;
+    samplers.downThenUp(bufL + at, segL, bufR + at, segR, m, segL + 2 * m, bufL + at + m, segR + 2 * m,
+                        bufR + at + m, next);
     at += m;
   }
-  rspl::HalfBandSampler::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
+  samplers.finish();
 }
 
 void VFilter::processBlocks(const float* in, float* out, long n) {
