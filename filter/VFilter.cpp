@@ -266,22 +266,25 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
                                     float* midL, float* midR) {
-  // Up one segment ahead: each segment's down steps run beside the next one's up steps.
+  // The samplers go up one segment ahead and down one behind: the steps run after a segment's
+  // filter wait on nothing it computes, so they overlap with it. Each down segment's steps run
+  // beside the next up segment's.
   rspl::HalfBandPairPipeline samplers(upL, upR, downL, downR);
   if (count > 0) samplers.up(midL, bufL, midR, bufR, segLen[0]);
-  long at = 0;
+  long at = 0, before = 0;  // first frames of segments k and k - 1
   for (int k = 0; k < count; ++k) {
     l.processParamIn(params[k]);
     r.processParamIn(params[k]);
-    const long m = segLen[k];
-    float* segL = midL + 2 * at;
-    float* segR = midR + 2 * at;
-    processPairBlocks(l, r, segL, segL, segR, segR, 2 * m);
-    const long next = k + 1 < count ? segLen[k + 1] : 0;
-    samplers.downThenUp(bufL + at, segL, bufR + at, segR, m, segL + 2 * m, bufL + at + m, segR + 2 * m,
-                        bufR + at + m, next);
-    at += m;
+    processPairBlocks(l, r, midL + 2 * at, midL + 2 * at, midR + 2 * at, midR + 2 * at, 2 * (long)segLen[k]);
+    const long next = at + segLen[k];
+    samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, k > 0 ? segLen[k - 1] : 0,
+                        midL + 2 * next, bufL + next, midR + 2 * next, bufR + next, k + 1 < count ? segLen[k + 1] : 0);
+    before = at;
+    at = next;
   }
+  if (count > 0)
+    samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, segLen[count - 1], nullptr,
+                        nullptr, nullptr, nullptr, 0);
   samplers.finish();
 }
 
