@@ -187,7 +187,7 @@ struct PackedPairState {
 };
 
 // The samplers around a filter run of segments, as a pipeline: the down steps of one
-// segment and the up steps of the next run side by side (with AVX, one 256-bit operation
+// segment and the up steps of a later one run side by side (with AVX, one 256-bit operation
 // takes a section of each). Output and states are exactly those of one upsample_pair and one
 // downsample_pair call over the whole run.
 class HalfBandPairPipeline {
@@ -196,7 +196,7 @@ class HalfBandPairPipeline {
   // The first segment's up steps: n host samples of each channel in, 2n out.
   void up(float* midL, const float* inL, float* midR, const float* inR, long n);
   // nDown down steps of one segment (2 nDown samples of each channel in midL and midR, nDown
-  // out), then nUp up steps of the next one (as up()).
+  // out) and nUp up steps of a later one (as up()).
   void downThenUp(float* outL, const float* midL, float* outR, const float* midR, long nDown, float* nextMidL,
                   const float* nextInL, float* nextMidR, const float* nextInR, long nUp);
   // Both pairs of samplers get their states back.
