@@ -155,6 +155,37 @@ TEST_P(PairLoops, EachChannelIsBitForBitWhatOneFilterComputesAlone) {
   }
 }
 
+// A pair decodes its parameters once where the type allows: with every parameter moving, the
+// filter switched off and on, and the type switching among decoded-once types and others, each
+// channel must stay what one filter computes alone.
+TEST(PairLoops, EveryParameterMovingAndTypesSwitching) {
+  auto table = ftest::makeTable(48000.0f);
+  const std::vector<float> inL = hardInput(3), inR = hardInput(5);
+  auto l = ftest::makeFilter(table.get(), 96000.0f), r = ftest::makeFilter(table.get(), 96000.0f);
+  auto ml = ftest::makeFilter(table.get(), 96000.0f), mr = ftest::makeFilter(table.get(), 96000.0f);
+  const int types[] = {7, 8, 9, 10, 13, 16, 19, 20, 21, 24, 27, 30, 33, 34, 50, 10, 6, 22};
+  std::vector<float> outL(inL.size()), outR(inR.size()), monoL(inL.size()), monoR(inR.size());
+  for (size_t i = 0, seg = 0; i < inL.size(); i += 24, seg++) {
+    const long n = (long)std::min<size_t>(24, inL.size() - i);
+    const float t = (float)(seg % 13) / 13.0f;
+    ftest::Params p;
+    p.type(types[(seg / 9) % (sizeof types / sizeof *types)])
+        .cutoff(0.2f + 0.6f * t)
+        .res(1.0f - t)
+        .var(0.5f * t)
+        .drive(-0.5f + 1.5f * t)
+        .mix(0.3f + 0.7f * t)
+        .on(seg % 40 == 39 ? 0.0f : 1.0f);
+    VFilter::processBufferPair(*l, *r, p.p, inL.data() + i, outL.data() + i, inR.data() + i, outR.data() + i, n);
+    ml->processBuffer(p.p, inL.data() + i, monoL.data() + i, n);
+    mr->processBuffer(p.p, inR.data() + i, monoR.data() + i, n);
+  }
+  for (size_t i = 0; i < inL.size(); i++) {
+    ASSERT_TRUE(same(outL[i], monoL[i])) << "left, sample " << i;
+    ASSERT_TRUE(same(outR[i], monoR[i])) << "right, sample " << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(LowPasses, PairLoops,
                          ::testing::Values(PairCase{86, 0.45f, 0.6f, 0.4f}, PairCase{86, 0.9f, 1.0f, 1.0f},
                                            PairCase{86, 0.1f, 0.0f, 0.0f}, PairCase{87, 0.45f, 0.6f, 0.4f},
