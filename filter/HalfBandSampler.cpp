@@ -57,9 +57,27 @@ __attribute__((target("avx"))) inline Lanes8 join(Lanes low, Lanes high) {
 __attribute__((target("avx"))) inline Lanes lowHalf(Lanes8 v) { return __builtin_shufflevector(v, v, 0, 1, 2, 3); }
 __attribute__((target("avx"))) inline Lanes highHalf(Lanes8 v) { return __builtin_shufflevector(v, v, 4, 5, 6, 7); }
 
+// Whether flushInput keeps every half input of inL[0, n) and inR[0, n) as it is (its own test).
+bool upInputsNeedNoFlush(const float* inL, const float* inR, long n) {
+  const __m128 sign = _mm_set1_ps(-0.0f), keeps = _mm_set1_ps(vortrel::kFlushKeeps);
+  __m128 all = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  long i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 eL = (__m128)(0.5f * (Lanes)_mm_loadu_ps(inL + i)), eR = (__m128)(0.5f * (Lanes)_mm_loadu_ps(inR + i));
+    all = _mm_and_ps(
+        all, _mm_and_ps(_mm_cmpge_ps(_mm_andnot_ps(sign, eL), keeps), _mm_cmpge_ps(_mm_andnot_ps(sign, eR), keeps)));
+  }
+  bool keepsRest = true;
+  for (; i < n; ++i)
+    keepsRest &= std::fabs(0.5f * inL[i]) >= vortrel::kFlushKeeps && std::fabs(0.5f * inR[i]) >= vortrel::kFlushKeeps;
+  return keepsRest && _mm_movemask_ps(all) == 15;
+}
+
 // n down steps of one pair (lanes 0-3) and n up steps of another (lanes 4-7) in one register:
 // each operation is the one downRun and upRun do on their four lanes. The samplers' steps wait
 // on their own previous ones, so two pairs in one register take about the time of one.
+// kFlush: some up input is one flushInput changes.
+template <bool kFlush>
 __attribute__((target("avx"))) void downAndUpAvx(PackedPairState& down, PackedPairState& up, float* outL,
                                                  const float* midL, float* outR, const float* midR, float* nextMidL,
                                                  const float* nextInL, float* nextMidR, const float* nextInR, long n) {
@@ -70,13 +88,14 @@ __attribute__((target("avx"))) void downAndUpAvx(PackedPairState& down, PackedPa
   for (long i = 0; i < n; ++i) {
     const Lanes d = downInput(midL + 2 * i, midR + 2 * i);
     const Lanes e = upInput(nextInL[i], nextInR[i]);
-    packedStep(x, y01, y23, y45, y6, c01, c23, c45, c6, join(d, toHigh(e)), join(d, toHigh(Pair::flush(e))));
+    const Lanes8 in = join(d, toHigh(e));
+    packedStep(x, y01, y23, y45, y6, c01, c23, c45, c6, in, kFlush ? join(d, toHigh(Pair::flush(e))) : in);
     // Sections 5 in lanes 0, 1 of each half.
     const Lanes8 y5 = __builtin_shufflevector(y45, y45, 2, 3, 2, 3, 6, 7, 6, 7);
     const Lanes downOut = lowHalf(y6) + lowHalf(y5);
     outL[i] = downOut[0];
     outR[i] = downOut[1];
-    putUp(nextMidL + 2 * i, nextMidR + 2 * i, (Lanes)_mm_unpacklo_ps((__m128)highHalf(y5), (__m128)highHalf(y6)));
+    putUp(nextMidL + 2 * i, nextMidR + 2 * i, highHalf(__builtin_shufflevector(y5, y6, 0, 8, 1, 9, 4, 12, 5, 13)));
   }
   down.x = lowHalf(x);
   down.y01 = lowHalf(y01);
@@ -231,7 +250,10 @@ void HalfBandPairPipeline::downThenUp(float* outL, const float* midL, float* out
     noteUp(nextInL, nextInR, nUp);
     if (useAvx && nDown > 0) {
       both = nDown < nUp ? nDown : nUp;
-      downAndUpAvx(downState_, upState_, outL, midL, outR, midR, nextMidL, nextInL, nextMidR, nextInR, both);
+      if (upInputsNeedNoFlush(nextInL, nextInR, both))
+        downAndUpAvx<false>(downState_, upState_, outL, midL, outR, midR, nextMidL, nextInL, nextMidR, nextInR, both);
+      else
+        downAndUpAvx<true>(downState_, upState_, outL, midL, outR, midR, nextMidL, nextInL, nextMidR, nextInR, both);
     }
   }
   downState_.downRun(outL + both, midL + 2 * both, outR + both, midR + 2 * both, nDown - both);
