@@ -1,4 +1,4 @@
-// The oversampled run steps its samplers as a pipeline (one segment's down steps beside the next
+// The oversampled run steps its samplers as a pipeline (one segment's down steps beside a later
 // one's up steps; with AVX in one 256-bit register). Both paths must give exactly what the plain
 // sequence gives: one upsample_pair over the run, the filters segment by segment, one
 // downsample_pair over the run.
