@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -141,6 +142,46 @@ void BM_SamplerPair(benchmark::State& state) {
       benchmark::Counter((double)n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SamplerPair);
+
+// The engine's oversampled run over one 512-frame block of 12-frame segments (a 8-frame one
+// last), each with its own cutoff: up, filter, down, as the engine calls it. Arg 1 runs type 10,
+// arg 0 the bypass, which leaves the samplers and the settings. Items are host frames.
+void BM_OversampledRun(benchmark::State& state) {
+  FlushDenormals ftz;
+  constexpr int kFrames = 512, kSegment = 12;
+  constexpr int kSegments = (kFrames + kSegment - 1) / kSegment;
+  const bool filtered = state.range(0) != 0;
+  VFilter l(table()), r(table());
+  for (VFilter* f : {&l, &r}) {
+    f->setSampleRate(2 * kHostRate, 0.5f / kHostRate);
+    f->clear();
+  }
+  rspl::HalfBandSampler samplers[4];
+  for (auto& s : samplers) {
+    s.set_coefs(rspl::kEngineHalfBandCoefs);
+    s.clear_buffers();
+  }
+  int lengths[kSegments];
+  float params[kSegments][7];
+  for (int k = 0; k < kSegments; ++k) {
+    lengths[k] = k + 1 < kSegments ? kSegment : kFrames - kSegment * (kSegments - 1);
+    const float p[7] = {0.2f, filtered ? 1.0f : 0.0f, 10.0f / 92.0f, 0.45f + 0.002f * (float)k, 0.6f, 0.4f, 1.0f};
+    std::memcpy(params[k], p, sizeof p);
+  }
+  const std::vector<float> xl = noise(kFrames), xr = noise(kFrames + 1);
+  std::vector<float> bufL(kFrames), bufR(kFrames), midL(2 * kFrames), midR(2 * kFrames);
+  for (auto _ : state) {
+    std::memcpy(bufL.data(), xl.data(), sizeof(float) * kFrames);
+    std::memcpy(bufR.data(), xr.data(), sizeof(float) * kFrames);
+    VFilter::processOversampledRun(l, r, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths, kSegments,
+                                   bufL.data(), bufR.data(), midL.data(), midR.data());
+    benchmark::DoNotOptimize(bufL.data());
+    benchmark::DoNotOptimize(bufR.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_OversampledRun)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -164,6 +164,56 @@ struct HalfBandStateT {
 };
 using HalfBandState = HalfBandStateT<float>;
 
+typedef float HalfBandLanes __attribute__((vector_size(16)));
+
+// Two samplers with both chains in one register: lanes 0 and 1 hold the left and right
+// sections of chain 0, lanes 2 and 3 those of chain 1, so one operation takes a section of
+// each chain for both channels: sections 0|1, 2|3, 4|5, and 6 alone (lanes 2 and 3 of that
+// stage carry nothing used). Each lane computes exactly what HalfBandState computes.
+struct PackedPairState {
+  HalfBandLanes c01, c23, c45, c6;
+  HalfBandLanes x;  // previous inputs: chain 0 in lanes 0, 1; chain 1 in lanes 2, 3
+  HalfBandLanes y01, y23, y45, y6;
+
+  PackedPairState(const HalfBandSampler& l, const HalfBandSampler& r);
+  void store(HalfBandSampler& l, HalfBandSampler& r) const;
+  // Up: both previous inputs flushed before the first step of a call, and the last input
+  // stored unflushed at its end (HalfBandState::startUp, storeUp).
+  void startUp();
+  void storeUp(HalfBandSampler& l, HalfBandSampler& r, float lastInL, float lastInR) const;
+  // n steps each; the buffers as for upsample_pair and downsample_pair.
+  void upRun(float* outL, const float* inL, float* outR, const float* inR, long n);
+  void downRun(float* outL, const float* inL, float* outR, const float* inR, long n);
+};
+
+// The samplers around a filter run of segments, as a pipeline: the down steps of one
+// segment and the up steps of a later one run side by side (with AVX, one 256-bit operation
+// takes a section of each). Output and states are exactly those of one upsample_pair and one
+// downsample_pair call over the whole run.
+class HalfBandPairPipeline {
+ public:
+  HalfBandPairPipeline(HalfBandSampler& upL, HalfBandSampler& upR, HalfBandSampler& downL, HalfBandSampler& downR);
+  // The first segment's up steps: n host samples of each channel in, 2n out.
+  void up(float* midL, const float* inL, float* midR, const float* inR, long n);
+  // nDown down steps of one segment (2 nDown samples of each channel in midL and midR, nDown
+  // out) and nUp up steps of a later one (as up()).
+  void downThenUp(float* outL, const float* midL, float* outR, const float* midR, long nDown, float* nextMidL,
+                  const float* nextInL, float* nextMidR, const float* nextInR, long nUp);
+  // Both pairs of samplers get their states back.
+  void finish();
+
+  // Whether the 256-bit path runs (when the processor has AVX). Tests switch it to compare.
+  static bool useAvx;
+
+ private:
+  void noteUp(const float* inL, const float* inR, long n);
+
+  HalfBandSampler &upL_, &upR_, &downL_, &downR_;
+  PackedPairState upState_, downState_;
+  bool upStarted_ = false;
+  float lastInL_ = 0.0f, lastInR_ = 0.0f;
+};
+
 // The coefficients every sampler of the engine uses.
 // clang-format off
 inline constexpr double kEngineHalfBandCoefs[HalfBandSampler::kNumCoefs] = {

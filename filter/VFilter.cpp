@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "filter/HalfBandSampler.h"
 #include "filter/Filter2p.h"
@@ -241,6 +242,27 @@ void VFilter::processParamIn(const float* paramIn) {
   }
 }
 
+void VFilter::processParamInPair(VFilter& l, VFilter& r, const float* paramIn) {
+  l.processParamIn(paramIn);
+  // Both filters of a pair always get the same parameters. Where the type stays and its
+  // settings follow from the parameters and the table alone (types 7-33), the right one takes
+  // the left one's instead of decoding them again.
+  if (l.type >= 7 && l.type <= 33 && r.type == l.type && r.coeffs == l.coeffs) {
+    r.drive = l.drive;
+    r.driveRaw = l.driveRaw;
+    r.gain = l.gain;
+    r.wet = l.wet;
+    r.dry = l.dry;
+    for (auto [to, from] : {std::pair{&r.secA, &l.secA}, std::pair{&r.secB, &l.secB}}) {
+      to->f = from->f;
+      to->k = from->k;
+      to->q = from->q;
+    }
+    return;
+  }
+  r.processParamIn(paramIn);
+}
+
 void VFilter::processBuffer(const float* paramIn, const float* in, float* out, long n) {
   processParamIn(paramIn);
   processBlocks(in, out, n);
@@ -248,8 +270,7 @@ void VFilter::processBuffer(const float* paramIn, const float* in, float* out, l
 
 void VFilter::processBufferPair(VFilter& l, VFilter& r, const float* paramIn, const float* inL, float* outL,
                                 const float* inR, float* outR, long n) {
-  l.processParamIn(paramIn);
-  r.processParamIn(paramIn);
+  processParamInPair(l, r, paramIn);
   processPairBlocks(l, r, inL, outL, inR, outR, n);
 }
 
@@ -266,18 +287,25 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
                                     float* midL, float* midR) {
-  long n = 0;
-  for (int k = 0; k < count; ++k) n += segLen[k];
-  rspl::HalfBandSampler::upsample_pair(upL, upR, midL, bufL, midR, bufR, n);
-  long at = 0;
+  // The samplers go up one segment ahead and down one behind: the steps run after a segment's
+  // filter wait on nothing it computes, so they overlap with it. Each down segment's steps run
+  // beside the next up segment's.
+  rspl::HalfBandPairPipeline samplers(upL, upR, downL, downR);
+  if (count > 0) samplers.up(midL, bufL, midR, bufR, segLen[0]);
+  long at = 0, before = 0;  // first frames of segments k and k - 1
   for (int k = 0; k < count; ++k) {
-    l.processParamIn(params[k]);
-    r.processParamIn(params[k]);
-    const long m = 2 * (long)segLen[k];
-    processPairBlocks(l, r, midL + at, midL + at, midR + at, midR + at, m);
-    at += m;
+    processParamInPair(l, r, params[k]);
+    processPairBlocks(l, r, midL + 2 * at, midL + 2 * at, midR + 2 * at, midR + 2 * at, 2 * (long)segLen[k]);
+    const long next = at + segLen[k];
+    samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, k > 0 ? segLen[k - 1] : 0,
+                        midL + 2 * next, bufL + next, midR + 2 * next, bufR + next, k + 1 < count ? segLen[k + 1] : 0);
+    before = at;
+    at = next;
   }
-  rspl::HalfBandSampler::downsample_pair(downL, downR, bufL, midL, bufR, midR, n);
+  if (count > 0)
+    samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, segLen[count - 1], nullptr,
+                        nullptr, nullptr, nullptr, 0);
+  samplers.finish();
 }
 
 void VFilter::processBlocks(const float* in, float* out, long n) {

@@ -93,6 +93,8 @@ class VFilter {
   // 0 <= n <= kMaxBlock.
   void processFilter(const float* in, float* out, long n);
   void processParamIn(const float* paramIn);
+  // processParamIn for both filters of a stereo pair.
+  static void processParamInPair(VFilter& l, VFilter& r, const float* paramIn);
   void initMix(float value);
   void setMoogL24(const float* paramIn);
   void processMoogL24(const float* in, float* out, long n);

@@ -129,30 +129,60 @@ std::string caseName(const ::testing::TestParamInfo<PairCase>& info) {
 
 class PairLoops : public ::testing::TestWithParam<PairCase> {};
 
+// A stereo pair beside two filters that each run one channel alone, fed 24-sample segments with
+// the parameters setFor(segment) gives.
+template <class SetFor>
+void expectPairIsTwoAlone(VGlobalCoeffs* table, SetFor setFor) {
+  const std::vector<float> inL = hardInput(7), inR = hardInput(99);
+  auto l = ftest::makeFilter(table, 96000.0f), r = ftest::makeFilter(table, 96000.0f);
+  auto ml = ftest::makeFilter(table, 96000.0f), mr = ftest::makeFilter(table, 96000.0f);
+  std::vector<float> outL(inL.size()), outR(inR.size()), monoL(inL.size()), monoR(inR.size());
+  for (size_t i = 0, seg = 0; i < inL.size(); i += 24, seg++) {
+    const long n = (long)std::min<size_t>(24, inL.size() - i);
+    const ftest::Params p = setFor(seg);
+    VFilter::processBufferPair(*l, *r, p.p, inL.data() + i, outL.data() + i, inR.data() + i, outR.data() + i, n);
+    ml->processBuffer(p.p, inL.data() + i, monoL.data() + i, n);
+    mr->processBuffer(p.p, inR.data() + i, monoR.data() + i, n);
+  }
+  for (size_t i = 0; i < inL.size(); i++) {
+    ASSERT_TRUE(same(outL[i], monoL[i])) << "left, sample " << i;
+    ASSERT_TRUE(same(outR[i], monoR[i])) << "right, sample " << i;
+  }
+}
+
 TEST_P(PairLoops, EachChannelIsBitForBitWhatOneFilterComputesAlone) {
   const PairCase c = GetParam();
   auto table = ftest::makeTable(48000.0f);
-  const std::vector<float> inL = hardInput(7), inR = hardInput(99);
   for (const CsrMode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     CsrScope csr(mode.bits);
-    auto l = ftest::makeFilter(table.get(), 96000.0f), r = ftest::makeFilter(table.get(), 96000.0f);
-    auto ml = ftest::makeFilter(table.get(), 96000.0f), mr = ftest::makeFilter(table.get(), 96000.0f);
-    ftest::Params p;
-    p.type(c.type).cutoff(c.cutoff).res(c.res).var(c.var).drive(0.3f).mix(0.9f);
-    std::vector<float> outL(inL.size()), outR(inR.size()), monoL(inL.size()), monoR(inR.size());
-    for (size_t i = 0; i < inL.size(); i += 24) {
-      const long n = (long)std::min<size_t>(24, inL.size() - i);
-      p.cutoff(c.cutoff + 0.05f * (float)((i / 24) % 7) / 7.0f);  // a moving cutoff
-      VFilter::processBufferPair(*l, *r, p.p, inL.data() + i, outL.data() + i, inR.data() + i, outR.data() + i, n);
-      ml->processBuffer(p.p, inL.data() + i, monoL.data() + i, n);
-      mr->processBuffer(p.p, inR.data() + i, monoR.data() + i, n);
-    }
-    for (size_t i = 0; i < inL.size(); i++) {
-      ASSERT_TRUE(same(outL[i], monoL[i])) << "left, sample " << i;
-      ASSERT_TRUE(same(outR[i], monoR[i])) << "right, sample " << i;
-    }
+    expectPairIsTwoAlone(table.get(), [&](size_t seg) {
+      ftest::Params p;
+      p.type(c.type).res(c.res).var(c.var).drive(0.3f).mix(0.9f);
+      p.cutoff(c.cutoff + 0.05f * (float)(seg % 7) / 7.0f);  // a moving cutoff
+      return p;
+    });
   }
+}
+
+// A pair decodes its parameters once where the type allows: with every parameter moving, the
+// filter switched off and on, and the type switching among decoded-once types and others, each
+// channel must stay what one filter computes alone.
+TEST(PairLoops, EveryParameterMovingAndTypesSwitching) {
+  auto table = ftest::makeTable(48000.0f);
+  const int types[] = {7, 8, 9, 10, 13, 16, 19, 20, 21, 24, 27, 30, 33, 34, 50, 10, 6, 22};
+  expectPairIsTwoAlone(table.get(), [&](size_t seg) {
+    const float t = (float)(seg % 13) / 13.0f;
+    ftest::Params p;
+    p.type(types[(seg / 9) % (sizeof types / sizeof *types)])
+        .cutoff(0.2f + 0.6f * t)
+        .res(1.0f - t)
+        .var(0.5f * t)
+        .drive(-0.5f + 1.5f * t)
+        .mix(0.3f + 0.7f * t)
+        .on(seg % 40 == 39 ? 0.0f : 1.0f);
+    return p;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(LowPasses, PairLoops,
