@@ -1,6 +1,3 @@
-// The step templates run on 256-bit vectors only inlined into AVX functions: no call passes one.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 #include "filter/HalfBandSampler.h"
 
 namespace rspl {
@@ -15,8 +12,7 @@ inline Lanes high(Lanes v) { return (Lanes)_mm_movehl_ps((__m128)v, (__m128)v); 
 // Lanes 0, 1 of v in lanes 2, 3, with 0 in lanes 0, 1.
 inline Lanes toHigh(Lanes v) { return (Lanes)_mm_movelh_ps(_mm_setzero_ps(), (__m128)v); }
 
-// One section of each chain per operation: 0|1, 2|3, 4|5, 6. The state is passed in pieces so
-// that the same code runs on 4 lanes (one pair of samplers) or 8 (two pairs).
+// One section of each chain per operation: 0|1, 2|3, 4|5, 6.
 template <class V>
 inline __attribute__((always_inline)) void packedStep(V& x, V& y01, V& y23, V& y45, V& y6, V c01, V c23, V c45, V c6,
                                                       V in, V nextX) {
@@ -89,7 +85,16 @@ __attribute__((target("avx"))) void downAndUpAvx(PackedPairState& down, PackedPa
     const Lanes d = downInput(midL + 2 * i, midR + 2 * i);
     const Lanes e = upInput(nextInL[i], nextInR[i]);
     const Lanes8 in = join(d, toHigh(e));
-    packedStep(x, y01, y23, y45, y6, c01, c23, c45, c6, in, kFlush ? join(d, toHigh(Pair::flush(e))) : in);
+    // packedStep spelled out: passing 256-bit values to a function not built for AVX is not allowed.
+    const Lanes8 t01 = (in - y01) * c01 + x;
+    const Lanes8 t23 = (t01 - y23) * c23 + y01;
+    const Lanes8 t45 = (t23 - y45) * c45 + y23;
+    const Lanes8 t6 = (t45 - y6) * c6 + y45;
+    x = kFlush ? join(d, toHigh(Pair::flush(e))) : in;
+    y01 = t01;
+    y23 = t23;
+    y45 = t45;
+    y6 = t6;
     // Sections 5 in lanes 0, 1 of each half.
     const Lanes8 y5 = __builtin_shufflevector(y45, y45, 2, 3, 2, 3, 6, 7, 6, 7);
     const Lanes downOut = lowHalf(y6) + lowHalf(y5);
