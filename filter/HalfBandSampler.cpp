@@ -12,21 +12,6 @@ inline Lanes high(Lanes v) { return (Lanes)_mm_movehl_ps((__m128)v, (__m128)v); 
 // Lanes 0, 1 of v in lanes 2, 3, with 0 in lanes 0, 1.
 inline Lanes toHigh(Lanes v) { return (Lanes)_mm_movelh_ps(_mm_setzero_ps(), (__m128)v); }
 
-// One section of each chain per operation: 0|1, 2|3, 4|5, 6.
-template <class V>
-inline __attribute__((always_inline)) void packedStep(V& x, V& y01, V& y23, V& y45, V& y6, V c01, V c23, V c45, V c6,
-                                                      V in, V nextX) {
-  const V t01 = allpassSection(in, y01, c01, x);
-  const V t23 = allpassSection(t01, y23, c23, y01);
-  const V t45 = allpassSection(t23, y45, c45, y23);
-  const V t6 = allpassSection(t45, y6, c6, y45);
-  x = nextX;
-  y01 = t01;
-  y23 = t23;
-  y45 = t45;
-  y6 = t6;
-}
-
 // A down step's input: {first L, first R, second L, second R}, then the halves swapped: chain 0
 // takes the second sample, chain 1 the first, each doubled.
 inline __attribute__((always_inline)) Lanes downInput(const float* inL, const float* inR) {
@@ -85,7 +70,8 @@ __attribute__((target("avx"))) void downAndUpAvx(PackedPairState& down, PackedPa
     const Lanes d = downInput(midL + 2 * i, midR + 2 * i);
     const Lanes e = upInput(nextInL[i], nextInR[i]);
     const Lanes8 in = join(d, toHigh(e));
-    // packedStep spelled out: passing 256-bit values to a function not built for AVX is not allowed.
+    // PackedPairState::step on eight lanes, spelled out: 256-bit values may not be passed to a
+    // function not built for AVX.
     const Lanes8 t01 = (in - y01) * c01 + x;
     const Lanes8 t23 = (t01 - y23) * c23 + y01;
     const Lanes8 t45 = (t23 - y45) * c45 + y23;
@@ -161,7 +147,7 @@ void PackedPairState::upRun(float* outL, const float* inL, float* outR, const fl
   PackedPairState s = *this;
   for (long i = 0; i < n; ++i) {
     const Lanes e = upInput(inL[i], inR[i]);
-    packedStep(s.x, s.y01, s.y23, s.y45, s.y6, s.c01, s.c23, s.c45, s.c6, toHigh(e), toHigh(Pair::flush(e)));
+    s.step(toHigh(e), toHigh(Pair::flush(e)));
     putUp(outL + 2 * i, outR + 2 * i, (Lanes)_mm_unpacklo_ps((__m128)high(s.y45), (__m128)s.y6));
   }
   *this = s;
@@ -171,7 +157,7 @@ void PackedPairState::downRun(float* outL, const float* inL, float* outR, const 
   PackedPairState s = *this;
   for (long i = 0; i < n; ++i) {
     const Lanes in = downInput(inL + 2 * i, inR + 2 * i);
-    packedStep(s.x, s.y01, s.y23, s.y45, s.y6, s.c01, s.c23, s.c45, s.c6, in, in);
+    s.step(in, in);
     const Lanes y = s.y6 + high(s.y45);
     outL[i] = y[0];
     outR[i] = y[1];

@@ -177,6 +177,18 @@ struct PackedPairState {
 
   PackedPairState(const HalfBandSampler& l, const HalfBandSampler& r);
   void store(HalfBandSampler& l, HalfBandSampler& r) const;
+  // One section of each chain per operation: 0|1, 2|3, 4|5, 6; x becomes nextX.
+  inline __attribute__((always_inline)) void step(HalfBandLanes in, HalfBandLanes nextX) {
+    const HalfBandLanes t01 = allpassSection(in, y01, c01, x);
+    const HalfBandLanes t23 = allpassSection(t01, y23, c23, y01);
+    const HalfBandLanes t45 = allpassSection(t23, y45, c45, y23);
+    const HalfBandLanes t6 = allpassSection(t45, y6, c6, y45);
+    x = nextX;
+    y01 = t01;
+    y23 = t23;
+    y45 = t45;
+    y6 = t6;
+  }
   // Up: both previous inputs flushed before the first step of a call, and the last input
   // stored unflushed at its end (HalfBandState::startUp, storeUp).
   void startUp();
