@@ -37,5 +37,5 @@ function(vortrel_add_plugin NAME MIDI_EFFECT)
     add_custom_command(TARGET ${NAME} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/resources ${CMAKE_BINARY_DIR}/bundles/${NAME}/Resources)
   endif()
-  install(DIRECTORY ${CMAKE_BINARY_DIR}/bundles/${NAME} DESTINATION .)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/bundles/${NAME} DESTINATION . COMPONENT ${NAME})
 endfunction()
