@@ -21,17 +21,20 @@ namespace vortrel {
 inline constexpr float kRunawayBound = 65536.0f;
 
 // Whether every sample of both channels is finite and within the bound (NaN fails the
-// unordered compare), in one pass.
+// unordered compare), in one pass; four running flags keep the loop off one dependency chain.
 inline bool withinRunawayBound(const float* a, const float* b, long n) {
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   const __m128 bound = _mm_set1_ps(kRunawayBound);
-  __m128 over = _mm_setzero_ps();
+  auto over = [&](const float* x) { return _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(x), magnitude), bound); };
+  __m128 o0 = _mm_setzero_ps(), o1 = o0, o2 = o0, o3 = o0;
   long i = 0;
-  for (; i + 4 <= n; i += 4) {
-    over = _mm_or_ps(over, _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(a + i), magnitude), bound));
-    over = _mm_or_ps(over, _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(b + i), magnitude), bound));
+  for (; i + 8 <= n; i += 8) {
+    o0 = _mm_or_ps(o0, over(a + i));
+    o1 = _mm_or_ps(o1, over(a + i + 4));
+    o2 = _mm_or_ps(o2, over(b + i));
+    o3 = _mm_or_ps(o3, over(b + i + 4));
   }
-  bool fine = _mm_movemask_ps(over) == 0;
+  bool fine = _mm_movemask_ps(_mm_or_ps(_mm_or_ps(o0, o1), _mm_or_ps(o2, o3))) == 0;
   for (; i < n; ++i) fine &= std::fabs(a[i]) <= kRunawayBound && std::fabs(b[i]) <= kRunawayBound;
   return fine;
 }
