@@ -11,6 +11,7 @@
 #include <xmmintrin.h>
 
 #include "filter/HalfBandSampler.h"
+#include "filter/RunawayGuard.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
@@ -182,6 +183,19 @@ void BM_OversampledRun(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_OversampledRun)->Arg(0)->Arg(1);
+
+// The output check that ends an oversampled run, over both channels of a 512-frame block: all
+// that the runaway guard adds to a run that stays in range. Items are host frames.
+void BM_RunawayCheck(benchmark::State& state) {
+  constexpr int kFrames = 512;
+  const std::vector<float> l = noise(kFrames), r = noise(kFrames + 1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vortrel::withinRunawayBound(l.data(), r.data(), kFrames));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kFrames);
+}
+BENCHMARK(BM_RunawayCheck);
 
 }  // namespace
 

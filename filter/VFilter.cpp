@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 
 #include "filter/HalfBandSampler.h"
+#include "filter/RunawayGuard.h"
 #include "filter/Filter2p.h"
 #include "filter/VFilterBlocks.h"
 #include "filter/VGlobalCoeffs.h"
@@ -283,6 +285,25 @@ void VFilter::processPairBlocks(VFilter& l, VFilter& r, const float* inL, float*
   r.processBlocks(inR, outR, n);
 }
 
+namespace {
+
+// A run that left the sane range: both filters of the pair (their pair loops share history)
+// and their samplers start again from silence, every delay line included, and the run's
+// output is silence. The type and its settings stay.
+void silenceRunaway(VFilter& l, VFilter& r, std::initializer_list<rspl::HalfBandSampler*> samplers, float* bufL,
+                    float* bufR, long n) {
+  for (VFilter* f : {&l, &r}) {
+    f->clear();
+    vfb::zeroLine(f->delayMain);
+    for (auto& d : f->allpassLine) vfb::zeroLine(d);
+  }
+  for (auto* s : samplers) s->clear_buffers();
+  std::memset(bufL, 0, sizeof(float) * (size_t)n);
+  std::memset(bufR, 0, sizeof(float) * (size_t)n);
+}
+
+}  // namespace
+
 void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
@@ -306,6 +327,8 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
     samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, segLen[count - 1], nullptr,
                         nullptr, nullptr, nullptr, 0);
   samplers.finish();
+  if (__builtin_expect(!vortrel::withinRunawayBound(bufL, bufR, at), 0))
+    silenceRunaway(l, r, {&upL, &upR, &downL, &downR}, bufL, bufR, at);
 }
 
 void VFilter::processBlocks(const float* in, float* out, long n) {

@@ -81,7 +81,9 @@ class VFilter {
   // channel, in place in bufL and bufR, go up (upL, upR) into midL and midR (twice as many
   // floats), through the filters and down (downL, downR). Segment k has segLen[k] host samples
   // and sets the filters by params[k] first. Output and state are those of one such call per
-  // segment: the samplers carry nothing that depends on where a call ends.
+  // segment: the samplers carry nothing that depends on where a call ends. A run whose output
+  // leaves the sane range (filter/RunawayGuard.h) comes out silent, and the pair and its
+  // samplers start again from silence.
   static void processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,

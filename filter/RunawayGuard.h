@@ -1,0 +1,42 @@
+#pragma once
+// The check that a filter run stayed in a sane range. A direct-form section whose
+// coefficients move every sub-block at high Q can gain energy from the movement itself
+// (the formant types under a fast LFO do), grow without end and reach infinity; no
+// per-sample clamp is wanted there, so the run's output is tested once instead.
+//
+// The bound: what no stable type reaches, the 2x stage included. The loudest is "Reverb",
+// whose input is soft-clipped to at most 1: eight combs at feedback 0.99 sum to at most 800
+// times it, four allpasses of gain 0.5 at most 2 times theirs each, wet 1/4: 3200 at the
+// filter's rate; the down-sampler adds at most the sum of its impulse response's magnitudes
+// (13.7), about 44000 in all. The formant types take the raw input: five sections of peak
+// gain 16.02 give at most about 100 times it, about 1100 times a host input through both
+// samplers. 65536 (2^16, 96 dB over full scale) clears all of that, for the formant types up
+// to inputs of 60 times full scale, and a runaway passes it long before float overflow.
+#include <emmintrin.h>
+
+#include <cmath>
+
+namespace vortrel {
+
+inline constexpr float kRunawayBound = 65536.0f;
+
+// Whether every sample of both channels is finite and within the bound (NaN fails the
+// unordered compare), in one pass; four running flags keep the loop off one dependency chain.
+inline bool withinRunawayBound(const float* a, const float* b, long n) {
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 bound = _mm_set1_ps(kRunawayBound);
+  auto over = [&](const float* x) { return _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(x), magnitude), bound); };
+  __m128 o0 = _mm_setzero_ps(), o1 = o0, o2 = o0, o3 = o0;
+  long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    o0 = _mm_or_ps(o0, over(a + i));
+    o1 = _mm_or_ps(o1, over(a + i + 4));
+    o2 = _mm_or_ps(o2, over(b + i));
+    o3 = _mm_or_ps(o3, over(b + i + 4));
+  }
+  bool fine = _mm_movemask_ps(_mm_or_ps(_mm_or_ps(o0, o1), _mm_or_ps(o2, o3))) == 0;
+  for (; i < n; ++i) fine &= std::fabs(a[i]) <= kRunawayBound && std::fabs(b[i]) <= kRunawayBound;
+  return fine;
+}
+
+}  // namespace vortrel
