@@ -3,7 +3,8 @@
 //
 // Every reader stages what it reads, checks it and only then writes the engine, so a file
 // that is refused changes nothing. Files are read with their size checked against the layout
-// and never more than the largest layout (shapes) or the chunk the header names (presets).
+// and never more than the largest layout (shapes) or the chunk the header names (presets),
+// and only from regular files (RegularFile). Saves replace the file whole (writeWholeFile).
 #include "engine/ProgramFiles.h"
 
 #include <climits>
