@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/browser/FolderScan.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/plot/FilterPlotFeed.h"
 #include "filter/VFilter.h"
@@ -65,8 +66,21 @@ struct Tree {
   std::string root;
 };
 
+// The presets folder of Tree with what no scan should read in full: a link to "/" and a
+// folder of twice as many entries as a scan reads.
+struct CrowdedTree : Tree {
+  CrowdedTree() {
+    if (root.empty()) return;
+    const std::string base = root + "/data/Qorv Records/Vortrel Presets/";
+    std::filesystem::create_symlink("/", base + "Everything");
+    std::filesystem::create_directories(base + "Many");
+    for (size_t i = 0; i < 2 * kMaxScanEntries; i++) std::ofstream(base + "Many/" + std::to_string(i) + ".fxp") << "x";
+  }
+};
+
+template <class T>
 void BM_ScanAndBuildMenus(benchmark::State& state) {
-  static Tree tree;
+  static T tree;
   PresetsFolderRoots roots;
   roots.dataHome = tree.root + "/data";
   roots.home = tree.root + "/home";
@@ -84,7 +98,8 @@ void BM_ScanAndBuildMenus(benchmark::State& state) {
   presets->forget();
   shapes->forget();
 }
-BENCHMARK(BM_ScanAndBuildMenus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<Tree>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<CrowdedTree>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

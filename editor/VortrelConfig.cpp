@@ -1,14 +1,11 @@
 #include "editor/VortrelConfig.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
+
+#include "engine/RegularFile.h"
 
 namespace vortrel {
 
@@ -104,24 +101,10 @@ bool readVortrelConfig(const char* basePath, VortrelConfig& config) {
   std::memcpy(path, basePath, baseLength);
   std::memcpy(path + baseLength, kConfigFileName, sizeof(kConfigFileName));
 
-  // Non-blocking, so that a FIFO of that name cannot hold the editor up; only regular files.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
-  std::vector<char> text(static_cast<size_t>(std::min<off_t>(std::max<off_t>(st.st_size, 0), kConfigMaxBytes)));
-  size_t got = 0;
-  while (got < text.size()) {
-    const ssize_t n = read(fd, text.data() + got, text.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  parseVortrelConfig(text.data(), got, basePath, config);
+  // Only a regular file is read; a FIFO of that name cannot hold the editor up.
+  std::vector<char> text;
+  if (!readRegularFile(path, kConfigMaxBytes, text)) return false;
+  parseVortrelConfig(text.data(), text.size(), basePath, config);
   return true;
 }
 

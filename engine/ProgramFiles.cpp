@@ -3,16 +3,18 @@
 //
 // Every reader stages what it reads, checks it and only then writes the engine, so a file
 // that is refused changes nothing. Files are read with their size checked against the layout
-// and never more than the largest layout (shapes) or the chunk the header names (presets).
+// and never more than the largest layout (shapes) or the chunk the header names (presets),
+// and only from regular files (RegularFile). Saves replace the file whole (writeWholeFile).
 #include "engine/ProgramFiles.h"
 
-#include <cstdio>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "engine/ByteOrder.h"
+#include "engine/RegularFile.h"
 #include "engine/VortrelDSP.h"
 #include "engine/SafeIndex.h"
 #include "engine/StateRecord.h"
@@ -76,14 +78,6 @@ void copyPath(char* dst, const char* src) {
   size_t i = 0;
   for (; i < kPathBufferSize - 1 && src[i]; i++) dst[i] = src[i];
   dst[i] = 0;
-}
-
-// Size of an open file, or -1 when it cannot be told.
-long fileSize(FILE* f) {
-  if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-  long n = std::ftell(f);
-  if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
-  return n;
 }
 
 // The 64 points of an older layout, rounded through single precision and scaled from pixels
@@ -199,8 +193,8 @@ void LfoDSP::LoadPreset() {
 
   vortrel::pauseForStateWrite(*this);
 
-  FILE* f = std::fopen(path, "rb");
-  if (!f) {
+  vortrel::RegularFile f(path);
+  if (!f.isOpen()) {
     resume_DSP();
     return;
   }
@@ -208,18 +202,17 @@ void LfoDSP::LoadPreset() {
   std::vector<uint8_t> chunk;
   bool ok = false;
   unsigned char header[kPresetHeaderSize];
-  const long size = fileSize(f);
+  const long size = f.size() > uint64_t(LONG_MAX) ? LONG_MAX : long(f.size());
   size_t n = 0;
-  if (size >= long(kPresetHeaderSize) && std::fread(header, 1, sizeof header, f) == sizeof header &&
+  if (size >= long(kPresetHeaderSize) && f.read(header, sizeof header) == sizeof header &&
       vortrel::presetChunkLength(header, size, n)) {
     try {
       chunk.resize(n);
-      ok = std::fread(chunk.data(), 1, chunk.size(), f) == chunk.size();
+      ok = f.read(chunk.data(), chunk.size()) == chunk.size();
     } catch (const std::bad_alloc&) {
       ok = false;
     }
   }
-  std::fclose(f);
 
   // setChunk finds the pause held, keeps it to its end and releases it.
   if (ok) setChunk(chunk.data(), VstInt32(chunk.size()), true);
@@ -262,12 +255,11 @@ void LfoDSP::LoadShape() {
   char path[kPathBufferSize];
   copyPath(path, exchange.handoverPath);
 
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return;
+  vortrel::RegularFile f(path);
+  if (!f.isOpen()) return;
   // At most the largest layout; a file of exactly 2056 bytes reads as exactly that.
   std::vector<char> data(kShapeSize, 0);
-  const size_t n = std::fread(data.data(), 1, data.size(), f);
-  std::fclose(f);
+  const size_t n = f.read(data.data(), data.size());
 
   if (n < sizeof kShapeMagic || std::memcmp(data.data(), kShapeMagic, sizeof kShapeMagic) != 0) {
     LoadShape_v2(data.data(), n);

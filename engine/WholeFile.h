@@ -1,19 +1,13 @@
 #pragma once
 // Writing a file the engine builds in memory first (program, shape, MIDI file).
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 namespace vortrel {
 
-// Writes bytes to path, replacing the file. False when it could not be opened, written in
-// full or closed.
-inline bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool wrote = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  return wrote && closed;
-}
+// Replaces the file at path with bytes: they go to a new file in the same folder, which is
+// then renamed over path. A link at path is replaced, never written through, and a write that
+// fails (a full disk) leaves the old file as it was. False when the file was not replaced.
+bool writeWholeFile(const char* path, const std::vector<uint8_t>& bytes);
 
 }  // namespace vortrel

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -28,25 +30,34 @@ struct Found {
 // FilesByName: a comes before b (paths without regard to case).
 bool FilesByName(const Found& a, const Found& b) { return a.key.compareIgnoreCase(b.key) < 0; }
 
+// What the walk makes of an entry.
+enum class Kind { Folder, File, Other };
+
 class Walk {
  public:
-  Walk(std::string root, size_t pathRoom) : rootPath(std::move(root)), room(pathRoom) {}
+  Walk(std::string root, size_t pathRoom, std::string realRoot)
+      : rootPath(std::move(root)), room(pathRoom), insideRoot(std::move(realRoot)) {
+    if (insideRoot.empty() || insideRoot.back() != '/') insideRoot += '/';
+  }
 
   void folder(const std::string& absolute, const std::string& relative, const std::string& name, int level) {
     const juce::File dir(juce::String::fromUTF8(absolute.data(), int(absolute.size())));
     for (const juce::DirectoryEntry& entry :
          juce::RangedDirectoryIterator(dir, false, "*", juce::File::findFilesAndDirectories)) {
+      if (entries >= kMaxScanEntries) return;
+      ++entries;
       const juce::String fileName = entry.getFile().getFileName();
       const std::string child(fileName.toRawUTF8(), fileName.getNumBytesAsUTF8());
       const std::string path = relative + child;
       const std::string full = absolute + "/" + child;
       if (rootPath.size() + path.size() > room) continue;  // its full path would not fit a buffer
-      if (entry.isDirectory()) {
+      const Kind kind = kindOf(full);
+      if (kind == Kind::Folder) {
         if (level >= kLevels || !firstVisit(full)) continue;
         found.push_back(
             {juce::String::fromUTF8((path + "/").data(), int(path.size() + 1)), path, child, name, level, true});
         if (level + 1 < kLevels) this->folder(full, path + "/", child, level + 1);
-      } else if (level < kLevels - 1) {
+      } else if (kind == Kind::File && level < kLevels - 1) {
         found.push_back({juce::String::fromUTF8(path.data(), int(path.size())), path, child, name, level, false});
       }
     }
@@ -62,8 +73,25 @@ class Walk {
   std::vector<Found> found;
 
  private:
+  // Only what a load can read is listed (a regular file, or a link to one), and a link to a
+  // folder is walked only when that folder lies inside the scanned one.
+  Kind kindOf(const std::string& full) const {
+    struct stat st;
+    if (lstat(full.c_str(), &st) != 0) return Kind::Other;
+    const bool link = S_ISLNK(st.st_mode);
+    if (link && stat(full.c_str(), &st) != 0) return Kind::Other;  // a dangling link
+    if (S_ISREG(st.st_mode)) return Kind::File;
+    if (!S_ISDIR(st.st_mode)) return Kind::Other;
+    if (!link) return Kind::Folder;
+    char real[PATH_MAX];
+    if (!realpath(full.c_str(), real)) return Kind::Other;
+    return std::strncmp(real, insideRoot.c_str(), insideRoot.size()) == 0 ? Kind::Folder : Kind::Other;
+  }
+
   std::string rootPath;
   size_t room;
+  std::string insideRoot;  // the scanned folder with its links resolved, "/" at its end
+  size_t entries = 0;
   std::set<std::pair<dev_t, ino_t>> visited;
 };
 
@@ -81,7 +109,9 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   const std::string rootName = root.substr(root.rfind('/') + 1);
   // A file loads from the scanned folder, "/" and its relative path.
-  Walk walk(root + "/", size_t(kBrowserPathSize) - 1);
+  char realRoot[PATH_MAX];
+  if (!realpath(root.c_str(), realRoot)) return;
+  Walk walk(root + "/", size_t(kBrowserPathSize) - 1, realRoot);
   if (!walk.firstVisit(root)) return;
   walk.folder(root, "", rootName, 0);
   std::sort(walk.found.begin(), walk.found.end(), FilesByName);
@@ -89,6 +119,16 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
   int32_t counter[kLevels];
   for (int level = 0; level < kLevels; level++) counter[level] = level * kIdsPerLevel;
   std::vector<int32_t> fileCount(size_t(kLevels) * kIdsPerLevel, 0);
+  // The records are large: room is made once rather than the tables moved as they grow.
+  size_t fileRows = 0, folderRows = 0;
+  for (const Found& e : walk.found) {
+    if (e.folder)
+      ++folderRows;
+    else if (hasExtensionIgnoringCase(e.name.c_str(), extension))
+      ++fileRows;
+  }
+  files.reserve(fileRows);
+  folders.reserve(folderRows);
 
   for (const Found& e : walk.found) {
     if (e.name[0] == '.') continue;

@@ -10,13 +10,21 @@
 //
 // Bounds: ids exist for levels 0 to 12 and 4095 folders per level; a deeper folder, or one
 // past that count, is skipped with its contents, and files from level 12 on are skipped, but
-// the scan goes on. A symbolic link to a folder the walk has already been in is not followed
-// (no cycles). A file whose full path would not fit a path buffer is skipped.
+// the scan goes on. A file whose full path would not fit a path buffer is skipped. The walk
+// reads at most kMaxScanEntries entries (files and folders of any name) and keeps what it found
+// up to there, so no folder's content can make a scan slow.
+//
+// Only files a load can read are listed: regular files and links to them, not FIFOs, devices
+// or dangling links. A symbolic link to a folder is walked only when the folder it leads to
+// lies inside the scanned folder and the walk has not been in it yet (no cycles).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "editor/browser/BrowserRecords.h"
+
+constexpr size_t kMaxScanEntries = 5000;
 
 // folder: the scanned folder (a path buffer's worth, "/" at its end or not). Empties and fills
 // files and folders; the folders' menus are left null.

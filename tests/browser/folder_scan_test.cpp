@@ -1,5 +1,6 @@
 // The folder scan against trees made on disk: order, ids, the skip rules, deep trees, links
-// back into the tree, names that are not UTF-8, and paths too long for the engine's buffers.
+// back into the tree and out of it, files no load can read, names that are not UTF-8, paths
+// too long for the engine's buffers, and folders with more entries than a scan reads.
 #include <unistd.h>
 
 #include "editor/browser/FolderScan.h"
@@ -139,13 +140,55 @@ TEST_F(FolderScanTest, LinkLoopIsNotFollowed) {
   EXPECT_EQ(s.paths(), (std::vector<std::string>{"A/a.fxp", "B/b.fxp"}));
 }
 
-TEST_F(FolderScanTest, LinkToAnotherFolderIsFollowedOnce) {
+// Links to folders are walked only inside the scanned folder: a preset pack's link to "/" or
+// to the user's home must not make the window walk the whole disk.
+TEST_F(FolderScanTest, LinkToAFolderOutsideIsNotFollowed) {
   file("A/a.fxp");
+  file("Deep/Er/d.fxp");
   makeFolders(dir / "elsewhere/Pads");
   std::ofstream(dir / "elsewhere/Pads/p.fxp") << "x";
   ASSERT_EQ(symlink((dir / "elsewhere/Pads").c_str(), (base + "Pads").c_str()), 0);
+  ASSERT_EQ(symlink("/", (base + "Everything").c_str()), 0);
+  ASSERT_EQ(symlink("..", (base + "A/Up").c_str()), 0);  // the folder above the presets folder
+  ASSERT_EQ(symlink("Deep/Er", (base + "Er").c_str()), 0);  // inside: walked, once
+  // The same holds when the presets folder is itself reached through a link.
+  ASSERT_EQ(symlink(base.c_str(), (dir / "linked").c_str()), 0);
+  for (const std::string& root : {base, dir / "linked/"}) {
+    SCOPED_TRACE(root);
+    Scan s;
+    scanBrowserFolder(root.c_str(), kPresetBrowser, s.files, s.folders);
+    std::vector<std::string> paths = s.paths();
+    ASSERT_EQ(paths.size(), 2u);
+    EXPECT_EQ(paths[0], "A/a.fxp");
+    EXPECT_TRUE(paths[1] == "Deep/Er/d.fxp" || paths[1] == "Er/d.fxp") << paths[1];
+    for (const SubMenuEntry& f : s.folders) {
+      EXPECT_STRNE(f.name, "Pads");
+      EXPECT_STRNE(f.name, "Everything");
+      EXPECT_STRNE(f.name, "Up");
+    }
+  }
+}
+
+// A FIFO, a device or a dangling link with the extension would block or fail a load.
+TEST_F(FolderScanTest, OnlyFilesALoadCanReadAreListed) {
+  file("r.fxp");
+  file("Shapes/s.shp");
+  ASSERT_EQ(symlink("r.fxp", (base + "l.fxp").c_str()), 0);
+  ASSERT_EQ(mkfifo((base + "f.fxp").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((base + "Shapes/f.shp").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("gone.fxp", (base + "d.fxp").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (base + "n.fxp").c_str()), 0);
+  EXPECT_EQ(scan(kPresetBrowser).paths(), (std::vector<std::string>{"l.fxp", "r.fxp"}));
+  EXPECT_EQ(scan(kShapeBrowser, "Shapes/").paths(), std::vector<std::string>{"s.shp"});
+}
+
+TEST_F(FolderScanTest, ScanReadsABoundedNumberOfEntries) {
+  folder("Many");
+  for (size_t i = 0; i < kMaxScanEntries + 50; i++) std::ofstream(base + "Many/" + std::to_string(i) + ".fxp") << "x";
   const Scan s = scan(kPresetBrowser);
-  EXPECT_EQ(s.paths(), (std::vector<std::string>{"A/a.fxp", "Pads/p.fxp"}));
+  ASSERT_EQ(s.folders.size(), 1u);
+  // The folder itself is the first entry read.
+  EXPECT_EQ(s.files.size(), kMaxScanEntries - 1);
 }
 
 TEST_F(FolderScanTest, NameThatIsNotUtf8KeepsItsBytes) {
