@@ -132,6 +132,9 @@ bool LFOGUI::getRect(ERect** r) {
 bool LFOGUI::open(void* systemWindow) {
   if (frame) close();
   AEffGUIEditor::open(systemWindow);
+  // The layout is built at the frame's size.
+  windowWidth = boundedWidth(std::fabs(windowWidth.load()));
+  windowHeight = boundedHeight(std::fabs(windowHeight.load()));
   updateWindowRect();
   rect = windowRect;
   const CRect size(0, 0, windowRect.right, windowRect.bottom);
