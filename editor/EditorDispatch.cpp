@@ -25,7 +25,7 @@ using namespace vortrel;
 namespace {
 
 constexpr float kPasteIntoAll = 1000.0f;
-constexpr double kSmallestWidth = 576, kSmallestHeight = 284, kLargestSide = 8000;
+constexpr double kSmallestWidth = 576, kSmallestHeight = 284;
 constexpr const char* kMidiFileName = "temp.mid";
 
 // 0..1, as (|v| + 1 - |v - 1|) / 2.
@@ -325,8 +325,8 @@ void LFOGUI::resizeDragged(float value) {
     if (value >= 0.991f) {
       resizeDragging = true;
       const CPoint p = resizeHandle ? resizeHandle->getLastPoint() : CPoint(oldW, oldH);
-      w = std::clamp(std::fabs(p.x), kSmallestWidth, kLargestSide);
-      h = shiftHeld() ? std::clamp(std::fabs(p.y), kSmallestHeight, kLargestSide) : w * 0.48446327;
+      w = std::clamp(std::fabs(p.x), kSmallestWidth, kLargestWindowWidth);
+      h = shiftHeld() ? std::clamp(std::fabs(p.y), kSmallestHeight, kLargestWindowHeight) : w * 0.48446327;
     } else {
       w = dsp->config.windowWidth;
       h = dsp->config.windowHeight;

@@ -32,7 +32,6 @@ namespace {
 constexpr uint32 kTimerCreated = 240, kTimerClosed = 150;
 constexpr int kResizeHandleSide = 12;  // when its bitmap is missing
 constexpr int kNameTicks = 500;
-constexpr double kLargestWindowSide = 8000;
 constexpr const char* kManualName = "Vortrel_15_Manual.pdf";
 
 }  // namespace
@@ -53,11 +52,11 @@ LFOGUI::LFOGUI(void* effect)
   resizeBitmap = new CBitmap(CResourceDescription(kResizeHandleBitmap));
   timer = new CVSTGUITimer(static_cast<CBaseObject*>(this), kTimerCreated, false);
   readConfiguration();
-  // The configured size, kept within what the layout can show.
+  // The configured size, kept within the zoom menu's span.
   const int w = dsp->config.windowWidth;
   const int h = dsp->config.windowHeight;
-  windowWidth = (w <= 575 || w > kLargestWindowSide) ? 708.0 : w;
-  windowHeight = (h <= 283 || h > kLargestWindowSide) ? 343.0 : h;
+  windowWidth = w <= 575 ? 708.0 : std::min<double>(w, kLargestWindowWidth);
+  windowHeight = h <= 283 ? 343.0 : std::min<double>(h, kLargestWindowHeight);
   updateWindowRect();
 }
 
@@ -76,7 +75,6 @@ void LFOGUI::readConfiguration() {
   EngineConfig& e = dsp->config;
   e.ccSpacing = config.midiSpacing;
   e.midiFileChangesOnly = config.midiChangeOnly;
-  dsp->scope.waveformDisplay = config.waveformDisplay;
   e.timerPeriodMs = config.timerPeriod;
   e.notesOnlyChooseGraphs = config.noteHandling;
   e.windowWidth = config.windowWidth;
@@ -88,6 +86,10 @@ void LFOGUI::readConfiguration() {
     copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), config.defaultPresetPath, sizeof(pathBuffer) - 1);
     effect->setParameter(kCmdLoadPreset, 1.0f);
   }
+  // After the default preset, so that the file's switch wins over the preset's stored one; the
+  // echo replaces the preset's in the window's pending notifications.
+  dsp->scope.waveformDisplay = config.waveformDisplay;
+  effect->setParameter(kTagWaveformDisplay, config.waveformDisplay ? 1.0f : 0.0f);
 }
 
 // ---- window size ----------------------------------------------------------------------------
@@ -97,23 +99,25 @@ EditorLink::WindowSize LFOGUI::windowSize() const { return {windowWidth.load(), 
 // From a loaded chunk, on the thread that loads it: the size is used at the next opening, or
 // adopted by the window-size notification.
 void LFOGUI::setWindowSize(WindowSize size) {
-  auto capped = [](double v, double old) {
+  auto capped = [](double v, double old, double largest) {
     if (!std::isfinite(v)) return old;
-    return std::clamp(v, -kLargestWindowSide, kLargestWindowSide);
+    return std::clamp(v, -largest, largest);
   };
-  windowWidth = capped(size.width, windowWidth.load());
-  windowHeight = capped(size.height, windowHeight.load());
+  windowWidth = capped(size.width, windowWidth.load(), kLargestWindowWidth);
+  windowHeight = capped(size.height, windowHeight.load(), kLargestWindowHeight);
 }
 
 // A stored size is adopted as its magnitude (the window-size notification); until then a
 // negative one from a chunk opens no window of negative size.
 void LFOGUI::updateWindowRect() {
-  auto side = [](double v) { return static_cast<VstInt16>(std::clamp(std::fabs(v), 1.0, kLargestWindowSide)); };
   windowRect.top = 0;
   windowRect.left = 0;
-  windowRect.bottom = side(windowHeight.load());
-  windowRect.right = side(windowWidth.load());
+  windowRect.bottom = static_cast<VstInt16>(boundedHeight(std::fabs(windowHeight.load())));
+  windowRect.right = static_cast<VstInt16>(boundedWidth(std::fabs(windowWidth.load())));
 }
+
+double LFOGUI::boundedWidth(double w) { return std::clamp(w, kSmallestWindowWidth, kLargestWindowWidth); }
+double LFOGUI::boundedHeight(double h) { return std::clamp(h, kSmallestWindowHeight, kLargestWindowHeight); }
 
 bool LFOGUI::getRect(ERect** r) {
   if (!r) return false;
@@ -128,6 +132,9 @@ bool LFOGUI::getRect(ERect** r) {
 bool LFOGUI::open(void* systemWindow) {
   if (frame) close();
   AEffGUIEditor::open(systemWindow);
+  // The layout is built at the frame's size.
+  windowWidth = boundedWidth(std::fabs(windowWidth.load()));
+  windowHeight = boundedHeight(std::fabs(windowHeight.load()));
   updateWindowRect();
   rect = windowRect;
   const CRect size(0, 0, windowRect.right, windowRect.bottom);
@@ -284,10 +291,13 @@ void LFOGUI::feedGraphView() {
   if (graphView->showScope) {
     const int written = std::clamp<int>(dsp->scope.outLast, 0, kEnvTableSize - 1);
     const int target = written < 256 ? written - 256 + kEnvTableSize : written - 256;
+    // Sample by sample: the audio thread writes the rings meanwhile.
     auto copy = [&](int from, int to) {
       if (to <= from) return;
-      std::memcpy(graphView->scopeA + from, dsp->scope.out + from, sizeof(float) * size_t(to - from));
-      std::memcpy(graphView->scopeB + from, dsp->scope.in + from, sizeof(float) * size_t(to - from));
+      for (int i = from; i < to; ++i) {
+        graphView->scopeA[i] = dsp->scope.out[i].load();
+        graphView->scopeB[i] = dsp->scope.in[i].load();
+      }
       changed = true;
     };
     if (scopeReadIndex > target) {
@@ -340,6 +350,9 @@ void LFOGUI::rebuildWindow() {
   controlsOpen = false;
   browser.detachMenus();
   destroyStuff();
+  // Whatever asked for it, the window is never built outside the zoom menu's span.
+  windowWidth = boundedWidth(windowWidth.load());
+  windowHeight = boundedHeight(windowHeight.load());
   double w = std::floor(windowWidth.load()), h = std::floor(windowHeight.load());
   CRect current;
   frame->getSize(current);

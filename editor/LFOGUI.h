@@ -19,6 +19,7 @@
 
 #include "editor/PendingNotifications.h"
 #include "editor/SkinSet.h"
+#include "editor/WindowBounds.h"
 #include "editor/WindowLayout.h"
 #include "editor/browser/PresetBrowser.h"
 #include "engine/EditorLink.h"
@@ -152,6 +153,9 @@ class LFOGUI : public AEffGUIEditor,
   // ---- lifecycle helpers (LFOGUI.cpp)
   void readConfiguration();
   void updateWindowRect();
+  // A side within the zoom menu's span.
+  static double boundedWidth(double w);
+  static double boundedHeight(double h);
   void makeFilterSubmenus();
   void releaseFilterSubmenus();
   void placeResizeHandle();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "editor/WindowBounds.h"
 #include "engine/RegularFile.h"
 
 namespace vortrel {
@@ -83,8 +84,8 @@ void parseVortrelConfig(const char* text, size_t size, const char* basePath, Vor
   config.waveformDisplay = v[4] > 0;
   config.timerPeriod = (missing(v[5]) || v[5] < 4 || v[5] > 500) ? 30 : v[5];
   config.noteHandling = v[6] > 0;
-  config.windowWidth = (missing(v[7]) || v[7] <= 575) ? 576 : v[7];
-  config.windowHeight = (missing(v[8]) || v[8] <= 283) ? 284 : v[8];
+  config.windowWidth = (missing(v[7]) || v[7] <= 575) ? 576 : std::min(v[7], int(kLargestWindowWidth));
+  config.windowHeight = (missing(v[8]) || v[8] <= 283) ? 284 : std::min(v[8], int(kLargestWindowHeight));
   static const int32_t kTraceA[4] = {255, 128, 128, 128}, kTraceB[4] = {192, 192, 192, 64};
   readColor(v + 9, kTraceA, config.colors);
   readColor(v + 13, kTraceB, config.colors + 4);

@@ -28,8 +28,8 @@ struct VortrelConfig {
   bool waveformDisplay = false;                  // 4: the scope display
   int32_t timerPeriod = 30;                      // 5: editor timer, ms (outside 4..500 or missing: 30)
   bool noteHandling = false;                     // 6: notes 0-59 only choose graphs
-  int32_t windowWidth = 708;                     // 7: pixels (575 or less, or missing: 576)
-  int32_t windowHeight = 343;                    // 8: pixels (283 or less, or missing: 284)
+  int32_t windowWidth = 708;                     // 7: pixels (575 or less, or missing: 576; at most 2832)
+  int32_t windowHeight = 343;                    // 8: pixels (283 or less, or missing: 284; at most 1372)
   // 9-12 and 13-16: the two scope traces, red, green, blue, alpha (0..255); an alpha of 0 or
   // a missing alpha restores the trace's default colour.
   int32_t colors[8] = {255, 128, 128, 128, 192, 192, 192, 64};

@@ -216,6 +216,9 @@ void LfoDSP::ConvertBufferToFlex(int g) {
   }
   graphs.count[g] = count;
 
+  // The shown graph stays shown, so the shown-graph echo alone would leave the window on the
+  // old points; like a shape load, the window takes the new ones.
+  setParameter(kNotifyGraphDataChanged, 0.0f);
   RenderEnvsInCaseGUIClosed(false);
   setParameter(kCmdShownGraph, float(g) * kGraphValueStep);
 }

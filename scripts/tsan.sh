@@ -2,8 +2,9 @@
 # Builds both plug-ins and the test programs with ThreadSanitizer and runs the tests that drive
 # the object from several threads at once: a host's audio thread beside its user-interface
 # thread (parameters, texts, state save and restore, presets, shapes, pastes, the MIDI-file
-# export, the editor's reads and its window), the pause handshake, and the GUI kit's setters and
-# shared texts beside its painting. Any report fails the run.
+# export, the editor's reads and its window, its feeds of the audio thread's values with the
+# waveform display on), the pause handshake, and the GUI kit's setters and shared texts beside
+# its painting. Any report fails the run.
 #
 #   scripts/tsan.sh
 #
@@ -22,7 +23,7 @@ run() {
   echo "== $1: $2"
   "$BUILD_DIR/tests/$1" --gtest_brief=1 --gtest_filter="$2"
 }
-run plugin_tests '*TwoThreads.*:*ManyInstances.*:*EditorWindow.OpensIdlesWhileAudioRuns*'
+run plugin_tests '*TwoThreads.*:*ManyInstances.*:*EditorWindow.OpensIdlesWhileAudioRuns*:*EditorFeeds.*'
 run engine_tests 'ChunkConcurrent.*:Pause.*:PauseRace.*:AudioPath.PausedBlock*:PluginObject.CutoffTextWhileRateChanges*'
 run gui_tests 'ThreadRule.*:SharedText.*'
 echo "== thread sanitizer: no reports"

@@ -195,8 +195,8 @@ TEST_F(Exchange, GraphCountsFromTheEngineAreHeld) {
   EXPECT_EQ(editor->getGraphView()->lastIndex, 1);
 }
 
-// The stored window size of a project: capped at 8000, adopted at least 576 x 284, used at the
-// next opening.
+// The stored window size of a project: capped at the largest zoom (2832 x 1372), adopted at
+// least 576 x 284, used at the next opening.
 TEST_F(EditorFixture, StoredWindowSize) {
   makePlugin();
   editor->setWindowSize({500, 200});
@@ -204,10 +204,10 @@ TEST_F(EditorFixture, StoredWindowSize) {
   EXPECT_EQ(editor->windowWidth.load(), 576.0);
   EXPECT_EQ(editor->windowHeight.load(), 284.0);
   editor->setWindowSize({1e9, -1e9});
-  EXPECT_EQ(editor->windowWidth.load(), 8000.0);
-  EXPECT_EQ(editor->windowHeight.load(), -8000.0);
+  EXPECT_EQ(editor->windowWidth.load(), 2832.0);
+  EXPECT_EQ(editor->windowHeight.load(), -1372.0);
   editor->setWindowSize({NAN, INFINITY});
-  EXPECT_EQ(editor->windowWidth.load(), 8000.0);
+  EXPECT_EQ(editor->windowWidth.load(), 2832.0);
   editor->setWindowSize({900, 436});
   editor->setParameter(kNotifyWindowSize, 100.0f);
   ERect* rect = nullptr;

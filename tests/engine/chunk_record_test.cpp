@@ -336,7 +336,7 @@ TEST(ChunkRecord, WindowSizeIsCappedAsTheEditorCapsIt) {
   Engine b = makeEngine();
   b->setChunk(r.data(), int(r.size()), false);
   EXPECT_EQ(LFOGUI::of(b.get())->windowWidth, 708.0);
-  EXPECT_EQ(LFOGUI::of(b.get())->windowHeight, 8000.0);
+  EXPECT_EQ(LFOGUI::of(b.get())->windowHeight, 1372.0);  // the largest zoom's
 }
 
 // The older layout: counts first, the points at 40, the LFO block at 18480, version at 18804.
