@@ -204,8 +204,8 @@ void LFOGUI::graphEdited() {
       const int k = s.index;
       if (k >= 0 && k <= 7 && graph0Live) {
         const CPoint& p = graphView->points[k];
-        automate(pointPositionParam(k), clampUnit((float)p.x / (float)W));
-        automate(pointLevelParam(k), clampUnit(1.0f - (float)(p.y / (float)H)));
+        automate(pointPositionParam(k), std::clamp((float)p.x / (float)W, 0.0f, 1.0f));
+        automate(pointLevelParam(k), std::clamp(1.0f - (float)(p.y / (float)H), 0.0f, 1.0f));
       } else {
         push = true;
       }
@@ -228,7 +228,7 @@ void LFOGUI::graphEdited() {
 // step outside.
 void LFOGUI::automateInGesture(int index, float value) {
   beginEdit(index);
-  automate(index, clampUnit(value));
+  automate(index, std::clamp(value, 0.0f, 1.0f));
   endEdit(index);
 }
 
@@ -239,20 +239,17 @@ void LFOGUI::automatePoint(int k) {
   automateInGesture(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
 }
 
-// The held segment's curve, and every other segment that the drag bent with it (an Option-drag
-// bends them all, a Command+Option drag straightens them all): those with a parameter as
+// The held segment's curve; when the drag set every segment's curve (an Option-drag bends them
+// all, a Command+Option drag straightens them all), every segment: those with a parameter as
 // automation, the rest by copying the whole graph.
 void LFOGUI::automateCurves(int held) {
-  bool pushRest = false;
-  for (int j = 0; j < graphView->lastIndex; ++j) {
-    const float value = (float)graphView->curves[j];
-    if (j != held && value == (float)dsp->graphs.curve[0][j].load()) continue;
-    if (isPointParam(pointCurveParam(j)))
-      automateInGesture(pointCurveParam(j), value);
-    else
-      pushRest = true;
+  if (!graphView->everyCurveEdited) {
+    automateInGesture(pointCurveParam(held), (float)graphView->curves[held]);
+    return;
   }
-  if (pushRest) pushGraph();
+  for (int j = 0; j < graphView->lastIndex && isPointParam(pointCurveParam(j)); ++j)
+    automateInGesture(pointCurveParam(j), (float)graphView->curves[j]);
+  if (!isPointParam(pointCurveParam(graphView->lastIndex - 1))) pushGraph();
 }
 
 void LFOGUI::pushGraph() {

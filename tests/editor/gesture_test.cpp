@@ -316,4 +316,14 @@ TEST_F(Gestures, OptionDragOfACurveHandleBendsEverySegmentOfGraphOne) {
   const std::vector<EditCall> trail = calls();
   SCOPED_TRACE(describe(trail));
   for (int j = 0; j < graph->lastIndex; ++j) EXPECT_TRUE(balancedGestures(trail, pointCurveParam(j))) << j;
+
+  // A plain drag of the same handle bends its own segment only, and the host hears of it alone.
+  const std::vector<float> optionBent(graph->curves, graph->curves + graph->lastIndex);
+  const CRect again = graph->curveHandleRects[0];
+  calls().clear();
+  drag(inGraph((again.left + again.right) / 2, (again.top + again.bottom) / 2), CPoint(0, -20));
+  EXPECT_NE((float)graph->curves[0], optionBent[0]);
+  for (int j = 1; j < graph->lastIndex; ++j) EXPECT_FLOAT_EQ((float)graph->curves[j], optionBent[j]) << j;
+  engineFollows();
+  for (const EditCall& c : calls()) EXPECT_EQ(c.index, pointCurveParam(0));
 }
