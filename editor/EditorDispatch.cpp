@@ -204,8 +204,8 @@ void LFOGUI::graphEdited() {
       const int k = s.index;
       if (k >= 0 && k <= 7 && graph0Live) {
         const CPoint& p = graphView->points[k];
-        automate(pointPositionParam(k), (float)p.x / (float)W);
-        automate(pointLevelParam(k), 1.0f - (float)(p.y / (float)H));
+        automate(pointPositionParam(k), std::clamp((float)p.x / (float)W, 0.0f, 1.0f));
+        automate(pointLevelParam(k), std::clamp(1.0f - (float)(p.y / (float)H), 0.0f, 1.0f));
       } else {
         push = true;
       }
@@ -218,26 +218,38 @@ void LFOGUI::graphEdited() {
     if (k >= 0 && k <= 7) {
       automatePoint(k);
     } else if (k >= LFODisplay::kCurveTarget && k - LFODisplay::kCurveTarget <= 7) {
-      const int j = k - LFODisplay::kCurveTarget;
-      const int p = pointCurveParam(j);
-      beginEdit(p);
-      automate(p, (float)graphView->curves[j]);
-      endEdit(p);
+      automateCurves(k - LFODisplay::kCurveTarget);
     }
   }
   graphView->plotDirty = true;
 }
 
+// One value in its own gesture, held to 0..1: a point at the view's edge may land a rounding
+// step outside.
+void LFOGUI::automateInGesture(int index, float value) {
+  beginEdit(index);
+  automate(index, std::clamp(value, 0.0f, 1.0f));
+  endEdit(index);
+}
+
 // Position then level, each in its own gesture (point 0's position is fixed).
 void LFOGUI::automatePoint(int k) {
   const CPoint& p = graphView->points[k];
-  auto gesture = [&](int index, float value) {
-    beginEdit(index);
-    automate(index, value);
-    endEdit(index);
-  };
-  if (k > 0) gesture(pointPositionParam(k), (float)p.x * (float)(1.0 / graphWidth));
-  gesture(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
+  if (k > 0) automateInGesture(pointPositionParam(k), (float)p.x * (float)(1.0 / graphWidth));
+  automateInGesture(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
+}
+
+// The held segment's curve; when the drag set every segment's curve (an Option-drag bends them
+// all, a Command+Option drag straightens them all), every segment: those with a parameter as
+// automation, the rest by copying the whole graph.
+void LFOGUI::automateCurves(int held) {
+  if (!graphView->everyCurveEdited) {
+    automateInGesture(pointCurveParam(held), (float)graphView->curves[held]);
+    return;
+  }
+  for (int j = 0; j < graphView->lastIndex && isPointParam(pointCurveParam(j)); ++j)
+    automateInGesture(pointCurveParam(j), (float)graphView->curves[j]);
+  if (!isPointParam(pointCurveParam(graphView->lastIndex - 1))) pushGraph();
 }
 
 void LFOGUI::pushGraph() {
@@ -246,10 +258,11 @@ void LFOGUI::pushGraph() {
   // Points, then count, then the table: a render of graph 0 the audio thread makes meanwhile
   // sees whole points, and the table published last is the view's.
   const float sx = (float)(double(kEnvTableSize) / graphWidth), sy = (float)(1.0 / graphHeight);
+  // A point at the view's edge may scale a rounding step past the engine's range: held to it.
   for (int i = 0; i < kChunkEnvPoints; ++i) {
     dsp->graphs.curve[g][i] = graphView->curves[i];
-    dsp->graphs.pos[g][i] = graphView->points[i].x * sx;
-    dsp->graphs.level[g][i] = graphView->points[i].y * sy;
+    dsp->graphs.pos[g][i] = std::clamp(graphView->points[i].x * sx, 0.0, double(kEnvTableSize));
+    dsp->graphs.level[g][i] = std::clamp(graphView->points[i].y * sy, 0.0, 1.0);
   }
   dsp->graphs.count[g] = graphView->lastIndex;
   writeEngineTable(g);

@@ -420,6 +420,24 @@ CMouseEventResult LFOGUI::onMouseDown(CFrame* f, const CPoint& where, const CBut
   return kMouseEventHandled;
 }
 
+// ---- edit gestures ----------------------------------------------------------------------------
+
+// The value-entry field edits the parameter of the control it was opened over. Commands are not
+// host parameters, and the graph view sends its own gestures with each point it automates.
+int LFOGUI::gestureParam(const CControl* control) const {
+  if (!control) return -1;
+  const int tag = control == popup ? int(popup->getDestControlTag()) : control->getTag();
+  return isHostParam(tag) ? tag : -1;
+}
+
+void LFOGUI::controlBeginEdit(CControl* control) {
+  if (const int p = gestureParam(control); p >= 0) beginEdit(p);
+}
+
+void LFOGUI::controlEndEdit(CControl* control) {
+  if (const int p = gestureParam(control); p >= 0) endEdit(p);
+}
+
 // ---- the browser's host ---------------------------------------------------------------------
 
 void LFOGUI::loadFile(BrowserType type, const char* path) {

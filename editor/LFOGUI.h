@@ -85,6 +85,9 @@ class LFOGUI : public AEffGUIEditor,
                       VSTGUI::CPoint const& where) override;
   void MouseOver(VSTGUI::CControl* control) override;
   void MouseExit(VSTGUI::CControl* control) override {}
+  // A control's edit gesture, told to the host for the host parameter it drives.
+  void controlBeginEdit(VSTGUI::CControl* control) override;
+  void controlEndEdit(VSTGUI::CControl* control) override;
   VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CFrame* frame, const VSTGUI::CPoint& where,
                                         const VSTGUI::CButtonState& buttons) override;
   // The timer and the save dialogs.
@@ -151,6 +154,8 @@ class LFOGUI : public AEffGUIEditor,
   void saveFile(BrowserType type, const char* path) override;
 
   // ---- lifecycle helpers (LFOGUI.cpp)
+  // The host parameter a control's gesture edits, or -1.
+  int gestureParam(const VSTGUI::CControl* control) const;
   void readConfiguration();
   void updateWindowRect();
   // A side within the zoom menu's span.
@@ -185,6 +190,8 @@ class LFOGUI : public AEffGUIEditor,
   void pushGraph();
   void writeEngineTable(int g);
   void automatePoint(int k);
+  void automateCurves(int held);
+  void automateInGesture(int index, float value);
   void resizeDragged(float value);
   void zoomPicked();
   void filterTypePicked();

@@ -127,7 +127,7 @@ std::vector<ControlRow> makeAudioControls() {
       skinned(16, kParamFilterOn, K::OnOff, 10, 32, kSkinPower),
       skinned(17, kParamXovOn, K::OnOff, 576, 272, kSkinPower),
       skinned(18, kParamXovInvert, K::OnOff, 672, 272, kSkinLowHigh),
-      display(19, kParamXovFreq, 660, 302, 38, 11, 6, kNoDefault, Init::Text),
+      display(19, kParamXovFreq, 660, 302, 38, 11, 6, kNoDefault, Init::TextThenValue),
       slider(20, kParamXovFreq, 608, 301, 0.5f),
       skinned(21, kTagWaveformDisplay, K::OnOff, 86, 172, kSkinScope, Init::ScopeFlag),
       display(22, kParamTiming, 49, 176, 36, 11, 7, 0.5f, Init::TextThenValue, kLeftAligned),

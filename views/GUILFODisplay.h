@@ -131,6 +131,7 @@ class LFODisplay : public VSTGUI::CParamDisplay {
   double curves[kMaxPoints + 1];  // curve of segment j, 0..1; 0.5 is straight
   std::atomic<bool> plotDirty{true};
   bool automatableEdit = false, automatableEditEnded = false;
+  bool everyCurveEdited = false;  // the last move of a curve handle set every segment's curve
   bool invertCurveDrag = false;
   float valueAtPress = 0.f;
   std::atomic<bool> showScope{false};

@@ -96,7 +96,7 @@ void LFODisplay::onDragMove(IDataPackage*, const CPoint&) {}
 CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
   if (!(state & (kLButton | kRButton))) return kMouseEventNotHandled;
   keepModelInRange();
-  automatableEdit = false;
+  automatableEdit = everyCurveEdited = false;
   pressButtons = state & kWithoutDoubleClick;
   if (pressButtons == kControlLeft || (state & kButtonsOnly) == kRButton) {
     setValue(kContextMenuValue);
@@ -186,7 +186,7 @@ CMouseEventResult LFODisplay::move(CPoint& where, int32 state) {
     }
     return kMouseEventHandled;
   }
-  automatableEdit = false;
+  automatableEdit = everyCurveEdited = false;
   const int32 masked = state & kWithoutDoubleClick;
   const int c = clickedTarget;
   if (state != kShiftCommandLeft && state != kShiftCommandOptionLeft && (masked & kCommandKey) && c >= 0 &&
@@ -362,6 +362,7 @@ void LFODisplay::dragTarget(CPoint& where, int32 state) {
     if (invertCurveDrag) bend = -bend;
     const float v = curveAtPress - bend;
     const double curve = v <= 0.f ? 1e-13 : v >= 1.f ? 0.999999999998 : v == 0.5f ? 0.499999999998 : (double)v;
+    everyCurveEdited = state == kOptionLeft || state == kCommandOptionLeft;
     if (state == kOptionLeft) {
       // Every segment bends alike relative to its own direction.
       for (int k = 0; k < last; k++) {

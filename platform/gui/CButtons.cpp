@@ -49,7 +49,10 @@ void CKickButton::draw(CDrawContext* context) {
 CMouseEventResult CKickButton::onMouseDown(CPoint& where, const CButtonState& buttons) {
   if (!(buttons & kLButton)) return kMouseEventNotHandled;
   beginEdit();
-  changeValue(getMax());
+  // Every press is reported, also one that finds the value already at its maximum.
+  setValue(getMax());
+  valueChanged();
+  invalid();
   return kMouseEventHandled;
 }
 

@@ -17,6 +17,13 @@ struct StubHost {
   std::vector<VstMidiEvent> received;                       // the MIDI events they carried
   std::vector<std::pair<VstInt32, VstInt32>> sizeRequests;  // audioMasterSizeWindow (width, height)
   std::vector<std::pair<VstInt32, float>> automation;       // audioMasterAutomate (index, value)
+  // audioMasterBeginEdit, audioMasterAutomate and audioMasterEndEdit in the order they came.
+  struct EditCall {
+    VstInt32 opcode;
+    VstInt32 index;
+    float value;  // of audioMasterAutomate
+  };
+  std::vector<EditCall> editCalls;
 
   // Moves the transport on by a block (what a host does between blocks while playing).
   void advance(int frames) { advanceTransport(config, frames); }
@@ -54,7 +61,12 @@ inline VstIntPtr VSTCALLBACK stubHostCallback(AEffect*, VstInt32 opcode, VstInt3
     case audioMasterSizeWindow:
       host.sizeRequests.emplace_back(index, VstInt32(value));
       return host.config.sizeWindowAnswer;
-    case audioMasterAutomate: host.automation.emplace_back(index, opt); return 0;
+    case audioMasterAutomate:
+      host.automation.emplace_back(index, opt);
+      host.editCalls.push_back({opcode, index, opt});
+      return 0;
+    case audioMasterBeginEdit:
+    case audioMasterEndEdit: host.editCalls.push_back({opcode, index, 0.0f}); return 1;
     default: return 0;
   }
 }

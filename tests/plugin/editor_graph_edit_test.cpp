@@ -2,7 +2,8 @@
 // on a private X server, audio running on another thread, a point of the graph dragged with
 // real input. On graph 0 the first eight points travel to the host as automation of their
 // parameters, each value inside a begin/end pair; on any other graph the whole graph goes into
-// the engine without automation.
+// the engine without automation. The same host hears a slider drag and a click on a readout
+// as one begin/end pair around their values.
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -150,6 +151,43 @@ TEST_P(EditorGraphEdit, OtherGraphsGoIntoTheEngineWithoutAutomation) {
   EXPECT_TRUE(plugin->automation().empty());
   EXPECT_TRUE(plugin->edits().empty());
   EXPECT_NE(plugin->getChunk(), before);  // graph 2's points changed in the engine
+}
+
+// The rate slider dragged and the swing readout clicked: each a begin, its values, an end, in
+// the order the host received them; the click sends the swing it found.
+TEST_P(EditorGraphEdit, SliderAndReadoutGesturesReachTheHostInPairs) {
+  if (!display) return;
+  struct Gesture {
+    int index, x, y, dx;
+  };
+  const float swing = plugin->getParameter(1);
+  const Gesture gestures[] = {{0, 216, 306, 12}, {1, 281, 319, 0}};
+  plugin->clearRecords();
+  for (const Gesture& g : gestures) {
+    dragFrom(g.x, g.y, g.dx, 0);
+    usleep(450 * 1000);  // no double-click with the next press
+  }
+  stopAudio();
+  std::vector<std::pair<VstInt32, VstInt32>> trail;  // opcode, index
+  for (const vhost::HostCall& c : plugin->calls())
+    if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit || c.opcode == audioMasterAutomate) {
+      trail.emplace_back(c.opcode, c.index);
+      if (c.opcode == audioMasterAutomate && c.index == 1) {
+        EXPECT_FLOAT_EQ(c.opt, swing);
+      }
+    }
+  size_t at = 0;
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.index);
+    ASSERT_LT(at + 2, trail.size());
+    EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterBeginEdit), VstInt32(g.index)));
+    int values = 0;
+    while (at < trail.size() && trail[at].first == audioMasterAutomate && trail[at].second == g.index) at++, values++;
+    EXPECT_GE(values, 1);
+    ASSERT_LT(at, trail.size());
+    EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterEndEdit), VstInt32(g.index)));
+  }
+  EXPECT_EQ(at, trail.size());
 }
 
 INSTANTIATE_FOR_BOTH_BUNDLES(EditorGraphEdit);
