@@ -46,7 +46,6 @@ bool PresetBrowser::runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* 
   return started;
 }
 
-// Dialogs that ended without a message (their window closed first).
 void PresetBrowser::forgetEndedDialogs() {
   dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(),
                                [](const RunningDialog& d) {
@@ -68,8 +67,9 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
   const BrowserType type = it->type;
   auto* selector = it->selector;
   dialogs.erase(it);
+  // The list's reference goes when this call ends.
   VSTGUI::CBaseObjectGuard release(selector);
-  selector->forget();  // the guard holds it to the end of this call
+  selector->forget();
   if (selector->getNumSelectedFiles() > 0) {
     const char* chosen = selector->getSelectedFile(0);
     const size_t length = chosen ? std::strlen(chosen) : 0;

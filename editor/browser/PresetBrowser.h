@@ -176,6 +176,11 @@ class PresetBrowser {
   bool findByPath(BrowserType type, const char* path, int32_t& folder, int32_t& item) const;
   // Positions from the engine's last file of type, when the tables list it.
   void refind(BrowserType type);
+  // Lets go of dialogs that ended without a message (their window closed first).
+  void forgetEndedDialogs();
+  // Stops listening for the ends of dialogs and openers: the window that would tell of them
+  // is gone.
+  void stopWatching();
 
   Host& host;
   EngineFields engine;
@@ -190,9 +195,6 @@ class PresetBrowser {
     BrowserType type;
   };
   std::vector<RunningDialog> dialogs;
-  void forgetEndedDialogs();
-  // Drops the running dialogs and openers (they go on, unheard of).
-  void stopWatching();
   // The desktop handlers started and not yet seen to end.
   struct Opening {
     pid_t pid;
