@@ -42,6 +42,7 @@ struct NoHost : PresetBrowser::Host {
   void loadFile(BrowserType, const char*) override {}
   void showFileName(const char*) override {}
   void saveFile(BrowserType, const char*) override {}
+  void showMessage(const char*, const char*) override {}
 };
 
 // 50 folders of 20 presets each, and 12 shapes.

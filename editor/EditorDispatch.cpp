@@ -380,24 +380,33 @@ void LFOGUI::zoomPicked() {
 // ---- the MIDI-file drag ---------------------------------------------------------------------
 
 // Once per press: the engine writes the file into the presets folder, then the file is dragged
-// out of the window. A failed export starts no drag.
+// out of the window. A failed export starts no drag and says so.
 void LFOGUI::HandleDragDrop(CControl* control, IDataPackage* drag, bool dragOut, CPoint const& where) {
   if (!dragOut || !frame || dragStartedThisPress) return;
   dragStartedThisPress = true;
+  auto notWritten = [this](const char* file) {
+    char text[kPathSize + 64];
+    std::snprintf(text, sizeof(text), "%s could not be written, so there is nothing to drag.", file);
+    DoDialog("MIDI file not written", text, 0);
+  };
   char path[kPathSize];
   if (!browser.basePath()[0] ||
-      std::snprintf(path, sizeof(path), "%s%s", browser.basePath(), kMidiFileName) >= int(sizeof(path)))
+      std::snprintf(path, sizeof(path), "%s%s", browser.basePath(), kMidiFileName) >= int(sizeof(path))) {
+    notWritten(kMidiFileName);
     return;
+  }
   browser.makeFolderForWriting(kPresetBrowser);
   controlsOpen = false;
   std::memcpy(dsp->exchange.handoverPath, path, sizeof(path));
   const int32 buttons = frame->getCurrentMouseButtons() & kButtonsAndModifiersMask;
   effect->setParameter(kCmdWriteMidiFile, buttons == (kLButton | kShift) ? 0.0f : 1.0f);
-  if (dsp->exchange.midiFileWritten) {
+  const bool written = dsp->exchange.midiFileWritten;
+  if (written) {
     auto* source = new CDropSource(path, uint32(std::strlen(path) + 1), IDataPackage::kFilePath);
     frame->doDrag(source);
     source->forget();
   }
   frame->setCursor(kCursorDefault);
   controlsOpen = true;
+  if (!written) notWritten(path);
 }

@@ -41,7 +41,12 @@ void LFOGUI::MouseOver(CControl* control) {
   if (!controlsOpen || !control) return;
   const int t = control->getTag();
   copyHintText(t, hintText, std::min<size_t>(sizeof(hintText), kHintTextSize));
-  setDisplayText(kTagHintBar, hintText);
+  if (CParamDisplayVec* bar = displayOf(kTagHintBar)) {
+    // The bar shows a hint whole; the other displays keep their shorter limit.
+    bar->setTextLimit(sizeof(hintText) - 1);
+    bar->setShrinkToFit(true);
+    bar->setText(hintText);
+  }
 
   // The MIDI effect has no plot: its graph view stays.
   if (kThisBuild == Variant::MidiEffect || !graphBox || !graphView || !plotView) return;

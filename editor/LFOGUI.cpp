@@ -269,6 +269,7 @@ void LFOGUI::idle() {
     else
       feedGraphView();
     if (handleNeedsPlacing && !resizeDragging) placeResizeHandle();
+    browser.idle();
   }
   if (!isInIdle()) AEffGUIEditor::idle();
 }
@@ -458,6 +459,8 @@ void LFOGUI::saveFile(BrowserType type, const char* path) {
   else
     dsp->SavePreset(path);
 }
+
+void LFOGUI::showMessage(const char* title, const char* text) { DoDialog(title, text, 0); }
 
 // The manual lies in the presets folder; without it a viewer would open on nothing.
 void LFOGUI::showManualMissing() {

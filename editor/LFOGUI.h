@@ -152,6 +152,7 @@ class LFOGUI : public AEffGUIEditor,
   void loadFile(BrowserType type, const char* path) override;
   void showFileName(const char* name) override;
   void saveFile(BrowserType type, const char* path) override;
+  void showMessage(const char* title, const char* text) override;
 
   // ---- lifecycle helpers (LFOGUI.cpp)
   // The host parameter a control's gesture edits, or -1.

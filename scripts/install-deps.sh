@@ -12,4 +12,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
   libsvgpp-dev libboost-dev libxml2-dev \
   clang libclang-rt-14-dev \
   python3 python3-numpy python3-scipy python3-mido midicsv \
-  xvfb xauth fonts-dejavu-core zenity
+  xvfb xauth fonts-dejavu-core zenity xdg-utils

@@ -37,9 +37,13 @@ void CParamDisplayVec::setStyle(long newStyle) {
 }
 
 void CParamDisplayVec::setText(const char* newText) {
-  text.set(newText);
+  char cut[kLongTextSize];
+  copyUtf8Bounded(cut, newText, static_cast<int32>(textLimit));
+  text.set(cut);
   setDirty(true);
 }
+
+void CParamDisplayVec::setTextLimit(size_t bytes) { textLimit = bytes < kLongTextSize ? bytes : kLongTextSize - 1; }
 
 void CParamDisplayVec::valueText(char* out, size_t outSize) const {
   if (!out || outSize == 0) return;
@@ -59,7 +63,7 @@ void CParamDisplayVec::valueText(char* out, size_t outSize) const {
     case 4: snprintf(out, outSize, "%2d", static_cast<int>(v * 11.f + 0.5f) + 1); break;
     case 5:
     case 7: cutCopy(out, outSize, text.get(), 10); break;
-    case 6: cutCopy(out, outSize, text.get(), kTextSize - 1); break;
+    case 6: cutCopy(out, outSize, text.get(), textLimit); break;
     default: snprintf(out, outSize, "%3f", v * 100.f); break;
   }
 }
@@ -74,7 +78,18 @@ void CParamDisplayVec::draw(CDrawContext* context) {
 
 void CParamDisplayVec::drawDispText(CDrawContext* context, const char* string, CBitmap*) {
   if (!string || !string[0] || (displayStyle & kHideTextBit)) return;
-  context->setFont(kSystemFont, getHeight() - zoomFactor);
+  CCoord fontSize = getHeight() - zoomFactor;
+  context->setFont(kSystemFont, fontSize);
+  if (shrinkToFit) {
+    // Room for the shadow's pixel; glyph widths do not scale exactly with the size.
+    const CCoord room = getWidth() - 2;
+    for (int attempt = 0; attempt < 4 && fontSize > 1; attempt++) {
+      const CCoord width = context->getStringWidth(string);
+      if (width <= room) break;
+      fontSize *= room / width * (attempt ? 0.98 : 1.0);
+      context->setFont(kSystemFont, fontSize);
+    }
+  }
   if (shadowColor != kWhiteCColor) {
     context->setFontColor(shadowColor);
     context->drawString(string, CRect(size).offset(1, 1), horiTxtAlign, true);

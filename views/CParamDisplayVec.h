@@ -11,7 +11,8 @@
 
 class CParamDisplayVec : public VSTGUI::CParamDisplay {
  public:
-  enum { kTextSize = 96, kDrawTextSize = 120, kHideTextBit = 0x800 };
+  // Texts keep at most kTextSize - 1 bytes unless setTextLimit allows up to kLongTextSize - 1.
+  enum { kTextSize = 96, kLongTextSize = 136, kDrawTextSize = kLongTextSize, kHideTextBit = 0x800 };
 
   // The listener must not be null (the hover and the drag report to it).
   CParamDisplayVec(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, long tag, VSTGUI::CBitmap* background,
@@ -38,10 +39,16 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   // Bit 0x800 hides the text.
   void setStyle(long newStyle);
   void setTextTransparency(bool transparent) { textTransparency = transparent; }
-  // Copies at most 95 characters and marks the display dirty (any thread).
+  // Copies at most the text limit (95 bytes unless set) without splitting a character, and
+  // marks the display dirty (any thread).
   void setText(const char* newText);
   // The text as it stands, copied out (any thread).
-  VSTGUI::SharedText<kTextSize>::Copy getText() const { return text.get(); }
+  VSTGUI::SharedText<kLongTextSize>::Copy getText() const { return text.get(); }
+  // The most bytes of a text the display keeps and shows, at most kLongTextSize - 1: the hint
+  // bar shows whole hints. Takes effect from the next setText.
+  void setTextLimit(size_t bytes);
+  // A text wider than the display is drawn in a font small enough to show it whole.
+  void setShrinkToFit(bool state) { shrinkToFit = state; }
 
   // The text the display shows for its value mode (at most size - 1 characters).
   void valueText(char* out, size_t outSize) const;
@@ -57,7 +64,9 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   void* convertUserData = nullptr;
   long displayStyle = 0;
   int valueMode = 0;
-  VSTGUI::SharedText<kTextSize> text;
+  VSTGUI::SharedText<kLongTextSize> text;
+  size_t textLimit = kTextSize - 1;
+  bool shrinkToFit = false;
   bool textTransparency = true;
   bool hover = false;
   VSTGUI::CPoint anchor;

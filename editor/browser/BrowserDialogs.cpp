@@ -1,8 +1,12 @@
 // The browser's save dialogs and what it opens with the desktop.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "editor/browser/BrowserNames.h"
 #include "editor/browser/PresetBrowser.h"
+#include "editor/browser/ShellOpen.h"
 #include "platform/gui/CNewFileSelector.h"
 #include "platform/gui/COptionMenu.h"
 
@@ -11,13 +15,15 @@ using VSTGUI::CNewFileSelector;
 namespace {
 
 constexpr const char* kManual = "Vortrel_15_Manual.pdf";
+constexpr const char* kOpener = "xdg-open";
+constexpr const char* kCannotOpen = "Could not open";
 
 }  // namespace
 
 bool PresetBrowser::runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* delegate, BrowserType type,
                                     const char* title) {
   if (type != kPresetBrowser && type != kShapeBrowser) return false;
-  fileDialogKind = type == kShapeBrowser ? 2 : 1;
+  forgetEndedDialogs();
   CNewFileSelector* selector = CNewFileSelector::create(frame, CNewFileSelector::kSelectSaveFile);
   if (!selector) return false;
   // The dialog opens in the folder the menus show, made now if this is its first file.
@@ -31,8 +37,23 @@ bool PresetBrowser::runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* 
   selector->setInitialDirectory(folder);
   selector->setTitle(title);
   const bool started = selector->run(delegate);
-  selector->forget();  // the frame keeps a running dialog
+  if (started)
+    dialogs.push_back(RunningDialog{selector, type});  // the creation's reference
+  else {
+    host.showMessage("No save dialog", selector->getFailure());
+    selector->forget();
+  }
   return started;
+}
+
+void PresetBrowser::forgetEndedDialogs() {
+  dialogs.erase(std::remove_if(dialogs.begin(), dialogs.end(),
+                               [](const RunningDialog& d) {
+                                 if (d.selector->isRunning()) return false;
+                                 d.selector->forget();
+                                 return true;
+                               }),
+                dialogs.end());
 }
 
 bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* message) {
@@ -40,9 +61,15 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
       (message != CNewFileSelector::kSelectEndMessage && std::strcmp(message, CNewFileSelector::kSelectEndMessage)) ||
       !sender->isTypeOf("CNewFileSelector"))
     return false;
-  if (fileDialogKind != 1 && fileDialogKind != 2) return true;
-  const BrowserType type = fileDialogKind == 2 ? kShapeBrowser : kPresetBrowser;
-  const auto* selector = static_cast<CNewFileSelector*>(sender);
+  const auto it = std::find_if(dialogs.begin(), dialogs.end(),
+                               [sender](const RunningDialog& d) { return d.selector == sender; });
+  if (it == dialogs.end()) return true;
+  const BrowserType type = it->type;
+  auto* selector = it->selector;
+  dialogs.erase(it);
+  // The list's reference goes when this call ends.
+  VSTGUI::CBaseObjectGuard release(selector);
+  selector->forget();
   if (selector->getNumSelectedFiles() > 0) {
     const char* chosen = selector->getSelectedFile(0);
     const size_t length = chosen ? std::strlen(chosen) : 0;
@@ -75,5 +102,38 @@ void PresetBrowser::ShowPresetsFolderOrManualInOS(bool manual) {
 
 bool PresetBrowser::openWithDesktop(const char* target) {
   if (!target || !target[0]) return false;
-  return launch({"xdg-open", target});
+  const pid_t pid = launch({kOpener, target});
+  if (pid < 0) {
+    const std::string text = std::string(target) + " could not be opened: the program \"" + kOpener +
+                             "\" could not be started (it comes with xdg-utils).";
+    host.showMessage(kCannotOpen, text.c_str());
+    return false;
+  }
+  if (pid > 0) openings.push_back(Opening{pid, target});
+  return true;
+}
+
+void PresetBrowser::idle() {
+  for (size_t i = 0; i < openings.size();) {
+    const std::optional<int> status = childEnded(openings[i].pid);
+    if (!status) {
+      i++;
+      continue;
+    }
+    const std::string target = std::move(openings[i].target);
+    openings.erase(openings.begin() + long(i));
+    // An end that could not be seen (the host reaps its own children) is no failure to tell.
+    if (*status > 0) {
+      const std::string text = target + " could not be opened: \"" + kOpener + "\" ended with status " +
+                               std::to_string(*status) + ".";
+      host.showMessage(kCannotOpen, text.c_str());
+    }
+  }
+}
+
+void PresetBrowser::stopWatching() {
+  for (const RunningDialog& d : dialogs) d.selector->forget();
+  dialogs.clear();
+  for (const Opening& o : openings) unwatchChild(o.pid);
+  openings.clear();
 }

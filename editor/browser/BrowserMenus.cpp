@@ -66,6 +66,8 @@ void PresetBrowser::releaseMenus() {
     tables[type].top = nullptr;
   }
   listener = nullptr;
+  // With the window gone there is nowhere to tell of a dialog's or an opener's end.
+  stopWatching();
 }
 
 void PresetBrowser::detachMenus() {

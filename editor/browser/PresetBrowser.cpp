@@ -17,7 +17,7 @@ constexpr size_t kShownNameBytes = 30;
 }  // namespace
 
 PresetBrowser::PresetBrowser(Host& h, EngineFields fields, PresetsFolderRoots r, Launcher launcher)
-    : host(h), engine(fields), roots(std::move(r)), launch(launcher ? std::move(launcher) : Launcher(spawnDetached)) {
+    : host(h), engine(fields), roots(std::move(r)), launch(launcher ? std::move(launcher) : Launcher(spawnWatched)) {
   if (!engine.positions) engine.positions = ownPositions;
   if (!engine.presetName) engine.presetName = ownName;
   SetBaseLoadPath(0);

@@ -11,9 +11,12 @@
 //   notification 113   updateTableMenuCheckmarks(kPresetBrowser) (deferred to the idle: it
 //                      may come from any thread), then presetMenuTitle for the menu's title
 //   logo, main menu    ShowPresetsFolderOrManualInOS(manual), openWithDesktop(address)
+//   idle               idle(): the ends of the programs it started to open things
 //
 // The engine's data it uses are given as EngineFields; loads and saves go through the Host.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +31,7 @@
 namespace VSTGUI {
 class CBaseObject;
 class CFrame;
+class CNewFileSelector;
 class COptionMenu;
 class IControlListener;
 }  // namespace VSTGUI
@@ -46,6 +50,9 @@ class PresetBrowser {
     // Writes the current preset (LfoDSP::SavePreset) or the shown graph
     // (LfoDSP::SaveShape_New) to path.
     virtual void saveFile(BrowserType type, const char* path) = 0;
+    // Tells the user of something the browser could not do (a save dialog or the desktop's
+    // opener that could not start, a folder or file the opener could not open).
+    virtual void showMessage(const char* title, const char* text) = 0;
 
    protected:
     ~Host() = default;
@@ -62,8 +69,9 @@ class PresetBrowser {
   // Folder positions: ids of folders above 0; 0 and below the top level of the menu.
   enum : int32_t { kNoPosition = -1, kTopLevel = -2, kNotFound = -3 };
 
-  // Starts a program with an argument vector (no shell); false when it could not start.
-  using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+  // Starts a program with an argument vector (no shell): the child's process id when its end
+  // is to be watched (spawnWatched), 0 when it started unwatched, -1 when it could not start.
+  using Launcher = std::function<pid_t(const std::vector<std::string>& argv)>;
 
   PresetBrowser(Host& host, EngineFields engine, PresetsFolderRoots roots = PresetsFolderRoots::fromEnvironment(),
                 Launcher launcher = nullptr);
@@ -123,16 +131,21 @@ class PresetBrowser {
   void presetMenuTitle(char* out, size_t size) const;
 
   // ---- save dialogs and the desktop
-  // Opens the save dialog of type (the answer comes to delegate's notify). False when it
-  // could not start.
+  // Opens the save dialog of type (the answer comes to delegate's notify); each dialog saves
+  // the kind it was opened for, also with the other kind's dialog open. False when it could
+  // not start: the host is told why.
   bool runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* delegate, BrowserType type, const char* title);
   // The editor's notify hands every message here first; true when it was the save dialog's
   // end: the chosen file is written and the menu of its type rebuilt.
   bool fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* message);
   // Opens the presets folder (made when missing) or the manual in it.
   void ShowPresetsFolderOrManualInOS(bool manual);
-  // Opens a file, folder or address with the desktop's handler ("xdg-open").
+  // Opens a file, folder or address with the desktop's handler ("xdg-open"). False when the
+  // handler could not start; that, and a handler that ends with a failure (seen by idle), is
+  // told to the host.
   bool openWithDesktop(const char* target);
+  // Looks, without waiting, whether the handlers started by openWithDesktop have ended.
+  void idle();
 
  private:
   struct Tables {
@@ -163,6 +176,11 @@ class PresetBrowser {
   bool findByPath(BrowserType type, const char* path, int32_t& folder, int32_t& item) const;
   // Positions from the engine's last file of type, when the tables list it.
   void refind(BrowserType type);
+  // Lets go of dialogs that ended without a message (their window closed first).
+  void forgetEndedDialogs();
+  // Stops listening for the ends of dialogs and openers: the window that would tell of them
+  // is gone.
+  void stopWatching();
 
   Host& host;
   EngineFields engine;
@@ -171,7 +189,18 @@ class PresetBrowser {
   char base[kBrowserPathSize] = {};
   Tables tables[2];
   VSTGUI::IControlListener* listener = nullptr;
-  int fileDialogKind = -1;  // 1 preset, 2 shape
+  // The save dialogs running, each with the kind it saves (a reference on each).
+  struct RunningDialog {
+    VSTGUI::CNewFileSelector* selector;
+    BrowserType type;
+  };
+  std::vector<RunningDialog> dialogs;
+  // The desktop handlers started and not yet seen to end.
+  struct Opening {
+    pid_t pid;
+    std::string target;
+  };
+  std::vector<Opening> openings;
   // Stand-ins for engine fields the editor did not give.
   int32_t ownPositions[4] = {-1, -1, -1, -1};
   char ownName[kPresetNameSize] = {};

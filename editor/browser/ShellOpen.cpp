@@ -12,32 +12,46 @@ extern char** environ;
 
 namespace {
 
-// Children started and not yet seen to end. Plug-in instances may start them on different
+// A child started and not yet reported. Plug-in instances may start and look on different
 // host threads.
+struct Child {
+  pid_t pid;
+  bool watched;
+  bool ended;
+  int status;  // exit status once ended; -1 when not known
+};
+
 std::mutex& childrenLock() {
   static std::mutex lock;
   return lock;
 }
-std::vector<pid_t>& children() {
-  static std::vector<pid_t> pids;
-  return pids;
+std::vector<Child>& children() {
+  static std::vector<Child> all;
+  return all;
 }
 
+// Notes the ends of children that have ended; drops those nobody watches.
 void reapEnded() {
-  auto& pids = children();
-  pids.erase(std::remove_if(pids.begin(), pids.end(),
-                            [](pid_t pid) {
-                              int status;
-                              const pid_t r = waitpid(pid, &status, WNOHANG);
-                              return r == pid || (r < 0 && errno == ECHILD);
-                            }),
-             pids.end());
+  auto& all = children();
+  for (Child& c : all) {
+    if (c.ended) continue;
+    int status = 0;
+    const pid_t r = waitpid(c.pid, &status, WNOHANG);
+    if (r == c.pid) {
+      c.ended = true;
+      c.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    } else if (r < 0 && errno == ECHILD) {
+      c.ended = true;
+      c.status = -1;
+    }
+  }
+  all.erase(std::remove_if(all.begin(), all.end(), [](const Child& c) { return c.ended && !c.watched; }), all.end());
 }
 
 }  // namespace
 
-bool spawnDetached(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv[0].empty()) return false;
+pid_t spawnWatched(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -59,7 +73,33 @@ bool spawnDetached(const std::vector<std::string>& argv) {
   const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  children().push_back(pid);
+  if (rc != 0) return -1;
+  children().push_back(Child{pid, true, false, 0});
+  return pid;
+}
+
+std::optional<int> childEnded(pid_t pid) {
+  std::lock_guard<std::mutex> guard(childrenLock());
+  reapEnded();
+  auto& all = children();
+  const auto it = std::find_if(all.begin(), all.end(), [pid](const Child& c) { return c.pid == pid; });
+  if (it == all.end()) return -1;
+  if (!it->ended) return std::nullopt;
+  const int status = it->status;
+  all.erase(it);
+  return status;
+}
+
+void unwatchChild(pid_t pid) {
+  std::lock_guard<std::mutex> guard(childrenLock());
+  for (Child& c : children())
+    if (c.pid == pid) c.watched = false;
+  reapEnded();
+}
+
+bool spawnDetached(const std::vector<std::string>& argv) {
+  const pid_t pid = spawnWatched(argv);
+  if (pid < 0) return false;
+  unwatchChild(pid);
   return true;
 }

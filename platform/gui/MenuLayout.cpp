@@ -91,7 +91,53 @@ int32 MenuLevelLayout::rowAt(const CPoint& p) const {
   return -1;
 }
 
-void MenuLevelLayout::draw(CDrawContext& context, int32 hoverRow) const {
+CCoord MenuLevelLayout::scrolledByColumn(CCoord scroll, CCoord visibleWidth, int direction) const {
+  const CCoord last = std::max<CCoord>(0, width - visibleWidth);
+  CCoord to = direction > 0 ? last : 0;
+  for (size_t c = 0; c + 1 < columnRights.size(); ++c) {
+    const CCoord left = columnRights[c];  // the next column's left edge
+    if (direction > 0 && left > scroll) {
+      to = left;
+      break;
+    }
+    if (direction < 0 && left < scroll) to = left;
+  }
+  return std::clamp<CCoord>(to, 0, last);
+}
+
+void MenuLevelLayout::draw(CDrawContext& context, int32 hoverRow, CCoord scroll, CCoord visibleWidth) const {
+  if (visibleWidth < 0) visibleWidth = width;
+  {
+    CDrawContext::Transform shift(context, CGraphicsTransform().translate(-scroll, 0));
+    drawRows(context, hoverRow, scroll, scroll + visibleWidth);
+  }
+  const CRect shown(0, 0, visibleWidth, height);
+  // More columns beyond an edge: a strip with an arrow pointing there.
+  auto mark = [&](CCoord left, bool pointsRight) {
+    context.setDrawMode(kAliasing);
+    context.setFillColor(kBack);
+    context.drawRect(CRect(left, 1, left + kScrollMark, height - 1), kDrawFilled);
+    context.setDrawMode(kAntiAliasing | kNonIntegralMode);
+    context.setFillColor(kText);
+    const CCoord cy = std::floor(height / 2), tip = pointsRight ? left + kScrollMark - 3 : left + 3;
+    const CCoord back = pointsRight ? left + 4 : left + kScrollMark - 4;
+    CGraphicsPath* arrow = context.createGraphicsPath();
+    arrow->beginSubpath(CPoint(back, cy - 5));
+    arrow->addLine(CPoint(tip, cy));
+    arrow->addLine(CPoint(back, cy + 5));
+    arrow->closeSubpath();
+    context.drawGraphicsPath(arrow, CDrawContext::kPathFilled);
+    arrow->forget();
+  };
+  if (scroll > 0) mark(0, false);
+  if (scroll + visibleWidth < width) mark(visibleWidth - kScrollMark, true);
+  context.setDrawMode(kAliasing);
+  context.setFrameColor(kBorder);
+  context.drawRect(shown, kDrawStroked);
+}
+
+// The rows that lie (partly) between the level's x coordinates from and to.
+void MenuLevelLayout::drawRows(CDrawContext& context, int32 hoverRow, CCoord from, CCoord to) const {
   const CRect all(0, 0, width, height);
   context.setDrawMode(kAliasing);
   context.setFillColor(kBack);
@@ -105,6 +151,7 @@ void MenuLevelLayout::draw(CDrawContext& context, int32 hoverRow) const {
   for (int32 i = 0; i < getNbRows(); ++i) {
     CMenuItem* item = menu->getEntry(i);
     const CRect& r = rows[i].rect;
+    if (r.right < from || r.left > to) continue;
     const CCoord cy = std::floor((r.top + r.bottom) / 2);
     if (item->isSeparator()) {
       context.setDrawMode(kAliasing);
@@ -151,9 +198,6 @@ void MenuLevelLayout::draw(CDrawContext& context, int32 hoverRow) const {
     context.setFontColor(textColor);
     context.drawString(rows[i].shown.c_str(), CRect(r.left + kCheckGutter, r.top, r.right, r.bottom), kLeftText);
   }
-  context.setDrawMode(kAliasing);
-  context.setFrameColor(kBorder);
-  context.drawRect(all, kDrawStroked);
 }
 
 }  // namespace VSTGUI

@@ -22,6 +22,7 @@ inline constexpr CCoord kArrowWidth = 16;   // right of the text in a column wit
 inline constexpr CCoord kMinTextWidth = 64;
 inline constexpr CCoord kMaxTextWidth = 420;  // longer titles end in an ellipsis
 inline constexpr CCoord kFontSize = 13;
+inline constexpr CCoord kScrollMark = 12;  // the strip at an edge with more columns beyond it
 }  // namespace MenuMetrics
 
 class MenuLevelLayout {
@@ -37,15 +38,22 @@ class MenuLevelLayout {
   const CRect& getRowRect(int32 row) const { return rows[row].rect; }
   // The row under p, or -1.
   int32 rowAt(const CPoint& p) const;
+  // Where a view of the level visibleWidth wide, now starting at scroll, starts after moving
+  // one column on (direction > 0) or back: a column's left edge, within 0 and the last view.
+  CCoord scrolledByColumn(CCoord scroll, CCoord visibleWidth, int direction) const;
 
-  // Draws the level at the origin; hoverRow is highlighted.
-  void draw(CDrawContext& context, int32 hoverRow) const;
+  // Draws the level at the origin; hoverRow is highlighted. With visibleWidth given, only the
+  // part from scroll on is drawn, at the origin, with marks at the edges that have more
+  // columns beyond them.
+  void draw(CDrawContext& context, int32 hoverRow, CCoord scroll = 0, CCoord visibleWidth = -1) const;
 
  private:
   struct Row {
     CRect rect;
     std::string shown;  // the title, shortened to fit
   };
+  void drawRows(CDrawContext& context, int32 hoverRow, CCoord from, CCoord to) const;
+
   COptionMenu* menu = nullptr;
   std::vector<Row> rows;
   std::vector<CCoord> columnRights;

@@ -5,6 +5,8 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +20,16 @@ namespace {
 constexpr size_t kMaxLevels = 64;
 constexpr long kLevelEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
                               KeyReleaseMask | EnterWindowMask | LeaveWindowMask;
+// A level wider than the screen scrolls one column per interval while the pointer rests this
+// close to its edge.
+constexpr int kScrollEdge = 16;
+constexpr unsigned long kScrollIntervalMs = 120;
+
+unsigned long nowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<unsigned long>(t.tv_sec) * 1000ul + static_cast<unsigned long>(t.tv_nsec / 1000000);
+}
 }  // namespace
 
 X11MenuPopup::X11MenuPopup(void* d, unsigned long frameWin, COptionMenu* r)
@@ -49,13 +61,20 @@ X11MenuPopup::~X11MenuPopup() {
 
 CRect X11MenuPopup::getLevelRect(int32 level) const {
   const Level& l = levels[level];
-  return CRect(l.x, l.y, l.x + l.layout.getWidth(), l.y + l.layout.getHeight());
+  return CRect(l.x, l.y, l.x + l.visibleWidth, l.y + l.layout.getHeight());
 }
 
 bool X11MenuPopup::open(const CRect& anchor) {
   Display* dpy = static_cast<Display*>(display);
   int ax = 0, ay = 0;
   Window child;
+  {
+    Window rootReturn, childReturn;
+    int wx, wy;
+    unsigned mask;
+    if (!XQueryPointer(dpy, root_window, &rootReturn, &childReturn, &pointerX, &pointerY, &wx, &wy, &mask))
+      pointerX = pointerY = -1;
+  }
   if (!XTranslateCoordinates(dpy, frameWindow, root_window, (int)std::floor(anchor.left), (int)std::floor(anchor.top),
                              &ax, &ay, &child))
     return false;
@@ -93,7 +112,8 @@ bool X11MenuPopup::openLevel(COptionMenu* menu, int x, int y, bool placeAbove, i
     COffscreenContext measure(measureBitmap);
     level.layout.build(menu, measure);
   }
-  const int w = std::max(1, (int)std::ceil(level.layout.getWidth()));
+  // No wider than the screen: a wider level scrolls.
+  const int w = std::max(1, std::min((int)std::ceil(level.layout.getWidth()), screenWidth));
   const int h = std::max(1, (int)std::ceil(level.layout.getHeight()));
   // Kept on the screen: below the control, else above it; never past an edge.
   if (placeAbove && y + h > screenHeight && anchorTop - h >= 0) y = anchorTop - h;
@@ -101,6 +121,9 @@ bool X11MenuPopup::openLevel(COptionMenu* menu, int x, int y, bool placeAbove, i
   y = std::max(0, std::min(y, screenHeight - h));
   level.x = x;
   level.y = y;
+  level.visibleWidth = w;
+  // Appearing under the pointer, it waits for the pointer to move before it highlights.
+  if (CRect(x, y, x + w, y + h).pointInside(CPoint(pointerX, pointerY))) pointerStill = true;
 
   int screen = DefaultScreen(dpy);
   XSetWindowAttributes attributes{};
@@ -147,7 +170,7 @@ void X11MenuPopup::closeLevelsAbove(size_t level) {
 void X11MenuPopup::render(Level& level) {
   COffscreenContext context(level.image);
   context.beginDraw();
-  level.layout.draw(context, level.hover);
+  level.layout.draw(context, level.hover, level.scroll, level.visibleWidth);
   context.endDraw();
   level.drawnChange = level.layout.getMenu()->getChangeCount();
 }
@@ -180,6 +203,51 @@ void X11MenuPopup::refresh() {
     any = true;
   }
   if (any) XFlush(static_cast<Display*>(display));
+  scrollAtEdge();
+}
+
+int32 X11MenuPopup::rowAt(const Level& level, int rootX, int rootY) const {
+  return level.layout.rowAt(CPoint(rootX - level.x + level.scroll, rootY - level.y));
+}
+
+void X11MenuPopup::scrollLevel(size_t index, int direction) {
+  Level& level = levels[index];
+  const int to = (int)level.layout.scrolledByColumn(level.scroll, level.visibleWidth, direction);
+  if (to == level.scroll) return;
+  // What opened beside a row has lost its place.
+  closeLevelsAbove(index);
+  level.scroll = to;
+  level.hover = -1;
+  render(level);
+  present(level);
+  XFlush(static_cast<Display*>(display));
+}
+
+void X11MenuPopup::scrollToShow(size_t index, int32 row) {
+  Level& level = levels[index];
+  if (row < 0 || row >= level.layout.getNbRows()) return;
+  const CRect& r = level.layout.getRowRect(row);
+  for (int step = 0; step < level.layout.getNbRows(); ++step) {
+    int direction = r.left < level.scroll ? -1 : r.right > level.scroll + level.visibleWidth ? 1 : 0;
+    const int before = level.scroll;
+    if (direction) scrollLevel(index, direction);
+    if (!direction || level.scroll == before) break;
+  }
+}
+
+void X11MenuPopup::scrollAtEdge() {
+  if (finished || pointerStill) return;
+  const int index = levelAt(pointerX, pointerY);
+  if (index < 0) return;
+  const Level& level = levels[index];
+  if (level.visibleWidth >= level.layout.getWidth()) return;
+  const int direction = pointerX < level.x + kScrollEdge                         ? -1
+                        : pointerX >= level.x + level.visibleWidth - kScrollEdge ? 1
+                                                                                 : 0;
+  const unsigned long now = nowMs();
+  if (!direction || now - lastEdgeScroll < kScrollIntervalMs) return;
+  lastEdgeScroll = now;
+  scrollLevel(size_t(index), direction);
 }
 
 int X11MenuPopup::levelAt(int rootX, int rootY) const {
@@ -204,19 +272,24 @@ void X11MenuPopup::openSubmenu(size_t index, int32 row) {
   if (!item || !item->hasSubmenu() || !item->isEnabled()) return;
   const CRect r = level.layout.getRowRect(row);
   COptionMenu* sub = item->getSubmenu();
-  // Beside the row (over a further column of this level): to the right, or to the left
-  // where the screen ends.
+  // Beside the row (over a further column of this level): to the right, else to the left,
+  // else as far right as the screen allows.
   COffscreenContext measure(measureBitmap);
   MenuLevelLayout probe;
   probe.build(sub, measure);
-  int w = (int)std::ceil(probe.getWidth());
-  int x = level.x + (int)r.right - 1;
-  if (x + w > screenWidth) x = std::max(0, level.x + (int)r.left - w + 1);
+  const int w = std::min((int)std::ceil(probe.getWidth()), screenWidth);
+  const int rowLeft = level.x + (int)r.left - level.scroll, rowRight = level.x + (int)r.right - level.scroll;
+  int x = rowRight - 1;
+  if (x + w > screenWidth) x = rowLeft - w + 1 >= 0 ? rowLeft - w + 1 : screenWidth - w;
   int y = level.y + (int)r.top - (int)MenuMetrics::kPadding;
   if (openLevel(sub, x, y, false, 0)) levels[index].openRow = row;
 }
 
 void X11MenuPopup::pointerMoved(int rootX, int rootY) {
+  if (pointerStill && rootX == pointerX && rootY == pointerY) return;
+  pointerStill = false;
+  pointerX = rootX;
+  pointerY = rootY;
   int index = levelAt(rootX, rootY);
   if (index < 0) {
     // Off the menu: the deepest level shows no hover unless its row holds the open submenu.
@@ -225,7 +298,7 @@ void X11MenuPopup::pointerMoved(int rootX, int rootY) {
     return;
   }
   Level& level = levels[index];
-  int32 row = level.layout.rowAt(CPoint(rootX - level.x, rootY - level.y));
+  int32 row = rowAt(level, rootX, rootY);
   CMenuItem* item = level.layout.getMenu()->getEntry(row);
   if (!item || item->isSeparator() || item->isTitle() || !item->isEnabled()) {
     setHover(index, -1);
@@ -243,13 +316,14 @@ void X11MenuPopup::buttonReleased(int rootX, int rootY) {
   int index = levelAt(rootX, rootY);
   if (index < 0) return;
   Level& level = levels[index];
-  int32 row = level.layout.rowAt(CPoint(rootX - level.x, rootY - level.y));
+  int32 row = rowAt(level, rootX, rootY);
   CMenuItem* item = level.layout.getMenu()->getEntry(row);
-  if (!item) return;
+  // The release of the click that opened a menu under the pointer does nothing.
+  if (!item || !(armed || pressedInside)) return;
   if (item->hasSubmenu()) {
     setHover(index, row);
     openSubmenu(index, row);
-  } else if (item->isPickable() && (armed || pressedInside)) {
+  } else if (item->isPickable()) {
     finish(level.layout.getMenu(), row);
   }
 }
@@ -267,6 +341,7 @@ void X11MenuPopup::moveHover(int direction) {
     if (item && !item->isSeparator() && !item->isTitle() && item->isEnabled()) break;
   }
   closeLevelsAbove(index);
+  scrollToShow(index, row);
   setHover(index, row);
 }
 
@@ -338,7 +413,13 @@ void X11MenuPopup::handleEvent(void* e) {
       break;
     }
     case ButtonPress:
-      if (event.xbutton.button > 3) break;  // the wheel
+      if (event.xbutton.button > 3) {
+        // The wheel scrolls a level wider than the screen: up and left back, down and right on.
+        const int index = levelAt(event.xbutton.x_root, event.xbutton.y_root);
+        if (index >= 0 && event.xbutton.button <= 7)
+          scrollLevel(size_t(index), event.xbutton.button == 4 || event.xbutton.button == 6 ? -1 : 1);
+        break;
+      }
       if (levelAt(event.xbutton.x_root, event.xbutton.y_root) < 0)
         finish(nullptr, -1);
       else

@@ -1,8 +1,12 @@
 // An open pop-up menu on X11: one override-redirect window per open level, placed on the
 // screen beside the control (it may reach beyond the editor's window) and kept on screen,
 // with the pointer and keyboard grabbed while it is open. It runs from the frame window's
-// event pump: hover highlights rows and opens submenus beside their row; a click on a row
-// picks it; Escape or a click outside ends it with no pick. UI thread only.
+// event pump: hover highlights rows and opens submenus beside their row (to the right, else
+// to the left, else as far right as the screen allows); a click on a row picks it; Escape or
+// a click outside ends it with no pick. A level that opens under the pointer highlights
+// nothing until the pointer moves. A level wider than the screen shows the screen's width of
+// it and scrolls a column at a time while the pointer rests at its left or right edge, with
+// the wheel, and to keep the row chosen with the keys in view. UI thread only.
 #pragma once
 
 #include <vector>
@@ -28,7 +32,8 @@ class X11MenuPopup {
   bool owns(const void* event) const;
   void handleEvent(void* event);
   void keyDown(const VstKeyCode& key);
-  // Redraws the levels whose menus changed (check marks set while the menu is open).
+  // Redraws the levels whose menus changed (check marks set while the menu is open), and
+  // scrolls a level the pointer rests at the edge of.
   void refresh();
 
   bool isFinished() const { return finished; }
@@ -48,6 +53,8 @@ class X11MenuPopup {
     cairo_surface_t* surface = nullptr;
     CBitmap* image = nullptr;
     int x = 0, y = 0;
+    int visibleWidth = 0;  // the window's width: at most the screen's
+    int scroll = 0;        // the level's x shown at the window's left edge
     int32 hover = -1;
     int32 openRow = -1;  // the row whose submenu is the next level
     uint32 drawnChange = 0;
@@ -61,6 +68,11 @@ class X11MenuPopup {
   int levelAt(int rootX, int rootY) const;
   void setHover(size_t level, int32 row);
   void openSubmenu(size_t level, int32 row);
+  // The row of the level under a point of the screen.
+  int32 rowAt(const Level& level, int rootX, int rootY) const;
+  void scrollLevel(size_t level, int direction);
+  void scrollToShow(size_t level, int32 row);
+  void scrollAtEdge();
   void pointerMoved(int rootX, int rootY);
   void buttonReleased(int rootX, int rootY);
   void moveHover(int direction);
@@ -77,6 +89,9 @@ class X11MenuPopup {
   bool pointerGrabbed = false;
   bool keyboardGrabbed = false;
   bool armed = false;          // the pointer has been over a row since the menu opened
+  int pointerX = -1, pointerY = -1;  // where the pointer last was, on the screen
+  bool pointerStill = false;         // it has not moved since a level opened under it
+  unsigned long lastEdgeScroll = 0;  // milliseconds, of the monotonic clock
   bool pressedInside = false;  // a press inside the menu since it opened
   bool finished = false;
   COptionMenu* pickedMenu = nullptr;

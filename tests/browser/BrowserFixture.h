@@ -52,7 +52,9 @@ struct RecordingHost : PresetBrowser::Host {
     saves.push_back(path);
     std::ofstream(path) << (type == kShapeBrowser ? "shape" : "preset");
   }
+  void showMessage(const char* title, const char* text) override { messages.push_back({title, text}); }
   std::vector<std::string> loads, shown, saves;
+  std::vector<std::pair<std::string, std::string>> messages;  // title, text
   char lastPreset[kBrowserPathSize] = {};
   char lastShape[kBrowserPathSize] = {};
 };
@@ -85,7 +87,7 @@ class BrowserFixture : public ::testing::Test {
   PresetBrowser& open() {
     browser = std::make_unique<PresetBrowser>(host, fields(), roots, [this](const std::vector<std::string>& argv) {
       launched.push_back(argv);
-      return true;
+      return pid_t(0);
     });
     presetMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 100, 12), nullptr, 83, nullptr, nullptr, 0x4401);
     shapeMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 30, 12), nullptr, 77, nullptr, nullptr, 0x4A00);

@@ -61,3 +61,52 @@ TEST_F(DesktopOpenTest, MissingProgramIsAQuietFailure) {
   EXPECT_FALSE(spawnDetached({"vortrel-no-such-program-here", "x"}));
   EXPECT_FALSE(spawnDetached({}));
 }
+
+// The browser tells its host of an opener that cannot start, and of one that ends with a
+// failure once it has ended; a successful one is not told of.
+TEST_F(DesktopOpenTest, FailuresReachTheHost) {
+  browser = std::make_unique<PresetBrowser>(host, fields(), roots, [](const std::vector<std::string>&) { return -1; });
+  EXPECT_FALSE(browser->openWithDesktop("/somewhere"));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].first, "Could not open");
+  EXPECT_NE(host.messages[0].second.find("/somewhere"), std::string::npos);
+
+  // Real children: "false" ends with status 1, "true" with 0.
+  for (const char* program : {"false", "true"}) {
+    pid_t started = -1;
+    browser = std::make_unique<PresetBrowser>(host, fields(), roots, [&](const std::vector<std::string>&) {
+      return started = spawnWatched({program});
+    });
+    host.messages.clear();
+    EXPECT_TRUE(browser->openWithDesktop("/elsewhere"));
+    ASSERT_GT(started, 0);
+    // Ended (a zombie until the browser looks) or gone.
+    const auto ended = [&] {
+      std::ifstream stat("/proc/" + std::to_string(started) + "/stat");
+      std::string pid, name, state;
+      return !(stat >> pid >> name >> state) || state == "Z";
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!ended() && std::chrono::steady_clock::now() < deadline) usleep(2000);
+    browser->idle();
+    if (std::string(program) == "false") {
+      ASSERT_EQ(host.messages.size(), 1u);
+      EXPECT_NE(host.messages[0].second.find("/elsewhere"), std::string::npos);
+      EXPECT_NE(host.messages[0].second.find("status 1"), std::string::npos) << host.messages[0].second;
+    } else {
+      EXPECT_TRUE(host.messages.empty());
+    }
+  }
+}
+
+// A watched child's end is reported once, with its exit status, and never waited for.
+TEST_F(DesktopOpenTest, ChildEndsAreReportedOnce) {
+  const pid_t child = spawnWatched({"sh", "-c", "exit 3"});
+  ASSERT_GT(child, 0);
+  std::optional<int> status;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!(status = childEnded(child)) && std::chrono::steady_clock::now() < deadline) usleep(2000);
+  EXPECT_EQ(status, std::optional<int>(3));
+  EXPECT_EQ(childEnded(child), std::optional<int>(-1));  // forgotten: no longer known
+  EXPECT_EQ(spawnWatched({"vortrel-no-such-program-here"}), -1);
+}

@@ -19,6 +19,7 @@ struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
     engine.load(type == kShapeBrowser ? 77 : 83, path);
   }
   void showFileName(const char*) override {}
+  void showMessage(const char* title, const char* text) override { messages.push_back({title, text}); }
   void saveFile(BrowserType type, const char* path) override {
     if (type == kShapeBrowser)
       engine.dsp()->SaveShape_New(path);
@@ -32,6 +33,7 @@ struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
   browsertest::Engine engine;
   PresetBrowser* browser = nullptr;
   std::vector<std::string> loads;
+  std::vector<std::pair<std::string, std::string>> messages;  // title, text
   int ends = 0;
 };
 

@@ -3,6 +3,7 @@
 // and its pointer grab checked from the outside.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -57,6 +58,22 @@ COptionMenu* makeBigMenu(IControlListener* listener, const CRect& r, COptionMenu
   menu->addSeparator();
   for (int i = menu->getNbEntries(); i < 40; ++i) menu->addEntry(("Preset " + std::to_string(i)).c_str());
   return menu;
+}
+
+// Pixels of the hover colour in the part of a shown level that is on the screen.
+int hoverPixels(Display* display, const ShownPopup& level) {
+  XSync(display, False);
+  const int left = std::max(0, level.x), top = std::max(0, level.y);
+  const int right = std::min(level.x + level.width, DisplayWidth(display, DefaultScreen(display)));
+  const int bottom = std::min(level.y + level.height, DisplayHeight(display, DefaultScreen(display)));
+  XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, unsigned(right - left),
+                            unsigned(bottom - top), AllPlanes, ZPixmap);
+  if (!image) return -1;
+  int n = 0;
+  for (int y = 0; y < bottom - top; ++y)
+    for (int x = 0; x < right - left; ++x) n += (XGetPixel(image, x, y) & 0xFFFFFF) == 0x1070C4;
+  XDestroyImage(image);
+  return n;
 }
 
 }  // namespace
@@ -362,5 +379,97 @@ TEST_F(MenuWindow, RemovingTheMenuWhileOpenClosesItCleanly) {
   EXPECT_TRUE(shownPopups(display).empty());
   EXPECT_TRUE(pointerIsFree());
   EXPECT_EQ(frame->getOpenMenu(), nullptr);
+  EXPECT_TRUE(listener.picks.empty());
+}
+
+
+// A folder of 1000 entries (32 rows a column: wider than the screen) opened beside its row:
+// it stays on the screen, shows no highlight until the pointer moves, and its last columns are
+// brought in by resting the pointer at the screen's edge, so its last entry can be picked.
+TEST_F(MenuWindow, ASubmenuWiderThanTheScreenStaysOnItAndScrolls) {
+  COptionMenu* big = makeSubmenu("Preset", 1000);
+  menu->addEntry(big, "Thousand");
+  big->forget();
+  const int32 row = menu->getNbEntries() - 1;
+  const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+  ShownPopup top = open();
+  const CPoint p = rowCentre(top, layoutOf(menu), row);
+  input->moveTo((int)p.x, (int)p.y);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).size() == 2; }));
+  XTestInput::settle(frame);
+  ShownPopup sub{};
+  for (const ShownPopup& s : shownPopups(display))
+    if (s.window != top.window) sub = s;
+  EXPECT_GE(sub.x, 0);
+  EXPECT_LE(sub.x + sub.width, screenWidth);
+  EXPECT_GE(sub.y, 0);
+  EXPECT_LE(sub.y + sub.height, screenHeight);
+  // Opened under the pointer: nothing is highlighted yet.
+  EXPECT_EQ(hoverPixels(display, sub), 0);
+
+  // Resting at the right edge scrolls column by column to the last one.
+  const MenuLevelLayout layout = layoutOf(big);
+  const CRect last = layout.getRowRect(999);
+  const int scrolled = int(layout.getWidth()) - sub.width;
+  ASSERT_GT(scrolled, 0);
+  input->moveTo(screenWidth - 1, (int)(sub.y + (last.top + last.bottom) / 2));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  // Done when the last entry's row shows under the pointer's column, highlighted or not: the
+  // level's pixels no longer change.
+  std::vector<unsigned long> before;
+  auto snapshot = [&] {
+    std::vector<unsigned long> v;
+    for (int x = 0; x < sub.width; x += 7) v.push_back(pixel(sub.window, x, (int)(last.top + last.bottom) / 2));
+    return v;
+  };
+  int still = 0;
+  while (std::chrono::steady_clock::now() < deadline && still < 40) {
+    frame->idle();
+    usleep(5000);
+    std::vector<unsigned long> now = snapshot();
+    still = now == before ? still + 1 : 0;
+    before = now;
+  }
+  const int x = sub.x + (int)((last.left + last.right) / 2) - scrolled;
+  ASSERT_GE(x, 0);
+  input->moveTo(x - 3, (int)(sub.y + (last.top + last.bottom) / 2));
+  input->click(x, (int)(sub.y + (last.top + last.bottom) / 2));
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return !listener.picks.empty(); }));
+  EXPECT_EQ(listener.picks[0].menu, big);
+  EXPECT_EQ(listener.picks[0].index, 999);
+  EXPECT_TRUE(pointerIsFree());
+}
+
+// A pop-up style menu opens with its current entry over the control, under the pointer: the
+// release of the opening click neither highlights that row nor opens its submenu; the first
+// move of the pointer does.
+TEST_F(MenuWindow, AMenuOpenedUnderThePointerHighlightsNothingUntilItMoves) {
+  COptionMenu* popup = new COptionMenu(CRect(200, 120, 300, 140), &listener, 9, nullptr, nullptr, kPopupStyle);
+  popup->addEntry("First");
+  COptionMenu* folder = makeSubmenu("Inner", 3);
+  popup->addEntry(folder, "Folder");
+  folder->forget();
+  popup->addEntry("Last");
+  popup->setValue(1);
+  frame->addView(popup);
+  // Let go only once the menu shows, as a hand does.
+  input->moveTo(250, 130);
+  input->press();
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).size() == 1; }));
+  input->release();
+  XTestInput::settle(frame);
+  ASSERT_EQ(shownPopups(display).size(), 1u);
+  const ShownPopup top = shownPopups(display)[0];
+  const CPoint row = rowCentre(top, layoutOf(popup), 1);
+  EXPECT_NEAR(row.y, 130, 2);  // the current entry lies under the pointer
+  EXPECT_EQ(hoverPixels(display, top), 0);
+  EXPECT_TRUE(listener.picks.empty());
+
+  input->moveTo(252, 131);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).size() == 2; }));
+  EXPECT_GT(hoverPixels(display, top), 0);
+  input->key(XK_Escape);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).empty(); }));
   EXPECT_TRUE(listener.picks.empty());
 }

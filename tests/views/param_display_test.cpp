@@ -63,6 +63,14 @@ TEST(ValueDisplay, ConstructionAndLongTextsAreCut) {
   EXPECT_EQ(strlen(d->getText()), 95u);
   d->setText(nullptr);
   EXPECT_STREQ(d->getText(), "");
+  // A display allowed longer texts (the hint bar) keeps up to 135 bytes, and never a split
+  // character.
+  d->setTextLimit(1000);
+  d->setText(longText.c_str());
+  EXPECT_EQ(strlen(d->getText()), 135u);
+  d->setTextLimit(120);
+  d->setText((std::string(119, 'x') + "\xC3\xA9").c_str());
+  EXPECT_EQ(strlen(d->getText()), 119u);
   d->forget();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "editor/LFOGUI.h"
+#include "editor/SkinSet.h"
 #include "editor/VortrelEdit.h"
 #include "host/StubHost.h"
 #include "platform/gui/CBitmap.h"
@@ -22,6 +23,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <resources> <out.png> [zoom]\n", argv[0]);
     return 2;
   }
+  // A window without its skins is no picture of it.
+  const std::filesystem::path resources(argv[1]);
+  if (!std::filesystem::is_directory(resources)) {
+    std::fprintf(stderr, "%s: no resources folder %s\n", argv[0], argv[1]);
+    return 1;
+  }
+  for (const vortrel::SkinEntry& skin : vortrel::kSkins)
+    if (!std::filesystem::is_regular_file(resources / skin.name)) {
+      std::fprintf(stderr, "%s: %s holds no skin %s\n", argv[0], argv[1], skin.name);
+      return 1;
+    }
   const double zoom = argc > 3 ? std::atof(argv[3]) : 1.0;
   char home[] = "/tmp/vortrel_window_XXXXXX";
   if (!mkdtemp(home)) return 1;
