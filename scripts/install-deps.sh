@@ -10,6 +10,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
   juce-modules-source zlib1g-dev \
   libfftw3-dev libcairo2-dev libx11-dev libxcursor-dev libxtst-dev libasound2-dev \
   libsvgpp-dev libboost-dev libxml2-dev \
-  clang libclang-rt-14-dev \
+  clang libclang-rt-14-dev clang-format-14 \
   python3 python3-numpy python3-scipy python3-mido midicsv \
   xvfb xauth fonts-dejavu-core zenity xdg-utils

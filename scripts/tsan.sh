@@ -8,13 +8,16 @@
 #
 #   scripts/tsan.sh
 #
-# The build goes to $TSAN_BUILD_DIR (default build-tsan).
+# The build goes to $TSAN_BUILD_DIR (default build-tsan). Warnings fail it, as they fail CI's
+# main build (among them GCC's note that ThreadSanitizer cannot follow a bare fence, which would
+# leave the tests blind to the ordering the code relies on); VORTREL_WERROR=OFF reports them only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${TSAN_BUILD_DIR:-build-tsan}
 JOBS=${TSAN_JOBS:-$(nproc)}
 
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTREL_TSAN=ON -DVORTREL_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTREL_TSAN=ON -DVORTREL_BUILD_BENCH=OFF \
+  -DVORTREL_WERROR="${VORTREL_WERROR:-ON}" >/dev/null
 cmake --build "$BUILD_DIR" -j "$JOBS" --target Vortrel Vortrel_MFX plugin_tests engine_tests gui_tests
 
 export TSAN_OPTIONS="halt_on_error=1 abort_on_error=0 exitcode=66 second_deadlock_stack=1 report_signal_unsafe=0"

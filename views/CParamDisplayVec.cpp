@@ -30,12 +30,6 @@ void CParamDisplayVec::setString2FloatConvert(void (*convert)(char*, float&)) { 
 
 void CParamDisplayVec::setInitialRange() { dragRange = valueMode == 0 ? 800.f : valueMode == 7 ? 256.f : 400.f; }
 
-void CParamDisplayVec::setStyle(long newStyle) {
-  if (newStyle == displayStyle) return;
-  displayStyle = newStyle;
-  setDirty(true);
-}
-
 void CParamDisplayVec::setText(const char* newText) {
   char cut[kLongTextSize];
   copyUtf8Bounded(cut, newText, static_cast<int32>(textLimit));
@@ -77,7 +71,7 @@ void CParamDisplayVec::draw(CDrawContext* context) {
 }
 
 void CParamDisplayVec::drawDispText(CDrawContext* context, const char* string, CBitmap*) {
-  if (!string || !string[0] || (displayStyle & kHideTextBit)) return;
+  if (!string || !string[0] || (style & kHideTextBit)) return;
   CCoord fontSize = getHeight() - zoomFactor;
   context->setFont(kSystemFont, fontSize);
   if (shrinkToFit) {

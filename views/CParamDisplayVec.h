@@ -36,8 +36,7 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   // How the value is shown (see valueText); no redraw.
   void setValueMode(int mode) { valueMode = mode; }
   int getValueMode() const { return valueMode; }
-  // Bit 0x800 hides the text.
-  void setStyle(long newStyle);
+  // The kit's setStyle stores the style; bit 0x800 (the kit's no-text bit) hides the text.
   void setTextTransparency(bool transparent) { textTransparency = transparent; }
   // Copies at most the text limit (95 bytes unless set) without splitting a character, and
   // marks the display dirty (any thread).
@@ -62,7 +61,6 @@ class CParamDisplayVec : public VSTGUI::CParamDisplay {
   void (*stringConvertWithData)(float, char*, void*) = nullptr;
   void (*string2FloatConvert)(char*, float&) = nullptr;
   void* convertUserData = nullptr;
-  long displayStyle = 0;
   int valueMode = 0;
   VSTGUI::SharedText<kLongTextSize> text;
   size_t textLimit = kTextSize - 1;

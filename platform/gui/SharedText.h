@@ -3,9 +3,14 @@
 //
 // A writer fills a slot no reader is being pointed at (its own sequence counter odd while it
 // writes) and then points readers at it; a reader copies the slot it is pointed at and keeps
-// the copy when that slot's counter was even and did not move. The bytes are relaxed atomics,
-// so neither side touches a byte the other is writing, nobody waits on a lock, and a writer held
+// the copy when that slot's counter was even and did not move. The bytes are atomics, so
+// neither side touches a byte the other is writing, nobody waits on a lock, and a writer held
 // up in the middle of its copy delays nobody.
+//
+// The ordering is carried by the atomics themselves, with no free-standing fence: a writer
+// stores each byte with release, so a reader that loads (with acquire) a byte of a later write
+// also sees the odd counter that write began with and drops its copy; a counter stored with
+// release after the bytes hands them to a reader that loads it with acquire.
 #pragma once
 
 #include <atomic>
@@ -46,10 +51,12 @@ class SharedText {
       if (k == published_.load(std::memory_order_acquire)) continue;
       Slot& slot = slots_[k];
       uint32_t q = slot.seq.load(std::memory_order_relaxed);
-      if ((q & 1u) || !slot.seq.compare_exchange_strong(q, q + 1, std::memory_order_relaxed)) continue;
-      std::atomic_thread_fence(std::memory_order_release);
+      // Acquire: this write's bytes come after the previous writer's in every byte's order.
+      if ((q & 1u) ||
+          !slot.seq.compare_exchange_strong(q, q + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        continue;
       for (size_t i = 0; i < N; i++) {
-        slot.bytes[i].store(cut[i], std::memory_order_relaxed);
+        slot.bytes[i].store(cut[i], std::memory_order_release);
         if (!cut[i]) break;
       }
       slot.seq.store(q + 2, std::memory_order_release);
@@ -66,8 +73,7 @@ class SharedText {
       const uint32_t q = slot.seq.load(std::memory_order_acquire);
       if (q & 1u) continue;
       copyBytes(slot, c.s);
-      std::atomic_thread_fence(std::memory_order_acquire);
-      if (slot.seq.load(std::memory_order_relaxed) == q) return c;
+      if (slot.seq.load(std::memory_order_acquire) == q) return c;
     }
     c.s[0] = 0;
     return c;
@@ -85,9 +91,10 @@ class SharedText {
     std::atomic<char> bytes[N];
   };
 
+  // Acquire keeps the counter's second load after every byte's.
   static void copyBytes(const Slot& slot, char* out) {
     for (size_t i = 0; i < N; i++) {
-      out[i] = slot.bytes[i].load(std::memory_order_relaxed);
+      out[i] = slot.bytes[i].load(std::memory_order_acquire);
       if (!out[i]) return;
     }
     out[N - 1] = 0;

@@ -114,10 +114,14 @@ TEST(PluginObject, OneTablePerRateServesFiltersAndTextsAndTheOldOneOutlivesASwap
   usersAre(first);
   EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), builds);
   // A new rate: a new table for everyone; the old one is kept for a text still being formed.
-  o.rate(96000);
+  // The process keeps tables no one holds for later requests, so the rate is one no earlier
+  // test (nor an earlier run of this one) has asked for.
+  static float unheardRate = 96000.5f;
+  const float newRate = unheardRate++;
+  o.rate(newRate);
   const VGlobalCoeffs* second = o.fx->audio.coeffs.get();
   EXPECT_NE(second, first);
-  EXPECT_EQ(second->sampleRate, 96000.0f);
+  EXPECT_EQ(second->sampleRate, newRate);
   usersAre(second);
   EXPECT_EQ(o.fx->texts.retiredCutoffTable(), first);
   EXPECT_EQ(o.fx->texts.retiredCutoffTable()->sampleRate, 44100.0f);

@@ -83,9 +83,18 @@ TEST(Coeffs, StaticsFollowTheLatestInit) {
   EXPECT_NEAR(VGlobalCoeffs::svf1Hz, 2 * std::sin(M_PI / 96000), 1e-9);
 }
 
-// The rates below are used by no other test of this program, so the build counts are exact.
+// A rate nothing in this process has asked for yet, so that the build counts are exact: idle
+// tables stay for later requests, also from an earlier test or an earlier run of the same one.
+// Never a whole number of hertz (which other tests use), and rate + 1 is unheard as well.
+float unheardRate() {
+  static float next = 50000.5f;
+  const float rate = next;
+  next += 2.0f;
+  return rate;
+}
+
 TEST(SharedCoeffs, OneTablePerRateEqualToAFreshInit) {
-  for (float rate : {50000.0f, 50100.0f, 50200.0f}) {
+  for (float rate : {unheardRate(), unheardRate(), unheardRate()}) {
     SCOPED_TRACE(rate);
     const long before = VGlobalCoeffs::sharedBuilds();
     auto a = VGlobalCoeffs::shared(440.0f, rate);
@@ -101,24 +110,26 @@ TEST(SharedCoeffs, OneTablePerRateEqualToAFreshInit) {
 }
 
 TEST(SharedCoeffs, IdleTablesStayForTheNextRequestAFewAtMost) {
+  const float idleRate = unheardRate(), heldRate = unheardRate();
   const long before = VGlobalCoeffs::sharedBuilds();
-  const VGlobalCoeffs* first = VGlobalCoeffs::shared(440.0f, 51000.0f).get();  // released at once
-  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, 51000.0f).get(), first);
+  const VGlobalCoeffs* first = VGlobalCoeffs::shared(440.0f, idleRate).get();  // released at once
+  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, idleRate).get(), first);
   EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), before + 1);
   // A held table stays however many others come and go; idle ones beyond a few are dropped,
   // the least recently used first, and built again when asked for.
-  auto held = VGlobalCoeffs::shared(440.0f, 51100.0f);
-  for (float r = 52000.0f; r < 52010.0f; r += 1.0f) VGlobalCoeffs::shared(440.0f, r);
+  auto held = VGlobalCoeffs::shared(440.0f, heldRate);
+  float last = 0.0f;
+  for (int i = 0; i < 10; i++) VGlobalCoeffs::shared(440.0f, last = unheardRate());
   const long afterMany = VGlobalCoeffs::sharedBuilds();
-  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, 51100.0f), held);
-  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, 52009.0f)->sampleRate, 52009.0f);
+  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, heldRate), held);
+  EXPECT_EQ(VGlobalCoeffs::shared(440.0f, last)->sampleRate, last);
   EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), afterMany);
-  VGlobalCoeffs::shared(440.0f, 51000.0f);
+  VGlobalCoeffs::shared(440.0f, idleRate);
   EXPECT_EQ(VGlobalCoeffs::sharedBuilds(), afterMany + 1);
 }
 
 TEST(SharedCoeffs, ThreadsTakingTablesAtOnceGetOneWholeTablePerRate) {
-  const float rates[] = {53000.0f, 53100.0f, 53200.0f};
+  const float rates[] = {unheardRate(), unheardRate(), unheardRate()};
   constexpr int kThreads = 6, kTakes = 40;
   const long before = VGlobalCoeffs::sharedBuilds();
   std::vector<std::vector<std::shared_ptr<const VGlobalCoeffs>>> taken(kThreads);
