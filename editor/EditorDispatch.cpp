@@ -269,9 +269,7 @@ void LFOGUI::pushGraph() {
 }
 
 // The view's rendering becomes graph g's table; the audio thread reads it from its next sample.
-void LFOGUI::writeEngineTable(int g) {
-  dsp->graphs.writeTable(g, graphView->cycle);
-}
+void LFOGUI::writeEngineTable(int g) { dsp->graphs.writeTable(g, graphView->cycle); }
 
 // The shown graph from the engine into the view. The engine's count is held to what the view
 // holds (2 to 64 points) before it indexes anything.

@@ -21,5 +21,5 @@ struct EditorExchange {
   // Written by the editor and by setChunk, which may run on another of the host's threads.
   vortrel::Relaxed<float> gridSize{paramDefault(kCmdGridSize)};
   vortrel::Relaxed<uint8_t> latchMode{0};  // kCmdPlotLatch: 1, kCmdGraphLatch: 2
-  uint8_t midiFileWritten = 0;  // the latest MIDI-file export wrote its file in full
+  uint8_t midiFileWritten = 0;             // the latest MIDI-file export wrote its file in full
 };

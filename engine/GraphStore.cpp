@@ -166,8 +166,7 @@ bool GraphStore::sameShape(int g, int h) const {
   // Bit for bit, up to the two slots past the closing point that the renderer reads.
   auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   for (int i = 0; i <= last + 2; i++)
-    if (!same(pos[g][i], pos[h][i]) || !same(level[g][i], level[h][i]) || !same(curve[g][i], curve[h][i]))
-      return false;
+    if (!same(pos[g][i], pos[h][i]) || !same(level[g][i], level[h][i]) || !same(curve[g][i], curve[h][i])) return false;
   return true;
 }
 

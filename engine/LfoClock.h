@@ -34,10 +34,10 @@ struct LfoClock {
   RelaxedD trigPosLessOffset{0.0};
   double blockBeatPos = 0.0;  // beat position of the current block start
   RelaxedF timing{paramDefault(kParamTiming)};
-  RelaxedF timingOffset{0.0f};       // samples
-  vortrel::Relaxed<uint8_t> anchor{1};  // kCmdAnchor: follow the host position
-  RelaxedD speedMult[kNumEnvs];         // each graph's speed; 1.0 each
-  RelaxedF displayPos{0.0f};            // shown graph's table index / 65536
+  RelaxedF timingOffset{0.0f};                   // samples
+  vortrel::Relaxed<uint8_t> anchor{1};           // kCmdAnchor: follow the host position
+  RelaxedD speedMult[kNumEnvs];                  // each graph's speed; 1.0 each
+  RelaxedF displayPos{0.0f};                     // shown graph's table index / 65536
   vortrel::Relaxed<int32_t> shownTableIndex{0};  // shown graph's table index
 
   LfoClock() { reset(); }

@@ -27,8 +27,7 @@ int shortMessageDataBytes(uint8_t status) {
     case 0xFB:
     case 0xFC:
     case 0xFE:
-    case 0xFF:
-      return 0;
+    case 0xFF: return 0;
     default: return -1;  // system exclusive and its end, undefined statuses
   }
 }

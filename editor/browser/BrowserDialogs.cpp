@@ -61,8 +61,8 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
       (message != CNewFileSelector::kSelectEndMessage && std::strcmp(message, CNewFileSelector::kSelectEndMessage)) ||
       !sender->isTypeOf("CNewFileSelector"))
     return false;
-  const auto it = std::find_if(dialogs.begin(), dialogs.end(),
-                               [sender](const RunningDialog& d) { return d.selector == sender; });
+  const auto it =
+      std::find_if(dialogs.begin(), dialogs.end(), [sender](const RunningDialog& d) { return d.selector == sender; });
   if (it == dialogs.end()) return true;
   const BrowserType type = it->type;
   auto* selector = it->selector;
@@ -124,8 +124,8 @@ void PresetBrowser::idle() {
     openings.erase(openings.begin() + long(i));
     // An end that could not be seen (the host reaps its own children) is no failure to tell.
     if (*status > 0) {
-      const std::string text = target + " could not be opened: \"" + kOpener + "\" ended with status " +
-                               std::to_string(*status) + ".";
+      const std::string text =
+          target + " could not be opened: \"" + kOpener + "\" ended with status " + std::to_string(*status) + ".";
       host.showMessage(kCannotOpen, text.c_str());
     }
   }

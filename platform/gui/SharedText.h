@@ -52,8 +52,7 @@ class SharedText {
       Slot& slot = slots_[k];
       uint32_t q = slot.seq.load(std::memory_order_relaxed);
       // Acquire: this write's bytes come after the previous writer's in every byte's order.
-      if ((q & 1u) ||
-          !slot.seq.compare_exchange_strong(q, q + 1, std::memory_order_acquire, std::memory_order_relaxed))
+      if ((q & 1u) || !slot.seq.compare_exchange_strong(q, q + 1, std::memory_order_acquire, std::memory_order_relaxed))
         continue;
       for (size_t i = 0; i < N; i++) {
         slot.bytes[i].store(cut[i], std::memory_order_release);

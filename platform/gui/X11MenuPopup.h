@@ -88,11 +88,11 @@ class X11MenuPopup {
   CBitmap* measureBitmap = nullptr;
   bool pointerGrabbed = false;
   bool keyboardGrabbed = false;
-  bool armed = false;          // the pointer has been over a row since the menu opened
+  bool armed = false;                // the pointer has been over a row since the menu opened
   int pointerX = -1, pointerY = -1;  // where the pointer last was, on the screen
   bool pointerStill = false;         // it has not moved since a level opened under it
   unsigned long lastEdgeScroll = 0;  // milliseconds, of the monotonic clock
-  bool pressedInside = false;  // a press inside the menu since it opened
+  bool pressedInside = false;        // a press inside the menu since it opened
   bool finished = false;
   COptionMenu* pickedMenu = nullptr;
   int32 pickedIndex = -1;

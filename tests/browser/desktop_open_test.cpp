@@ -74,9 +74,8 @@ TEST_F(DesktopOpenTest, FailuresReachTheHost) {
   // Real children: "false" ends with status 1, "true" with 0.
   for (const char* program : {"false", "true"}) {
     pid_t started = -1;
-    browser = std::make_unique<PresetBrowser>(host, fields(), roots, [&](const std::vector<std::string>&) {
-      return started = spawnWatched({program});
-    });
+    browser = std::make_unique<PresetBrowser>(
+        host, fields(), roots, [&](const std::vector<std::string>&) { return started = spawnWatched({program}); });
     host.messages.clear();
     EXPECT_TRUE(browser->openWithDesktop("/elsewhere"));
     ASSERT_GT(started, 0);

@@ -149,7 +149,7 @@ TEST_F(FolderScanTest, LinkToAFolderOutsideIsNotFollowed) {
   std::ofstream(dir / "elsewhere/Pads/p.fxp") << "x";
   ASSERT_EQ(symlink((dir / "elsewhere/Pads").c_str(), (base + "Pads").c_str()), 0);
   ASSERT_EQ(symlink("/", (base + "Everything").c_str()), 0);
-  ASSERT_EQ(symlink("..", (base + "A/Up").c_str()), 0);  // the folder above the presets folder
+  ASSERT_EQ(symlink("..", (base + "A/Up").c_str()), 0);     // the folder above the presets folder
   ASSERT_EQ(symlink("Deep/Er", (base + "Er").c_str()), 0);  // inside: walked, once
   // The same holds when the presets folder is itself reached through a link.
   ASSERT_EQ(symlink(base.c_str(), (dir / "linked").c_str()), 0);

@@ -67,8 +67,10 @@ TEST_F(SaveWindow, EachOfTwoOpenDialogsSavesItsOwnKind) {
   // Answers "Mine" in the folder it was opened in, once told to go.
   script("zenity",
          "for a in \"$@\"; do case \"$a\" in --filename=*) start=\"${a#--filename=}\";; esac; done\n"
-         "while [ ! -e '" + go + "' ]; do sleep 0.02; done\n"
-         "printf '%s\\n' \"${start}Mine\"\n");
+         "while [ ! -e '" +
+             go +
+             "' ]; do sleep 0.02; done\n"
+             "printf '%s\\n' \"${start}Mine\"\n");
   clickControl(kTagSavePreset);
   clickControl(kTagSaveShape);
   std::ofstream(go) << "";

@@ -105,7 +105,9 @@ class Gestures : public EditorFixture {
   static std::string describe(const std::vector<EditCall>& trail) {
     std::string s;
     for (const EditCall& c : trail)
-      s += (c.opcode == audioMasterBeginEdit ? "begin " : c.opcode == audioMasterEndEdit ? "end " : "value ") +
+      s += (c.opcode == audioMasterBeginEdit ? "begin "
+            : c.opcode == audioMasterEndEdit ? "end "
+                                             : "value ") +
            std::to_string(c.index) + (c.opcode == audioMasterAutomate ? "=" + std::to_string(c.value) : "") + "; ";
     return s;
   }
@@ -137,7 +139,7 @@ TEST_F(Gestures, EachGestureReachesTheHostAsOneBalancedEdit) {
   if (!display) return;
   struct Case {
     const char* name;
-    int tag;  // the parameter the host should hear of, or a command
+    int tag;                       // the parameter the host should hear of, or a command
     std::function<void()> before;  // what the case needs first, not recorded
     std::function<void()> gesture;
     bool keepsValue;  // a press that moves nothing sends the value the parameter has

@@ -86,9 +86,7 @@ TEST(WindowBounds, AreTheZoomMenusSpan) {
 // A configured size beyond the largest zoom opens the window at the largest; in a window of
 // another size, the handle's Command-click asks the host for that size, never for the file's.
 TEST_F(WindowSizeBounds, ConfiguredSizeAndTheHandlesClick) {
-  const struct {
-    const char *width, *height;
-  } cases[] = {{"60000", "60000"}, {"3000", "1500"}, {"2833", "1373"}};
+  const struct { const char *width, *height; } cases[] = {{"60000", "60000"}, {"3000", "1500"}, {"2833", "1373"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.width) + " x " + c.height);
     closeEditor();

@@ -105,7 +105,7 @@ struct Save {
 };
 
 bool saveMidiFile(LfoDSP* e, const std::string& path) {
-  e->suspend();  // no audio runs in these tests: the pause is taken at once
+  e->suspend();                // no audio runs in these tests: the pause is taken at once
   e->clock.lastTempo = 999.0;  // a short render
   std::snprintf(e->exchange.handoverPath, sizeof e->exchange.handoverPath, "%s", path.c_str());
   const bool written = e->saveMIDIFile(1);
@@ -114,8 +114,18 @@ bool saveMidiFile(LfoDSP* e, const std::string& path) {
 }
 
 const Save kSaves[] = {
-    {"p.fxp", [](LfoDSP* e, const std::string& p) { e->SavePreset(p.c_str()); return true; }, 18884},
-    {"s.shp", [](LfoDSP* e, const std::string& p) { e->SaveShape_New(p.c_str()); return true; }, 11592},
+    {"p.fxp",
+     [](LfoDSP* e, const std::string& p) {
+       e->SavePreset(p.c_str());
+       return true;
+     },
+     18884},
+    {"s.shp",
+     [](LfoDSP* e, const std::string& p) {
+       e->SaveShape_New(p.c_str());
+       return true;
+     },
+     11592},
     {"temp.mid", saveMidiFile, 0},
 };
 

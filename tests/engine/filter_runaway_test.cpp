@@ -48,11 +48,10 @@ TEST(FilterRunaway, FormantThreeUnderAFastVoiceLaneStaysBounded) {
     Engine e;
     startAt(e, rate);
     AEffect* a = e.aeffect();
-    const std::pair<int, float> settings[] = {{kParamRate, 0.694582f},       {kParamBpmSync, 0.185076f},
-                                              {kParamResonance, 0.952373f},  {kParamLaneGraphVar, 0.28583f},
-                                              {warpParam(3), 0.828489f},     {kParamFilterVar, 0.0f},
-                                              {kParamFilterType, 0.98913f},  {kParamFilterOn, 1.0f},
-                                              {kParamDepthVar, 0.0f}};
+    const std::pair<int, float> settings[] = {
+        {kParamRate, 0.694582f},        {kParamBpmSync, 0.185076f}, {kParamResonance, 0.952373f},
+        {kParamLaneGraphVar, 0.28583f}, {warpParam(3), 0.828489f},  {kParamFilterVar, 0.0f},
+        {kParamFilterType, 0.98913f},   {kParamFilterOn, 1.0f},     {kParamDepthVar, 0.0f}};
     for (auto [index, value] : settings) a->setParameter(a, index, value);
     const std::vector<float> in = audiotest::noise((int)rate, 77);
     std::vector<float> l, r;

@@ -280,9 +280,9 @@ TEST_F(LfoPhase, EnvModePlaysOneCycleAndHolds) {
 // gives the same blocks and the same state: nothing it reads depends on what the memory held.
 TEST_F(LfoPhase, EnvModeBeforeAnyNoteDoesNotDependOnWhatTheMemoryHeld) {
   auto runOver = [](unsigned char fill, std::vector<float>& out, std::vector<uint8_t>& state) {
-    void* memory = std::aligned_alloc(alignof(std::max_align_t),
-                                      (sizeof(VortrelDSPEdit) + alignof(std::max_align_t) - 1) /
-                                          alignof(std::max_align_t) * alignof(std::max_align_t));
+    void* memory =
+        std::aligned_alloc(alignof(std::max_align_t), (sizeof(VortrelDSPEdit) + alignof(std::max_align_t) - 1) /
+                                                          alignof(std::max_align_t) * alignof(std::max_align_t));
     ASSERT_NE(memory, nullptr);
     std::memset(memory, fill, sizeof(VortrelDSPEdit));
     audiotest::resetTransport();

@@ -382,7 +382,6 @@ TEST_F(MenuWindow, RemovingTheMenuWhileOpenClosesItCleanly) {
   EXPECT_TRUE(listener.picks.empty());
 }
 
-
 // A folder of 1000 entries (32 rows a column: wider than the screen) opened beside its row:
 // it stays on the screen, shows no highlight until the pointer moves, and its last columns are
 // brought in by resting the pointer at the screen's edge, so its last entry can be picked.

@@ -21,7 +21,9 @@ namespace {
 
 struct TextListener : IControlListener {
   std::vector<std::string> texts;
-  void valueChanged(CControl* c) override { texts.push_back(static_cast<const char*>(static_cast<CTextEdit*>(c)->getText())); }
+  void valueChanged(CControl* c) override {
+    texts.push_back(static_cast<const char*>(static_cast<CTextEdit*>(c)->getText()));
+  }
 };
 
 VstIntPtr VSTCALLBACK host(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {

@@ -176,7 +176,7 @@ TEST_F(MidiEffect, ThruStaysOutOfTheQueueWhileTheMidiFileIsWritten) {
   EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
   EXPECT_EQ(dsp->midiOut.queueLast, 0);
   EXPECT_EQ(dsp->getParameter(12), 1.0f);  // the events are still handled
-  dsp->sendBlockMidiOut(512);                 // and the block end keeps its hands off the queue
+  dsp->sendBlockMidiOut(512);              // and the block end keeps its hands off the queue
   EXPECT_EQ(hostLog().processEventsCalls, 0);
   EXPECT_EQ(dsp->midiOut.queue->size(), 1u);
   dsp->pause.midiExportRunning = 0;

@@ -213,11 +213,11 @@ TEST(MidiPluginMfx, EventsHandedToTheHostAreInTheBlockWellFormedAndInFrameOrder)
   for (int block = 0; block < 40; ++block) {
     SCOPED_TRACE(testing::Message() << "block " << block);
     p->clearRecords();
-    p->process(buf, {withBytes(200, 0xB1, 7, 90), withBytes(-1, 0xB1, 10, 1), withBytes(kBlock + 5, 0xE0, 0, 64),
-                     withBytes(2147483647, 0xB1, 11, 2), withBytes(-2147483647 - 1, 0xB1, 12, 3),
-                     withBytes(5, 0x45, 1, 2), withBytes(6, 0xF0, 0x7E, 0x7F), withBytes(7, 0xF4, 0, 0),
-                     withBytes(8, 0xB1, 0x90, 1), withBytes(9, 0xC2, 5, 0xFF), withBytes(10, 0xF8, 0x80, 0x80),
-                     withBytes(100, 0xB1, 13, 4)});
+    p->process(buf,
+               {withBytes(200, 0xB1, 7, 90), withBytes(-1, 0xB1, 10, 1), withBytes(kBlock + 5, 0xE0, 0, 64),
+                withBytes(2147483647, 0xB1, 11, 2), withBytes(-2147483647 - 1, 0xB1, 12, 3), withBytes(5, 0x45, 1, 2),
+                withBytes(6, 0xF0, 0x7E, 0x7F), withBytes(7, 0xF4, 0, 0), withBytes(8, 0xB1, 0x90, 1),
+                withBytes(9, 0xC2, 5, 0xFF), withBytes(10, 0xF8, 0x80, 0x80), withBytes(100, 0xB1, 13, 4)});
     const std::vector<VstMidiEvent>& out = p->midiOut();
     ASSERT_LE(p->midiOutCalls(), 1);
     std::vector<VstMidiEvent> thru;
@@ -237,7 +237,7 @@ TEST(MidiPluginMfx, EventsHandedToTheHostAreInTheBlockWellFormedAndInFrameOrder)
     // The thru events, in frame order; the four at the block's start in the order received.
     const struct {
       int frame, status, data1, data2;
-    } want[] = {{0, 0xB1, 10, 1}, {0, 0xB1, 12, 3}, {9, 0xC2, 5, 0}, {10, 0xF8, 0, 0},
+    } want[] = {{0, 0xB1, 10, 1},   {0, 0xB1, 12, 3},   {9, 0xC2, 5, 0},           {10, 0xF8, 0, 0},
                 {100, 0xB1, 13, 4}, {200, 0xB1, 7, 90}, {kBlock - 1, 0xE0, 0, 64}, {kBlock - 1, 0xB1, 11, 2}};
     ASSERT_EQ(thru.size(), std::size(want));
     for (size_t k = 0; k < thru.size(); ++k) {
