@@ -30,7 +30,10 @@ bool LfoDSP::MyDataSortPredicate(const VstMidiEvent& a, const VstMidiEvent& b) {
 bool LfoDSP::saveMIDIFile(int fullRange) {
   // A pause that could not be made safe leaves everything the audio thread uses alone.
   const bool safe = setAndWaitForSafety();
-  bool written = false;
+  // The file is written after the pause: a slow disk must not hold the audio thread silent.
+  std::vector<uint8_t> bytes;
+  char path[kPathBufferSize] = {};
+  bool built = false;
   if (safe) {
     pause.midiExportRunning = 1;
     // The MIDI-effect thru may be appending to the queue in processEvents right now; once it
@@ -104,16 +107,14 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
       }
 
       std::stable_sort(exportEvents.begin(), exportEvents.end(), MyDataSortPredicate);
-      const std::vector<uint8_t> bytes = vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(),
-                                                                          480.0 / samplesPerBeat, midiOut.ccNumber);
-
-      char path[kPathBufferSize];
+      bytes = vortrel::buildControllerMidiFile(exportEvents.data(), exportEvents.size(), 480.0 / samplesPerBeat,
+                                               midiOut.ccNumber);
       std::memcpy(path, exchange.handoverPath, sizeof path);
       path[sizeof path - 1] = '\0';
-      written = path[0] != '\0' && vortrel::writeWholeFile(path, bytes);
+      built = true;
     } catch (const std::bad_alloc&) {
       if (reading) graphs.endRead();
-      written = false;
+      built = false;
     }
 
     config.ccSpacing = savedSpacing;
@@ -124,6 +125,7 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
   }
   pause.midiExportRunning = 0;
   resume_DSP();
+  const bool written = built && path[0] != '\0' && vortrel::writeWholeFile(path, bytes);
   exchange.midiFileWritten = written ? 1 : 0;
   return written;
 }
