@@ -19,12 +19,16 @@
 namespace vortrel {
 
 inline constexpr float kRunawayBound = 65536.0f;
+inline constexpr float kFormantRunawayGain = 1500.0f;
+inline constexpr float kFormantLevelTime = 0.5f;  // seconds
+// Below it the held level counts as this, so silence in and a faint tail out never trip.
+inline constexpr float kFormantLevelFloor = 1e-6f;
 
 // Whether every sample of both channels is finite and within the bound (NaN fails the
 // unordered compare), in one pass; four running flags keep the loop off one dependency chain.
-inline bool withinRunawayBound(const float* a, const float* b, long n) {
+inline bool withinRunawayBound(const float* a, const float* b, long n, float limit = kRunawayBound) {
   const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  const __m128 bound = _mm_set1_ps(kRunawayBound);
+  const __m128 bound = _mm_set1_ps(limit);
   auto over = [&](const float* x) { return _mm_cmpnle_ps(_mm_and_ps(_mm_loadu_ps(x), magnitude), bound); };
   __m128 o0 = _mm_setzero_ps(), o1 = o0, o2 = o0, o3 = o0;
   long i = 0;
@@ -35,8 +39,27 @@ inline bool withinRunawayBound(const float* a, const float* b, long n) {
     o3 = _mm_or_ps(o3, over(b + i + 4));
   }
   bool fine = _mm_movemask_ps(_mm_or_ps(_mm_or_ps(o0, o1), _mm_or_ps(o2, o3))) == 0;
-  for (; i < n; ++i) fine &= std::fabs(a[i]) <= kRunawayBound && std::fabs(b[i]) <= kRunawayBound;
+  for (; i < n; ++i) fine &= std::fabs(a[i]) <= limit && std::fabs(b[i]) <= limit;
   return fine;
+}
+
+// The largest magnitude in both channels; a NaN counts as nothing (the output scan catches it).
+inline float peakMagnitude(const float* a, const float* b, long n) {
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  auto level = [&](const float* x) { return _mm_and_ps(_mm_loadu_ps(x), magnitude); };
+  __m128 m0 = _mm_setzero_ps(), m1 = m0, m2 = m0, m3 = m0;
+  long i = 0;
+  for (; i + 8 <= n; i += 8) {
+    m0 = _mm_max_ps(level(a + i), m0);
+    m1 = _mm_max_ps(level(a + i + 4), m1);
+    m2 = _mm_max_ps(level(b + i), m2);
+    m3 = _mm_max_ps(level(b + i + 4), m3);
+  }
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3)));
+  float peak = std::fmax(std::fmax(lanes[0], lanes[1]), std::fmax(lanes[2], lanes[3]));
+  for (; i < n; ++i) peak = std::fmax(peak, std::fmax(std::fabs(a[i]), std::fabs(b[i])));
+  return peak;
 }
 
 }  // namespace vortrel
