@@ -320,9 +320,9 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
   // read before the run overwrites it. Right after a run of another type the samplers may still
   // carry that type's output, so the first formant run only starts the held level.
   bool formantRun = count > 0;
-  for (int k = 0; k < count; ++k) {
+  for (int k = 0; formantRun && k < count; ++k) {
     const int64_t t = selectedType(params[k]);
-    formantRun &= t >= 89 && t <= 91;
+    formantRun = t >= 89 && t <= 91;
   }
   const float held = l.heldInputLevel;
   l.heldInputLevel = -1.0f;  // none held
