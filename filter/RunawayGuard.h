@@ -12,6 +12,24 @@
 // gain 16.02 give at most about 100 times it, about 1100 times a host input through both
 // samplers. 65536 (2^16, 96 dB over full scale) clears all of that, for the formant types up
 // to inputs of 60 times full scale, and a runaway passes it long before float overflow.
+//
+// The formant types have a second bound, relative to the input they got lately: a runaway
+// there starts from the input's own level and is caught long before the fixed bound. The
+// level is the larger of the run's input peak and the level held from before, which decays
+// with kFormantLevelTime. A time-invariant chain's output stays within its input's peak times
+// the sum of the magnitudes of its impulse response; with the held level each past sample
+// counts as if weighted by exp(age / kFormantLevelTime), so the sums are taken weighted alike.
+// Measured over the engine's settings (resonance 0..1, drive up to 16, every voice, vowel and
+// scale on a fine grid, host rates 22.05..192 kHz), the formant bank alone sums to at most
+// 52.9 (Formant-III at its lowest scale and resonance; Formant-I 50.4, Formant-II 35.5). The
+// samplers sum to 1.54 (up) and 13.7 (down), but the whole chain from host input to host
+// output, the bound that matters, sums to no more than the bank (52.7 at that worst setting,
+// 48 kHz): they are near unity where the bank passes anything. kFormantRunawayGain leaves half
+// as much again for settings that move as a stable filter's do: sweeps of vowel and voice at
+// up to 32 Hz, moved every sub-block, reach 13 times a full-scale noise input.
+// kFormantLevelTime: the slowest ring-down of a formant section, q / (pi f) = (resonance +
+// 0.5) / (pi bandwidth), is 12 ms (bandwidth 40 Hz, resonance 1), 40 times shorter; the
+// weighting then adds under 0.5% to the sums above.
 #include <emmintrin.h>
 
 #include <cmath>
@@ -19,7 +37,7 @@
 namespace vortrel {
 
 inline constexpr float kRunawayBound = 65536.0f;
-inline constexpr float kFormantRunawayGain = 1500.0f;
+inline constexpr float kFormantRunawayGain = 80.0f;
 inline constexpr float kFormantLevelTime = 0.5f;  // seconds
 // Below it the held level counts as this, so silence in and a faint tail out never trip.
 inline constexpr float kFormantLevelFloor = 1e-6f;
