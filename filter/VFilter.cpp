@@ -231,11 +231,11 @@ void VFilter::processParamIn(const float* paramIn) {
   drive = d * d;
   driveRaw = p[0];
 
-  const int64_t t = selectedType(p);
-  if (t < 0) {
+  if (p[1] < 0.5f) {
     type = -1;
     return;
   }
+  const int64_t t = (int64_t)(92.0f * clampf(p[2], 0.0f, 1.0f) + 0.5f);
   if (t != type) {
     type = t;
     clear();
