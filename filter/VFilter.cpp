@@ -144,7 +144,8 @@ VFilter::VFilter(const VGlobalCoeffs* c)
       combFeedback(0),
       allpassGain(0),
       formant{},
-      rateKnown(false) {
+      rateKnown(false),
+      heldInputLevel(-1.0f) {
   smoother.freq = 50.0f;
   smoother.target = 0.0f;
   smoother.current = 0.0f;
@@ -244,6 +245,13 @@ void VFilter::processParamIn(const float* paramIn) {
   }
 }
 
+int64_t VFilter::selectedType(const float* paramIn) {
+  // NaN: on (it fails the compare) and type 0.
+  if (paramIn[1] < 0.5f) return -1;
+  const float v = paramIn[2];
+  return (int64_t)(92.0f * (v != v ? 0.0f : clampf(v, 0.0f, 1.0f)) + 0.5f);
+}
+
 void VFilter::processParamInPair(VFilter& l, VFilter& r, const float* paramIn) {
   l.processParamIn(paramIn);
   // Both filters of a pair always get the same parameters. Where the type stays and its
@@ -308,6 +316,21 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
                                     float* midL, float* midR) {
+  // A run of formant types alone is also held to a bound relative to its input, whose peak is
+  // read before the run overwrites it. Right after a run of another type the samplers may still
+  // carry that type's output, so the first formant run only starts the held level.
+  bool formantRun = count > 0;
+  for (int k = 0; formantRun && k < count; ++k) {
+    const int64_t t = selectedType(params[k]);
+    formantRun = t >= 89 && t <= 91;
+  }
+  const float held = l.heldInputLevel;
+  l.heldInputLevel = -1.0f;  // none held
+  long frames = 0;
+  if (formantRun)
+    for (int k = 0; k < count; ++k) frames += segLen[k];
+  const float inputLevel = formantRun ? std::fmax(held, vortrel::peakMagnitude(bufL, bufR, frames)) : 0.0f;
+
   // The samplers go up one segment ahead and down one behind: the steps run after a segment's
   // filter wait on nothing it computes, so they overlap with it. Each down segment's steps run
   // beside the next up segment's.
@@ -327,7 +350,14 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
     samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, segLen[count - 1], nullptr,
                         nullptr, nullptr, nullptr, 0);
   samplers.finish();
-  if (__builtin_expect(!vortrel::withinRunawayBound(bufL, bufR, at), 0))
+  float limit = vortrel::kRunawayBound;
+  if (formantRun) {
+    if (held >= 0.0f)
+      limit = std::fmin(limit, vortrel::kFormantRunawayGain * std::fmax(inputLevel, vortrel::kFormantLevelFloor));
+    // l.sampleRate is twice the host rate; 2 * at samples at it span the run.
+    l.heldInputLevel = inputLevel * std::exp(-2.0f * (float)at / (vortrel::kFormantLevelTime * l.sampleRate));
+  }
+  if (__builtin_expect(!vortrel::withinRunawayBound(bufL, bufR, at, limit), 0))
     silenceRunaway(l, r, {&upL, &upR, &downL, &downR}, bufL, bufR, at);
 }
 

@@ -82,14 +82,17 @@ class VFilter {
   // floats), through the filters and down (downL, downR). Segment k has segLen[k] host samples
   // and sets the filters by params[k] first. Output and state are those of one such call per
   // segment: the samplers carry nothing that depends on where a call ends. A run whose output
-  // leaves the sane range (filter/RunawayGuard.h) comes out silent, and the pair and its
-  // samplers start again from silence.
+  // leaves the sane range (filter/RunawayGuard.h; in a run of formant types also the range
+  // its input level allows) comes out silent, and the pair and its samplers start again from
+  // silence.
   static void processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
                                     float* midL, float* midR);
 
   void clear();
+  // The type a parameter array selects, as processParamIn decodes it: -1 when off.
+  static int64_t selectedType(const float* paramIn);
   // paramIn must be finite here (processBuffer hands set() a sanitised copy).
   void set(const float* paramIn, bool typeChanged);
   // 0 <= n <= kMaxBlock.
@@ -186,6 +189,10 @@ class VFilter {
   float netInputGain, combScale, allpassScale, combFeedback, allpassGain;
   dsp::Filter2p* formant[kNumFormants];
   bool rateKnown;  // setSampleRate has run once
+  // Input level held for the formant types' runaway bound (kept in the left filter of a pair,
+  // both channels' input), negative after a run of another type; clear() keeps it, as it
+  // follows the input, not the filter.
+  float heldInputLevel;
 
  private:
   static void processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,

@@ -42,7 +42,8 @@ void startAt(Engine& e, float rate) {
 
 // "Formant-III" with its voice swept by a fast free-running LFO at resonance 0.95, on noise of
 // +-0.5: its sections' coefficients move every sub-block and the sum grows to infinity within
-// half a second unless the run is caught.
+// half a second unless the run is caught. It is caught while still within the bound that a
+// formant type's input sets, not only within the fixed one.
 TEST(FilterRunaway, FormantThreeUnderAFastVoiceLaneStaysBounded) {
   for (float rate : {44100.0f, 48000.0f, 96000.0f}) {
     Engine e;
@@ -61,6 +62,9 @@ TEST(FilterRunaway, FormantThreeUnderAFastVoiceLaneStaysBounded) {
     p.take(r.data(), (int)r.size(), 0);
     EXPECT_EQ(p.firstNonFinite, -1) << rate;
     EXPECT_LE(p.peak, kOutputBound) << rate;
+    float inputPeak = 0.0f;
+    for (float x : in) inputPeak = std::max(inputPeak, std::fabs(x));
+    EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * inputPeak * kPanGainMax) << rate;
     // The filter still sounds before it runs away.
     float early = 0.0f;
     for (int i = 0; i < 2048; i++) early = std::max(early, std::fabs(l[i]));
