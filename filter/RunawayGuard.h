@@ -24,9 +24,9 @@
 // 52.9 (Formant-III at its lowest scale and resonance; Formant-I 50.4, Formant-II 35.5). The
 // samplers sum to 1.54 (up) and 13.7 (down), but the whole chain from host input to host
 // output, the bound that matters, sums to about what the bank does, at most 52.9 at those
-// rates: the samplers are near unity where the bank passes anything. kFormantRunawayGain leaves half
-// as much again for settings that move as a stable filter's do: sweeps of vowel and voice at
-// up to 32 Hz, moved every sub-block, reach 13 times a full-scale noise input.
+// rates: the samplers are near unity where the bank passes anything. kFormantRunawayGain
+// leaves half as much again for settings that move as a stable filter's do: sweeps of vowel
+// and voice at up to 32 Hz, moved every sub-block, reach 13 times a full-scale noise input.
 // kFormantLevelTime: the slowest ring-down of a formant section, q / (pi f) = (resonance +
 // 0.5) / (pi bandwidth), is 12 ms (bandwidth 40 Hz, resonance 1), 40 times shorter; the
 // weighting then adds under 0.5% to the sums above.
