@@ -157,6 +157,18 @@ class EditorFixture : public FrameWindowTest {
     input->release(button);
     settle();
   }
+  // Two presses close enough in time for the kit to make a double-click of them.
+  void doubleClickAt(double x, double y) {
+    moveTo(x, y);
+    idle();
+    for (int i = 0; i < 2; ++i) {
+      input->press();
+      idle();
+      input->release();
+      idle();
+    }
+    settle();
+  }
 
   void setEnv(const char* name, const std::string& value) {
     const char* old = std::getenv(name);

@@ -48,17 +48,6 @@ class AudioToGraphWindow : public EditorFixture {
     XSync(display, False);
     settle();
   }
-  void doubleClickAt(double x, double y) {
-    moveTo(x, y);
-    idle();
-    for (int i = 0; i < 2; ++i) {
-      input->press();
-      idle();
-      input->release();
-      idle();
-    }
-    settle();
-  }
   std::vector<double> enginePositions(int g) {
     std::vector<double> p;
     for (int i = 0; i <= dsp->graphs.count[g]; ++i) p.push_back(dsp->graphs.pos[g][i]);

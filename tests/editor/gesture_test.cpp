@@ -61,16 +61,7 @@ class Gestures : public EditorFixture {
     // Far apart in time from the next press: no double-click.
     usleep(450 * 1000);
   }
-  void doubleClick(CPoint at) {
-    moveTo(at.x, at.y);
-    idle();
-    for (int i = 0; i < 2; ++i) {
-      press();
-      input->release();
-      idle();
-    }
-    settle();
-  }
+  void doubleClick(CPoint at) { doubleClickAt(at.x, at.y); }
   // A hand's drag in a few steps; during() runs while the button is still held.
   void drag(CPoint from, CPoint by, KeySym modifier = NoSymbol, const std::function<void()>& during = nullptr) {
     moveTo(from.x, from.y);

@@ -40,14 +40,7 @@ class EditorWindow : public EditorFixture {
 
   void doubleClick(CView* v) {
     const CPoint c = centreOf(v);
-    moveTo(c.x, c.y);
-    idle();
-    for (int i = 0; i < 2; ++i) {
-      input->press();
-      idle();
-      input->release();
-      idle();
-    }
+    doubleClickAt(c.x, c.y);
   }
   // Typed as a user types it; "%" with Shift.
   void type(const std::string& text) {
