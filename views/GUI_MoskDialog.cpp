@@ -59,18 +59,58 @@ CRect moskDialog::platformGetVisibleSize() const {
   return CRect(r.left + 318, r.top + 34, r.right - 318, r.bottom - 310);
 }
 
+namespace {
+
+// Where a line that is wider than width breaks: after its last blank that leaves a start that
+// fits, else after as many whole characters as fit (one at least). A line that fits is whole.
+size_t fittingLength(CDrawContext* context, const char* line, CCoord width) {
+  const size_t length = strlen(line);
+  if (context->getStringWidth(line) <= width) return length;
+  char start[moskDialog::kLineBytes + 1];
+  auto fits = [&](size_t n) {
+    std::memcpy(start, line, n);
+    start[n] = 0;
+    return context->getStringWidth(start) <= width;
+  };
+  auto isCharStart = [&](size_t i) { return (static_cast<unsigned char>(line[i]) & 0xC0) != 0x80; };
+  size_t good = 0;
+  for (size_t n = 1; n < length; ++n)
+    if (isCharStart(n)) {
+      if (!fits(n)) break;
+      good = n;
+    }
+  if (good == 0) {  // not even one character fits: it goes alone
+    good = 1;
+    while (good < length && !isCharStart(good)) ++good;
+    return good;
+  }
+  for (size_t n = good; n > 0; --n)
+    if (line[n] == ' ') return n;
+  return good;
+}
+
+}  // namespace
+
 void moskDialog::drawText(CDrawContext* context, const char* string, CFontRef font, bool fill) {
   if (!string || !string[0]) return;
   const size_t length = strlen(string);
   for (size_t offset = 0; offset < length;) {
     char line[kLineBytes + 1];
     // A character that would straddle the cut starts the next line.
-    offset += std::max<size_t>(cutCopy(line, string + offset), 1);
+    size_t taken = std::max<size_t>(cutCopy(line, string + offset), 1);
     context->saveGlobalState();
+    context->setFont(font, 0, kNormalFace);
+    // A line wider than the panel goes on at the next one, broken at a blank where it can be,
+    // instead of being cut at both ends; it keeps clear of the panel's blue band.
+    const size_t fitting = fittingLength(context, line, workRect.getWidth() - 4 * kOutline - 8);
+    if (fitting < strlen(line)) {
+      taken = fitting + (line[fitting] == ' ' ? 1 : 0);
+      line[fitting] = 0;
+    }
+    offset += taken;
     CRect clip;
     context->getClipRect(clip);
     context->setClipRect(CRect(workRect).bound(clip));
-    context->setFont(font, 0, kNormalFace);
     if (fill) {
       context->setFillColor(kBlackCColor);
       context->drawRect(workRect, kDrawFilled);

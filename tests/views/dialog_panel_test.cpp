@@ -1,5 +1,5 @@
 // The dialog panel: its buttons at their places, what each style draws and answers, the body
-// in lines of 140 characters, hover, the text-entry styles with the kit's text field, and
+// in lines of at most 140 characters that fit the panel, hover, the text-entry styles with the kit's text field, and
 // going away with the field open.
 #include <cstring>
 #include <string>
@@ -103,7 +103,7 @@ TEST(DialogPanel, WhatEachStyleDraws) {
   EXPECT_TRUE(colorIs(p.at(704, 354), BackgroundPanelColor));
 }
 
-TEST(DialogPanel, ABodyOf300CharactersIsDrawnInThreeLines22Apart) {
+TEST(DialogPanel, ABodyOf300CharactersIsDrawnInThreeLines22ApartWithinThePanel) {
   Recorder r;
   Panel p(r, 0);
   std::string body;
@@ -122,11 +122,41 @@ TEST(DialogPanel, ABodyOf300CharactersIsDrawnInThreeLines22Apart) {
     EXPECT_FALSE(rowHasText(centre - 11, 2, 798)) << line;
   }
   EXPECT_FALSE(rowHasText(144 + 66, 2, 798));
-  // The first two lines fill the width; the third (20 characters) sits in the middle.
-  EXPECT_TRUE(rowHasText(144, 2, 200));
+  // The first two lines fill the width without running past it (140 characters are wider
+  // than the panel here, so each holds as many as fit); the third, the rest, sits in the middle.
+  for (int line = 0; line < 2; ++line) {
+    EXPECT_TRUE(rowHasText(144 + 22 * line, 2, 200)) << line;
+    EXPECT_FALSE(rowHasText(144 + 22 * line, 0, 3)) << line;
+    EXPECT_FALSE(rowHasText(144 + 22 * line, 797, 800)) << line;
+  }
   EXPECT_TRUE(rowHasText(188, 330, 470));
-  EXPECT_FALSE(rowHasText(188, 2, 300));
-  EXPECT_FALSE(rowHasText(188, 500, 798));
+  EXPECT_FALSE(rowHasText(188, 2, 150));
+  EXPECT_FALSE(rowHasText(188, 650, 798));
+}
+
+// A long body with blanks breaks after a word, so no line is cut at the panel's edges and no
+// word is split.
+TEST(DialogPanel, ALongBodyBreaksAtABlankWithinThePanel) {
+  Recorder r;
+  Panel p(r, 0);
+  const std::string body =
+      "/home/someone/.local/share/Qorv Records/Vortrel Presets/temp.mid could not be written, so there is nothing "
+      "to drag.";
+  p.frame->setSize(500, 400);
+  p.panel->setViewSize(CRect(0, 0, 500, 400));
+  p.panel->setDialogText("", body.c_str());
+  p.frame->paintDirty();
+  auto rowHasText = [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+      if (whiteText(p.at(x, y))) return true;
+    return false;
+  };
+  EXPECT_TRUE(rowHasText(144, 2, 498));
+  EXPECT_TRUE(rowHasText(166, 2, 498));
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_FALSE(rowHasText(144 + 22 * line, 0, 3)) << line;
+    EXPECT_FALSE(rowHasText(144 + 22 * line, 497, 500)) << line;
+  }
 }
 
 TEST(DialogPanel, TextsAreCutToTheirBuffers) {
