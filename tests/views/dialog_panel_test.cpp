@@ -1,6 +1,6 @@
 // The dialog panel: its buttons at their places, what each style draws and answers, the body
-// in lines of at most 140 characters that fit the panel, hover, the text-entry styles with the kit's text field, and
-// going away with the field open.
+// in lines of at most 140 characters that fit the panel, hover, the text-entry styles with the
+// kit's text field, and going away with the field open.
 #include <cstring>
 #include <string>
 
