@@ -15,31 +15,8 @@
 
 #include "editor/browser/PresetBrowser.h"
 #include "platform/gui/COptionMenu.h"
+#include "tests/gui/ScopedEnv.h"
 #include "tests/gui/TempDir.h"
-
-// Sets an environment variable for one test and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : key(name) {
-    if (const char* old = std::getenv(name)) previous = old, had = true;
-    if (value)
-      setenv(name, value, 1);
-    else
-      unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (had)
-      setenv(key.c_str(), previous.c_str(), 1);
-    else
-      unsetenv(key.c_str());
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string key, previous;
-  bool had = false;
-};
 
 struct RecordingHost : PresetBrowser::Host {
   void loadFile(BrowserType type, const char* path) override {

@@ -41,15 +41,13 @@ TEST_F(DesktopOpenTest, RealStartPassesTheArgumentUnchanged) {
       << (dir / "got") << "'\n";
   }
   chmod(script.c_str(), 0755);
-  std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-  setenv("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str(), 1);
+  ScopedEnv path("PATH", (dir / "bin") + ":/usr/bin:/bin");
   // The default launcher.
   browser = std::make_unique<PresetBrowser>(host, fields(), roots);
   EXPECT_TRUE(browser->openWithDesktop(base.c_str()));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   struct stat st;
   while (stat((dir / "got").c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline) usleep(2000);
-  setenv("PATH", oldPath.c_str(), 1);
   std::ifstream f(dir / "got");
   const std::string got((std::istreambuf_iterator<char>(f)), {});
   EXPECT_EQ(got, "1\n" + base + "\n");

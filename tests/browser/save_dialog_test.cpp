@@ -3,6 +3,7 @@
 // the rescan, and picking it loads back the state that was saved.
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/CNewFileSelector.h"
@@ -42,14 +43,13 @@ class SaveDialogTest : public BrowserFixture {
   void SetUp() override {
     BrowserFixture::SetUp();
     makeFolders(dir / "bin");
-    if (const char* p = std::getenv("PATH")) oldPath = p;
-    setenv("PATH", (dir / "bin").c_str(), 1);  // only the stand-in can be found
+    searchPath = std::make_unique<ScopedEnv>("PATH", dir / "bin");  // only the stand-in can be found
     frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
     engineHost.browser = &openWith(engineHost);
   }
   void TearDown() override {
     frame->forget();
-    setenv("PATH", oldPath.c_str(), 1);
+    searchPath.reset();
     BrowserFixture::TearDown();
   }
   PresetBrowser& openWith(PresetBrowser::Host& h) {
@@ -86,7 +86,7 @@ class SaveDialogTest : public BrowserFixture {
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
 
-  std::string oldPath;
+  std::unique_ptr<ScopedEnv> searchPath;
   VSTGUI::CFrame* frame = nullptr;
   EngineHost engineHost;
 };

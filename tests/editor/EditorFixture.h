@@ -19,6 +19,7 @@
 #include "host/StubHost.h"
 #include "platform/gui/CBitmap.h"
 #include "platform/gui/CFrame.h"
+#include "tests/gui/ScopedEnv.h"
 #include "tests/gui/TempDir.h"
 #include "tests/gui/XTestInput.h"
 
@@ -35,12 +36,8 @@ class EditorFixture : public FrameWindowTest {
     closeEditor();
     effect.reset();
     VSTGUI::setResourceDirectory(previousResources.c_str());
-    for (auto& [name, value] : savedEnv) {
-      if (value.empty())
-        unsetenv(name.c_str());
-      else
-        setenv(name.c_str(), value.c_str(), 1);
-    }
+    // Newest first, so a variable set twice ends as it was before the test.
+    while (!savedEnv.empty()) savedEnv.pop_back();
     FrameWindowTest::TearDown();
   }
 
@@ -171,9 +168,7 @@ class EditorFixture : public FrameWindowTest {
   }
 
   void setEnv(const char* name, const std::string& value) {
-    const char* old = std::getenv(name);
-    savedEnv.emplace_back(name, old ? old : "");
-    setenv(name, value.c_str(), 1);
+    savedEnv.push_back(std::make_unique<ScopedEnv>(name, value));
   }
 
   TempDir dir;
@@ -181,5 +176,5 @@ class EditorFixture : public FrameWindowTest {
   LfoDSP* dsp = nullptr;
   LFOGUI* editor = nullptr;
   std::string previousResources;
-  std::vector<std::pair<std::string, std::string>> savedEnv;
+  std::vector<std::unique_ptr<ScopedEnv>> savedEnv;
 };

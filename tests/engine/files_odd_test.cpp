@@ -16,6 +16,7 @@
 
 #include "chunk_support.h"
 #include "tests/engine/fifo_watchdog.h"
+#include "tests/gui/ScopedEnv.h"
 
 using namespace chunktest;
 
@@ -79,15 +80,11 @@ TEST(FilesOdd, ADefaultPresetThatIsAFifoDoesNotHoldUpTheHost) {
   const std::string fifo = (presets / "Odd.fxp").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::string previous = old ? old : "";
-  setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
   Engine e;
-  EXPECT_TRUE(returnsWithoutBlocking([&] { e = makeEngine(); }, fifo));
-  if (old)
-    setenv("XDG_DATA_HOME", previous.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
+  {
+    ScopedEnv data("XDG_DATA_HOME", (home.path / "data").string());
+    EXPECT_TRUE(returnsWithoutBlocking([&] { e = makeEngine(); }, fifo));
+  }
 
   ASSERT_TRUE(e);
   EXPECT_EQ(e->scope.waveformDisplay, true);  // the values after the path were read

@@ -118,9 +118,8 @@ TEST_F(MidiFileExport, FullRangeAt120BpmIsOneEventPerTickOnTheController) {
 }
 
 TEST_F(MidiFileExport, IndependentReaderAgrees) {
-  // Debian's python3, where python3-mido is installed.
-  if (std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "python3-mido not installed";
+  // Debian's python3, where scripts/install-deps.sh installs python3-mido.
+  ASSERT_EQ(std::system("/usr/bin/python3 -c 'import mido' >/dev/null 2>&1"), 0) << "python3-mido not installed";
   playOneBlock();
   ASSERT_TRUE(e_.dsp->saveMIDIFile(1));
   const std::string out = dir_.file("mido.txt");

@@ -1,6 +1,7 @@
 // A fixture for tests that need a host's window: a private X server for the whole suite, and
 // per test a connection and a mapped top-level window standing in for the host's. Without an
-// X server the tests skip. Include it last: Xlib's macros (None, Bool, Status) clash with
+// X server the tests fail: the set-up installs Xvfb, so a server that does not start is a broken
+// run, not a machine without a display. Include it last: Xlib's macros (None, Bool, Status) clash with
 // names in other headers.
 #pragma once
 
@@ -19,9 +20,9 @@ class HostWindowTest : public Base {
     server = nullptr;
   }
 
-  // Called from SetUp; skips the test where no X server could be started.
+  // Called from SetUp; fails the test where no X server could be started (display stays null).
   void openHostWindow(unsigned width, unsigned height, unsigned long background) {
-    if (!server->available()) GTEST_SKIP() << "no X server could be started";
+    if (!server->available()) GTEST_FAIL() << "no X server could be started (is Xvfb on PATH?)";
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     hostWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, background);

@@ -1,6 +1,6 @@
 // A private X server for tests: starts Xvfb on a display number it picks itself
 // (-displayfd), points DISPLAY at it, and stops it again. Where Xvfb is missing or does not
-// come up, available() is false and the tests skip.
+// come up, available() is false and the window tests fail.
 #pragma once
 
 #include <fcntl.h>

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "platform/gui/vstgui.h"
+#include "tests/gui/ScopedEnv.h"
 #include "tests/gui/TempDir.h"
 #include "tests/gui/XTestInput.h"
 
@@ -36,14 +38,13 @@ class FileSelector : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.ok());
     ASSERT_EQ(mkdir((dir / "bin").c_str(), 0755), 0);
-    if (const char* p = getenv("PATH")) oldPath = p;
     // Only the stand-in can be found.
-    setenv("PATH", (dir / "bin").c_str(), 1);
+    searchPath = std::make_unique<ScopedEnv>("PATH", dir / "bin");
     frame = new CFrame(CRect(0, 0, 100, 100));
   }
   void TearDown() override {
     if (frame) frame->forget();
-    setenv("PATH", oldPath.c_str(), 1);
+    searchPath.reset();
   }
   // A stand-in for zenity: records its arguments one per line, prints answer and ends with
   // status. Shell builtins only, as PATH holds nothing else.
@@ -74,7 +75,7 @@ class FileSelector : public ::testing::Test {
   }
 
   TempDir dir;
-  std::string oldPath;
+  std::unique_ptr<ScopedEnv> searchPath;
   CFrame* frame = nullptr;
   Delegate delegate;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/VstHost.h"
+#include "tests/gui/ScopedEnv.h"
 #include "tests/gui/TempDir.h"
 #include "tests/plugin/bundle_fixture.h"
 #include "tests/gui/HostWindowTest.h"
@@ -18,8 +19,8 @@ class EditorHostTest : public HostWindowTest<::testing::TestWithParam<const char
   // Loads the bundle, runs firstBlocks blocks and opens the editor.
   void openEditor(int firstBlocks = 0) {
     ASSERT_TRUE(home.ok());
-    setenv("HOME", home.str().c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    homeVariable = std::make_unique<ScopedEnv>("HOME", home.str());
+    dataVariable = std::make_unique<ScopedEnv>("XDG_DATA_HOME", home / "data");
     openHostWindow(900, 500, 0);
     if (!display) return;
     plugin = bundles::load(GetParam());
@@ -32,9 +33,12 @@ class EditorHostTest : public HostWindowTest<::testing::TestWithParam<const char
   void TearDown() override {
     if (plugin) plugin->editorClose();
     plugin.reset();
+    dataVariable.reset();
+    homeVariable.reset();
     HostWindowTest::TearDown();
   }
 
   TempDir home;
+  std::unique_ptr<ScopedEnv> homeVariable, dataVariable;
   std::unique_ptr<vhost::Plugin> plugin;
 };

@@ -24,7 +24,8 @@ class GraphWindowTest : public HostWindowTest<> {
     openHostWindow((unsigned)kViewW, (unsigned)kViewH, 0);
     if (IsSkipped() || HasFatalFailure()) return;
     int event, error, major, minor;
-    if (!XTestQueryExtension(display, &event, &error, &major, &minor)) GTEST_SKIP() << "no XTest extension";
+    if (!XTestQueryExtension(display, &event, &error, &major, &minor))
+      GTEST_FAIL() << "the X server has no XTest extension";
     frame = new CFrame(CRect(0, 0, kViewW, kViewH));
     CPoint offset;
     view = new LFODisplay(CRect(0, 0, kViewW, kViewH), &listener, 88, kW, kH, nullptr, offset, 1);
