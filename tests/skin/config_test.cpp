@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -230,4 +232,21 @@ TEST(ConfigValue, NextValueStopsAtTheLimit) {
   EXPECT_EQ(position, 3);
   position = -5;
   EXPECT_EQ(vortrel::getNextPrefsValue(0, position, text), vortrel::kConfigValueMissing);
+}
+
+// The example users copy from docs/behaviour.md reads as the text there says it does.
+TEST(ConfigFileDocumented, TheExampleInTheDocsReadsAsDescribed) {
+  std::ifstream docs(VORTREL_SOURCE_DIR "/docs/behaviour.md");
+  const std::string text((std::istreambuf_iterator<char>(docs)), {});
+  const size_t section = text.find("## The configuration file");
+  ASSERT_NE(section, std::string::npos);
+  const size_t open = text.find("```\n", section);
+  ASSERT_NE(open, std::string::npos);
+  const size_t close = text.find("```", open + 4);
+  ASSERT_NE(close, std::string::npos);
+  TempFolder presets;
+  presets.write(vortrel::kConfigFileName, text.substr(open + 4, close - open - 4));
+  VortrelConfig config;
+  ASSERT_TRUE(vortrel::readVortrelConfig(presets.path().c_str(), config));
+  check(config, full(), presets.path());
 }
