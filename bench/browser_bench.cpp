@@ -39,9 +39,9 @@ BENCHMARK(BM_PlotMeasure)
     ->Unit(benchmark::kMicrosecond);
 
 struct NoHost : PresetBrowser::Host {
-  void loadFile(BrowserType, const char*) override {}
+  bool loadFile(BrowserType, const char*) override { return true; }
   void showFileName(const char*) override {}
-  void saveFile(BrowserType, const char*) override {}
+  bool saveFile(BrowserType, const char*) override { return true; }
   void showMessage(const char*, const char*) override {}
 };
 

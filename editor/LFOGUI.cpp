@@ -85,6 +85,8 @@ void LFOGUI::readConfiguration() {
   if (config.hasDefaultPreset) {
     copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), config.defaultPresetPath, sizeof(pathBuffer) - 1);
     effect->setParameter(kCmdLoadPreset, 1.0f);
+    // There is no window yet to say so in: the first one that opens does.
+    if (!dsp->exchange.fileLoaded) std::memcpy(unloadedDefaultPreset, pathBuffer, sizeof(pathBuffer));
   }
   // After the default preset, so that the file's switch wins over the preset's stored one; the
   // echo replaces the preset's in the window's pending notifications.
@@ -156,6 +158,10 @@ bool LFOGUI::open(void* systemWindow) {
   controlsOpen = true;
   setPresetMenuTitle();
   placeResizeHandle();
+  if (unloadedDefaultPreset[0]) {
+    browser.sayNotLoaded(kPresetBrowser, unloadedDefaultPreset);
+    unloadedDefaultPreset[0] = 0;
+  }
   return true;
 }
 
@@ -441,9 +447,10 @@ void LFOGUI::controlEndEdit(CControl* control) {
 
 // ---- the browser's host ---------------------------------------------------------------------
 
-void LFOGUI::loadFile(BrowserType type, const char* path) {
+bool LFOGUI::loadFile(BrowserType type, const char* path) {
   copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), path, sizeof(pathBuffer) - 1);
   effect->setParameter(type == kShapeBrowser ? kCmdLoadShape : kCmdLoadPreset, 1.0f);
+  return dsp->exchange.fileLoaded != 0;
 }
 
 void LFOGUI::showFileName(const char* name) {
@@ -453,11 +460,8 @@ void LFOGUI::showFileName(const char* name) {
   graphView->invalid();
 }
 
-void LFOGUI::saveFile(BrowserType type, const char* path) {
-  if (type == kShapeBrowser)
-    dsp->SaveShape_New(path);
-  else
-    dsp->SavePreset(path);
+bool LFOGUI::saveFile(BrowserType type, const char* path) {
+  return type == kShapeBrowser ? dsp->SaveShape_New(path) : dsp->SavePreset(path);
 }
 
 void LFOGUI::showMessage(const char* title, const char* text) { DoDialog(title, text, 0); }

@@ -149,9 +149,9 @@ class LFOGUI : public AEffGUIEditor,
 
  private:
   // ---- PresetBrowser::Host
-  void loadFile(BrowserType type, const char* path) override;
+  bool loadFile(BrowserType type, const char* path) override;
   void showFileName(const char* name) override;
-  void saveFile(BrowserType type, const char* path) override;
+  bool saveFile(BrowserType type, const char* path) override;
   void showMessage(const char* title, const char* text) override;
 
   // ---- lifecycle helpers (LFOGUI.cpp)
@@ -248,4 +248,6 @@ class LFOGUI : public AEffGUIEditor,
   int scopeReadIndex = 0;
   int dialogAction = 0;
   char hintText[kHintSize] = {};
+  // The configured default preset that could not be loaded, said when the window opens.
+  char unloadedDefaultPreset[kPathSize] = {};
 };

@@ -22,4 +22,5 @@ struct EditorExchange {
   vortrel::Relaxed<float> gridSize{paramDefault(kCmdGridSize)};
   vortrel::Relaxed<uint8_t> latchMode{0};  // kCmdPlotLatch: 1, kCmdGraphLatch: 2
   uint8_t midiFileWritten = 0;             // the latest MIDI-file export wrote its file in full
+  uint8_t fileLoaded = 0;                  // the latest preset or shape load command loaded its file
 };

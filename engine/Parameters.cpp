@@ -242,10 +242,12 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       }
       break;
     case kCmdLoadShape:
-      if (v >= 0.5f && takeHandOverPath(*this)) {
-        LoadShape();
-        setParameter(kNotifyGraphDataChanged, 0.0f);
-        RenderEnvsInCaseGUIClosed(false);
+      if (v >= 0.5f) {
+        exchange.fileLoaded = takeHandOverPath(*this) && LoadShape();
+        if (exchange.fileLoaded) {
+          setParameter(kNotifyGraphDataChanged, 0.0f);
+          RenderEnvsInCaseGUIClosed(false);
+        }
       }
       break;
     case kCmdShownGraph: {
@@ -263,9 +265,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       midiOut.ccNumber = static_cast<uint8_t>(truncL(v * 128.0f + 0.5f));
       break;
     case kCmdLoadPreset:
-      if (v >= 0.5f && takeHandOverPath(*this)) {
-        LoadPreset();
-      }
+      if (v >= 0.5f) exchange.fileLoaded = takeHandOverPath(*this) && LoadPreset();
       break;
     case kCmdShownGraphWarp: {
       const int g = vortrel::graphIndex(graphs.shown);

@@ -1,13 +1,13 @@
 // Program files (".fxp", the VST 2 program file with an opaque chunk) and shape files (".shp",
 // one graph; the current layout and the two older ones without a header).
 //
-// Every reader stages what it reads, checks it and only then writes the engine, so a file
-// that is refused changes nothing. Files are read with their size checked against the layout
-// and never more than the largest layout (shapes) or the chunk the header names (presets),
-// and only from regular files (RegularFile). Saves replace the file whole (writeWholeFile).
+// Every reader reads the whole file, checks it and only then writes the engine, so a file
+// that cannot be read or is refused changes nothing, and tells its caller so. Files are read
+// only from regular files (RegularFile), never more than the largest layout (shapes) or the
+// largest chunk after the header (presets). Saves replace the file whole (writeWholeFile) and
+// tell whether they did.
 #include "engine/ProgramFiles.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -166,63 +166,58 @@ ShapeLayout decodeShapeFile(const char* data, size_t size, ShapePoints& s) {
 
 }  // namespace vortrel
 
+bool LfoDSP::readUserFile(const char* path, size_t maxBytes, std::vector<char>& out) const {
+  return (fileReader ? fileReader : vortrel::readRegularFile)(path, maxBytes, out);
+}
+
 // ---- Program files ----
 
-void LfoDSP::SavePreset(const char* path) {
-  if (!path) return;
+bool LfoDSP::SavePreset(const char* path) {
+  if (!path) return false;
   // The record goes into a buffer of our own: the one getChunk hands out may still be
   // held by the host.
   std::vector<uint8_t> file;
   try {
     file.assign(kPresetHeaderSize + kStateChunkSize, 0);
   } catch (const std::bad_alloc&) {
-    return;
+    return false;
   }
   Writer w(file.data(), file.size());
   w.bytes(0, chunkheader, sizeof chunkheader);
   w.i32be(kPresetByteSizeAt, kStateChunkSize + 52);
   w.i32be(kPresetChunkSizeAt, kStateChunkSize);
   vortrel::writeStateRecord(*this, file.data() + kPresetHeaderSize);
-  vortrel::writeWholeFile(path, file);
+  return vortrel::writeWholeFile(path, file);
 }
 
-void LfoDSP::LoadPreset() {
+// The file is read and decoded before the pause: a slow or hung disk must not hold the audio
+// thread silent. The pause covers only the apply.
+bool LfoDSP::LoadPreset() {
   char path[kPathBufferSize];
   copyPath(path, exchange.handoverPath);
-  copyPath(exchange.lastPresetPath, path);
+
+  std::vector<char> file;
+  if (!readUserFile(path, kPresetHeaderSize + size_t(vortrel::kPresetMaxChunk), file) ||
+      file.size() < kPresetHeaderSize)
+    return false;
+  unsigned char header[kPresetHeaderSize];
+  std::memcpy(header, file.data(), sizeof header);
+  size_t n = 0;
+  if (!vortrel::presetChunkLength(header, long(file.size()), n)) return false;
+  std::unique_ptr<vortrel::LoadedState> state(new (std::nothrow) vortrel::LoadedState);
+  if (!state || !vortrel::decodeStateRecord(file.data() + kPresetHeaderSize, n, *state)) return false;
 
   vortrel::pauseForStateWrite(*this);
-
-  vortrel::RegularFile f(path);
-  if (!f.isOpen()) {
-    resume_DSP();
-    return;
-  }
-
-  std::vector<uint8_t> chunk;
-  bool ok = false;
-  unsigned char header[kPresetHeaderSize];
-  const long size = f.size() > uint64_t(LONG_MAX) ? LONG_MAX : long(f.size());
-  size_t n = 0;
-  if (size >= long(kPresetHeaderSize) && f.read(header, sizeof header) == sizeof header &&
-      vortrel::presetChunkLength(header, size, n)) {
-    try {
-      chunk.resize(n);
-      ok = f.read(chunk.data(), chunk.size()) == chunk.size();
-    } catch (const std::bad_alloc&) {
-      ok = false;
-    }
-  }
-
-  // setChunk finds the pause held, keeps it to its end and releases it.
-  if (ok) setChunk(chunk.data(), VstInt32(chunk.size()), true);
+  vortrel::applyLoadedState(*this, *state, true);
   resume_DSP();
+  copyPath(exchange.lastPresetPath, path);
+  return true;
 }
 
 // ---- Shape files ----
 
-void LfoDSP::SaveShape_New(const char* path) {
-  if (!path) return;
+bool LfoDSP::SaveShape_New(const char* path) {
+  if (!path) return false;
   const int g = vortrel::graphIndex(graphs.shown);
   std::vector<uint8_t> file(kShapeSize, 0);
   Writer w(file.data(), file.size());
@@ -248,29 +243,24 @@ void LfoDSP::SaveShape_New(const char* path) {
   w.i32le(kShapeZeroIntAt, 0);
   w.f32le(kShapeSmoothAt, audio.smooth);
   w.f32le(kShapeSwingAt, lfo.swing);
-  vortrel::writeWholeFile(path, file);
+  return vortrel::writeWholeFile(path, file);
 }
 
-void LfoDSP::LoadShape() {
+bool LfoDSP::LoadShape() {
   char path[kPathBufferSize];
   copyPath(path, exchange.handoverPath);
 
-  vortrel::RegularFile f(path);
-  if (!f.isOpen()) return;
   // At most the largest layout; a file of exactly 2056 bytes reads as exactly that.
-  std::vector<char> data(kShapeSize, 0);
-  const size_t n = f.read(data.data(), data.size());
-
-  if (n < sizeof kShapeMagic || std::memcmp(data.data(), kShapeMagic, sizeof kShapeMagic) != 0) {
-    LoadShape_v2(data.data(), n);
-    return;
-  }
+  std::vector<char> data;
+  if (!readUserFile(path, kShapeSize, data)) return false;
   std::unique_ptr<ShapePoints> s(new (std::nothrow) ShapePoints);
-  if (!s) return;
-  const ShapeLayout layout = vortrel::decodeCurrentShape(data.data(), n, *s);
-  if (layout == ShapeLayout::None) return;  // too short for its layout
+  if (!s) return false;
+  const ShapeLayout layout = vortrel::decodeShapeFile(data.data(), data.size(), *s);
+  if (layout == ShapeLayout::None) return false;  // too short for its layout
   storeShape(*this, layout, *s);
-  copyPath(exchange.lastShapePath, path);
+  // Only the current layout names the file as the last shape loaded.
+  if (layout == ShapeLayout::Current) copyPath(exchange.lastShapePath, path);
+  return true;
 }
 
 void LfoDSP::LoadShape_v2(char* data, unsigned long size) {

@@ -67,7 +67,7 @@ bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s);
 
 // Serialises the whole state into an 18824-byte buffer of the caller's (getChunk, SavePreset).
 void writeStateRecord(LfoDSP& e, uint8_t* out);
-// Applies a decoded record (setChunk, setChunk_Old) while the pause is held.
+// Applies a decoded record (setChunk, setChunk_Old, LoadPreset) while the pause is held.
 void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset);
 
 // Raises the pause for a writer of engine state (setChunk, LoadPreset).

@@ -20,8 +20,10 @@
 //   ProgramFiles.cpp    presets and shapes
 //   MidiFileExport.cpp  saveMIDIFile
 //   AudioToGraph.cpp    ConvertBufferToFlex
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/AudioPath.h"
 #include "engine/EditorExchange.h"
@@ -183,10 +185,13 @@ class LfoDSP : public AudioEffectX {
   void clampLfoSettings();
 
   // ---- Program and shape files (ProgramFiles.cpp)
-  void SavePreset(const char* path);
-  void LoadPreset();
-  void SaveShape_New(const char* path);
-  void LoadShape();
+  // Saves: false when the file could not be written (the old one, if any, stays). Loads take
+  // the hand-over path: false when the file could not be read or was refused, and then
+  // nothing has changed, the last preset or shape path included.
+  bool SavePreset(const char* path);
+  bool LoadPreset();
+  bool SaveShape_New(const char* path);
+  bool LoadShape();
   void LoadShape_v2(char* data, unsigned long size);
   void LoadShape_v1(char* data);
 
@@ -200,6 +205,10 @@ class LfoDSP : public AudioEffectX {
 
   // ---- Audio to graph (AudioToGraph.cpp)
   void ConvertBufferToFlex(int g);
+
+  // How preset and shape files are read: at most maxBytes of the regular file at path, false
+  // when it cannot be. readRegularFile when null; tests put a slow reader here.
+  bool (*fileReader)(const char* path, size_t maxBytes, std::vector<char>& out) = nullptr;
 
   // ================= Parts =================
   LfoParamBlock lfo{};  // LFO settings and the graphs' latest values
@@ -217,6 +226,8 @@ class LfoDSP : public AudioEffectX {
   ParamTexts texts;
 
  private:
+  bool readUserFile(const char* path, size_t maxBytes, std::vector<char>& out) const;
+
   EditorLink* editorLink_ = nullptr;
   char programName_[kProgramNameSize] = " ";
   // The state chunk getChunk hands out; one for the engine's lifetime.

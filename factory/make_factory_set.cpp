@@ -193,8 +193,7 @@ int main(int argc, char** argv) {
       putGraph(record.data(), 0, s);
       effect->setChunk(record.data(), kRecordSize, true);
       const std::string path = out + "Shapes/" + s.name + ".shp";
-      dsp->SaveShape_New(path.c_str());
-      written++;
+      if (dsp->SaveShape_New(path.c_str())) written++;
       std::printf("%s\n", path.c_str());
     }
 
@@ -207,8 +206,7 @@ int main(int argc, char** argv) {
       for (const Setting& s : p.settings) effect->setParameter(s.index, s.value);
       if (!makeFolder(out + p.group)) return 1;
       const std::string path = out + p.group + "/" + p.name + ".fxp";
-      dsp->SavePreset(path.c_str());
-      written++;
+      if (dsp->SavePreset(path.c_str())) written++;
       char rateText[32] = {};
       effect->getParameterDisplay(0, rateText);
       std::printf("%s (rate %s)\n", path.c_str(), rateText);

@@ -80,7 +80,12 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
     if (length >= sizeof(path)) return true;
     std::memcpy(path, chosen, length + 1);
     if (!hasExtensionIgnoringCase(path, extension) && !appendBounded(path, sizeof(path), extension)) return true;
-    host.saveFile(type, path);
+    if (!host.saveFile(type, path)) {
+      const bool shape = type == kShapeBrowser;
+      const std::string text =
+          std::string(path) + " could not be written, so the " + (shape ? "shape" : "preset") + " was not saved.";
+      host.showMessage(shape ? "Shape not saved" : "Preset not saved", text.c_str());
+    }
   }
   updateMenu(type);
   refind(type);

@@ -1,6 +1,7 @@
 #include "editor/browser/PresetBrowser.h"
 
 #include <cstring>
+#include <string>
 
 #include "editor/browser/BrowserNames.h"
 #include "editor/browser/FolderScan.h"
@@ -115,7 +116,6 @@ void PresetBrowser::menuPicked(BrowserType type) {
   if (!picked) return;
   const int e = picked == top ? row : row - folderRows(picked);
   if (e < 0) return;
-  itemPosition(type) = e;
   doPresetMenuLoad(type, e);
 }
 
@@ -124,17 +124,14 @@ void PresetBrowser::doPresetMenuLoad(BrowserType type, int index) {
   if (!top) return;
   int32_t row = -1;
   const COptionMenu* picked = top->getLastItemMenu(row);
+  // The positions change only with a file loaded; a file no longer in the tables loads
+  // nothing.
   if (picked && picked != top) {
     const SubMenuEntry* folder = folderWithMenu(type, picked);
-    const MenuEntry* entry = folder ? fileIn(type, folder->id, index) : nullptr;
-    folderPosition(type) = folder ? folder->id : kNoPosition;
-    // A file no longer in the tables loads nothing.
-    if (entry) load(type, *entry, folder->id, index);
+    if (const MenuEntry* entry = folder ? fileIn(type, folder->id, index) : nullptr)
+      load(type, *entry, folder->id, index);
     return;
   }
-  // A row of the top level: only this type's positions start again.
-  folderPosition(type) = kNoPosition;
-  itemPosition(type) = kNoPosition;
   if (const MenuEntry* entry = topLevelFile(type, index)) load(type, *entry, kTopLevel, index);
 }
 
@@ -172,9 +169,15 @@ bool PresetBrowser::load(BrowserType type, const MenuEntry& entry, int32_t folde
   char path[kBrowserPathSize];
   getBasePath(path, type);
   if (!path[0] || !appendBounded(path, sizeof(path), entry.relativePath)) return false;
+  // A file that did not load is not marked or named as the current one; the marks go back to
+  // the file loaded before (a pick in a submenu has toggled its row's mark).
+  if (!host.loadFile(type, path)) {
+    updateTableMenuCheckmarks(type);
+    sayNotLoaded(type, path);
+    return false;
+  }
   folderPosition(type) = folder;
   itemPosition(type) = item;
-  host.loadFile(type, path);
   char shown[kShownNameBytes + 1];
   copyUtf8Bounded(shown, sizeof(shown), entry.displayName, kShownNameBytes);
   host.showFileName(shown);
@@ -225,6 +228,13 @@ void PresetBrowser::LoadTheNextOrPrevMenuItem(BrowserType type, int step) {
     if (folder > n) folder = 1;
     item = folder <= 0 ? -1 : back ? lastFileIndex(type, folder) : 0;
   }
+}
+
+void PresetBrowser::sayNotLoaded(BrowserType type, const char* path) {
+  const bool shape = type == kShapeBrowser;
+  const std::string text = std::string(path ? path : "") + " could not be read as a " + (shape ? "shape" : "preset") +
+                           ", so nothing was changed.";
+  host.showMessage(shape ? "Shape not loaded" : "Preset not loaded", text.c_str());
 }
 
 void PresetBrowser::copyPresetName(const char* title) {

@@ -43,15 +43,17 @@ class PresetBrowser {
    public:
     // Loads path (a full path of at most kBrowserPathSize - 1 bytes): the editor copies it
     // into its pathBuffer and calls the plug-in object's setParameter(83 for presets, 77 for
-    // shapes, 1.0).
-    virtual void loadFile(BrowserType type, const char* path) = 0;
+    // shapes, 1.0). False when the engine could not read the file or refused it (nothing
+    // changed).
+    virtual bool loadFile(BrowserType type, const char* path) = 0;
     // Shows the loaded file's name in the graph view (its nameText, nameCounter 500).
     virtual void showFileName(const char* name) = 0;
     // Writes the current preset (LfoDSP::SavePreset) or the shown graph
-    // (LfoDSP::SaveShape_New) to path.
-    virtual void saveFile(BrowserType type, const char* path) = 0;
+    // (LfoDSP::SaveShape_New) to path. False when it could not be written.
+    virtual bool saveFile(BrowserType type, const char* path) = 0;
     // Tells the user of something the browser could not do (a save dialog or the desktop's
-    // opener that could not start, a folder or file the opener could not open).
+    // opener that could not start, a folder or file the opener could not open, a file that
+    // could not be loaded or saved).
     virtual void showMessage(const char* title, const char* text) = 0;
 
    protected:
@@ -112,7 +114,8 @@ class PresetBrowser {
   VSTGUI::COptionMenu* menu(BrowserType type) const { return tables[type].top; }
 
   // ---- picking, stepping, check marks
-  // The pick the menu of type has just reported: stores the item position and loads.
+  // The pick the menu of type has just reported: loads it. A load that fails is told to the
+  // host; the positions, the check marks and the preset name stay as they were.
   void menuPicked(BrowserType type);
   // Loads file `index` of the menu the last pick was made in (a file index inside a folder's
   // submenu, a row in the top level).
@@ -121,8 +124,10 @@ class PresetBrowser {
   // index >= 0, the path of its file with that index. Returns the folder's id; -1 (path
   // emptied) when the menu, the file or the room is missing.
   int AcquireRelativePath(BrowserType type, const VSTGUI::COptionMenu* menu, int index, char* path, size_t size) const;
-  // Loads the next (+1) or previous (-1) file, crossing folders.
+  // Loads the next (+1) or previous (-1) file, crossing folders; a failed load as menuPicked.
   void LoadTheNextOrPrevMenuItem(BrowserType type, int step);
+  // Tells the host that the file at path could not be loaded as the type's kind of file.
+  void sayNotLoaded(BrowserType type, const char* path);
   void updateTableMenuCheckmarks(BrowserType type);
   // Finds the engine's last file of type in the menus and stores its place as the positions.
   void RescanForCurrentWaveTableFile(BrowserType type);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,18 +20,24 @@
 #include "tests/gui/TempDir.h"
 
 struct RecordingHost : PresetBrowser::Host {
-  void loadFile(BrowserType type, const char* path) override {
+  // A file named in refused does not load, as the engine refuses a file it cannot read.
+  bool loadFile(BrowserType type, const char* path) override {
     loads.push_back(path);
+    if (std::find(refused.begin(), refused.end(), path) != refused.end()) return false;
     // What the engine records of a load.
     std::strcpy(type == kShapeBrowser ? lastShape : lastPreset, path);
+    return true;
   }
   void showFileName(const char* name) override { shown.push_back(name); }
-  void saveFile(BrowserType type, const char* path) override {
+  bool saveFile(BrowserType type, const char* path) override {
     saves.push_back(path);
-    std::ofstream(path) << (type == kShapeBrowser ? "shape" : "preset");
+    std::ofstream f(path);
+    f << (type == kShapeBrowser ? "shape" : "preset");
+    f.close();
+    return !f.fail();
   }
   void showMessage(const char* title, const char* text) override { messages.push_back({title, text}); }
-  std::vector<std::string> loads, shown, saves;
+  std::vector<std::string> loads, shown, saves, refused;
   std::vector<std::pair<std::string, std::string>> messages;  // title, text
   char lastPreset[kBrowserPathSize] = {};
   char lastShape[kBrowserPathSize] = {};

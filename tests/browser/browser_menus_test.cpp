@@ -1,5 +1,7 @@
 // The menus built from a presets tree, picking from them, stepping with the next and previous
 // buttons, the check marks and the finder of the current file.
+#include <functional>
+
 #include "tests/browser/BrowserFixture.h"
 
 namespace {
@@ -279,6 +281,57 @@ TEST_F(BrowserMenusTest, PickOfAFileGoneFromTheTablesLoadsNothing) {
   browser->menuPicked(kPresetBrowser);
   EXPECT_TRUE(host.loads.empty());
   oldBass->forget();
+}
+
+// A file that does not load, picked or stepped to, is said by its path; the positions, the
+// check marks, the name shown and the preset name stay those of the file loaded before. A load
+// that works says nothing.
+TEST_F(BrowserMenusTest, AFileThatDoesNotLoadIsSaidAndNotMarked) {
+  makeTree();
+  file("Shapes/Round.shp");
+  open();
+  pick(kPresetBrowser, bass(), 0);
+  ASSERT_EQ(presetPositions(), (std::pair<int, int>{1, 0}));
+  host.refused = {base + "Bass/b2.fxp", base + "a.fxp", base + "Shapes/Round.shp"};
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    std::string file, title;
+  };
+  const std::vector<Case> cases = {
+      {"pick in a folder", [&] { pick(kPresetBrowser, bass(), 1); }, "Bass/b2.fxp", "Preset not loaded"},
+      {"step", [&] { step(+1); }, "Bass/b2.fxp", "Preset not loaded"},
+      {"pick in the top level", [&] { pick(kPresetBrowser, presetMenu, 3); }, "a.fxp", "Preset not loaded"},
+      {"shape pick", [&] { pick(kShapeBrowser, shapeMenu, 0); }, "Shapes/Round.shp", "Shape not loaded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const size_t loads = host.loads.size(), messages = host.messages.size();
+    c.act();
+    ASSERT_EQ(host.loads.size(), loads + 1);
+    EXPECT_EQ(lastLoad(), base + c.file);
+    ASSERT_EQ(host.messages.size(), messages + 1);
+    EXPECT_EQ(host.messages.back().first, c.title);
+    EXPECT_EQ(host.messages.back().second, base + c.file + " could not be read as a " +
+                                               (c.file.find(".shp") != std::string::npos ? "shape" : "preset") +
+                                               ", so nothing was changed.");
+    EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 0}));
+    EXPECT_EQ(checked(bass()), (std::vector<int>{0}));
+    EXPECT_EQ(checked(presetMenu), (std::vector<int>{0}));
+    EXPECT_STREQ(presetName, "b1");
+    EXPECT_EQ(host.shown, (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(positions[1], -1);
+    EXPECT_EQ(positions[3], -1);
+    EXPECT_TRUE(checked(shapeMenu).empty());
+  }
+
+  host.refused.clear();
+  step(+1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 1}));
+  EXPECT_EQ(checked(bass()), (std::vector<int>{1}));
+  EXPECT_STREQ(presetName, "b2");
+  EXPECT_EQ(host.messages.size(), cases.size());
 }
 
 TEST_F(BrowserMenusTest, PresetMenuTitle) {

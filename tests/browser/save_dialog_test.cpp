@@ -15,17 +15,15 @@ namespace {
 // The editor's side: loads and saves go to the plug-in object; the end of the dialog reaches
 // the browser through notify.
 struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
-  void loadFile(BrowserType type, const char* path) override {
+  bool loadFile(BrowserType type, const char* path) override {
     loads.push_back(path);
     engine.load(type == kShapeBrowser ? 77 : 83, path);
+    return engine.dsp()->exchange.fileLoaded != 0;
   }
   void showFileName(const char*) override {}
   void showMessage(const char* title, const char* text) override { messages.push_back({title, text}); }
-  void saveFile(BrowserType type, const char* path) override {
-    if (type == kShapeBrowser)
-      engine.dsp()->SaveShape_New(path);
-    else
-      engine.dsp()->SavePreset(path);
+  bool saveFile(BrowserType type, const char* path) override {
+    return type == kShapeBrowser ? engine.dsp()->SaveShape_New(path) : engine.dsp()->SavePreset(path);
   }
   VSTGUI::CMessageResult notify(VSTGUI::CBaseObject* sender, VSTGUI::IdStringPtr message) override {
     ends++;
@@ -123,6 +121,7 @@ TEST_F(SaveDialogTest, SavedPresetIsListedAndLoadsBackTheSavedState) {
   ASSERT_EQ(engineHost.loads.back(), base + "Mine/My Sound.fxp");
   EXPECT_EQ(engineHost.engine.chunk(), saved);
   EXPECT_EQ(checked(mine), (std::vector<int>{0}));
+  EXPECT_TRUE(engineHost.messages.empty());
 }
 
 TEST_F(SaveDialogTest, SavedShapeLandsInShapesAndLoadsBack) {
@@ -142,6 +141,34 @@ TEST_F(SaveDialogTest, SavedShapeLandsInShapesAndLoadsBack) {
   dsp->SaveShape_New((dir / "again.shp").c_str());
   std::ifstream g(dir / "again.shp", std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(g)), {}), bytes);
+  EXPECT_TRUE(engineHost.messages.empty());
+}
+
+// A folder standing at the chosen name: nothing is written, and the browser says so, naming
+// the file; the folder is left as it was.
+TEST_F(SaveDialogTest, ASaveThatCannotBeWrittenIsSaid) {
+  struct Case {
+    BrowserType type;
+    const char* title;
+    std::string file, kind, said;
+  };
+  const Case cases[] = {
+      {kPresetBrowser, "Please choose a name for Preset", "Taken.fxp", "preset", "Preset not saved"},
+      {kShapeBrowser, "Please choose a name for Shape", "Shapes/Taken.shp", "shape", "Shape not saved"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    makeFolders(base + c.file);
+    standIn(base + c.file.substr(0, c.file.size() - 4));
+    engineHost.messages.clear();
+    ASSERT_TRUE(save(c.type, c.title));
+    ASSERT_EQ(engineHost.messages.size(), 1u);
+    EXPECT_EQ(engineHost.messages[0].first, c.said);
+    EXPECT_EQ(engineHost.messages[0].second,
+              base + c.file + " could not be written, so the " + c.kind + " was not saved.");
+    EXPECT_TRUE(std::filesystem::is_directory(base + c.file));
+    EXPECT_TRUE(std::filesystem::is_empty(base + c.file));
+  }
 }
 
 TEST_F(SaveDialogTest, CancelAndShortPathsWriteNothing) {

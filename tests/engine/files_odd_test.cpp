@@ -111,18 +111,8 @@ bool saveMidiFile(LfoDSP* e, const std::string& path) {
 }
 
 const Save kSaves[] = {
-    {"p.fxp",
-     [](LfoDSP* e, const std::string& p) {
-       e->SavePreset(p.c_str());
-       return true;
-     },
-     18884},
-    {"s.shp",
-     [](LfoDSP* e, const std::string& p) {
-       e->SaveShape_New(p.c_str());
-       return true;
-     },
-     11592},
+    {"p.fxp", [](LfoDSP* e, const std::string& p) { return e->SavePreset(p.c_str()); }, 18884},
+    {"s.shp", [](LfoDSP* e, const std::string& p) { return e->SaveShape_New(p.c_str()); }, 11592},
     {"temp.mid", saveMidiFile, 0},
 };
 
@@ -189,8 +179,8 @@ TEST(FilesOdd, ASaveThatCannotBeWrittenInFullLeavesTheOldFile) {
       ASSERT_TRUE(full.ok);
       written = s.save(e.get(), path);
     }
+    EXPECT_FALSE(written);
     if (std::string(s.name) == "temp.mid") {
-      EXPECT_FALSE(written);
       EXPECT_EQ(e->exchange.midiFileWritten, 0);
     }
     EXPECT_EQ(readFile(path), bytesOf("the file saved before"));
@@ -200,6 +190,23 @@ TEST(FilesOdd, ASaveThatCannotBeWrittenInFullLeavesTheOldFile) {
     // With room again the same save replaces it.
     EXPECT_TRUE(s.save(e.get(), path));
     EXPECT_NE(readFile(path), bytesOf("the file saved before"));
+  }
+}
+
+// A folder standing at the file's name, or a folder that is not there: the save writes
+// nothing and says so.
+TEST(FilesOdd, ASaveThatCannotBeWrittenSaysSo) {
+  for (const Save& s : kSaves) {
+    SCOPED_TRACE(s.name);
+    TempDir dir;
+    const std::string taken = dir.file(s.name);
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    Engine e = makeEngine();
+    EXPECT_FALSE(s.save(e.get(), taken));
+    EXPECT_FALSE(s.save(e.get(), dir.file(std::string("missing/") + s.name)));
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+    EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{s.name});
+    EXPECT_TRUE(pauseReleased(e.get()));
   }
 }
 

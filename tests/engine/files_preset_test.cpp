@@ -71,6 +71,7 @@ TEST(FilesPreset, PresetCommandLoadsTheFile) {
   Engine b = makeEngine();
   loadPresetFile(b.get(), dir.file("p.fxp"));
   EXPECT_EQ(chunkOf(b.get()), chunkOf(a.get()));
+  EXPECT_EQ(b->exchange.fileLoaded, 1);
   EXPECT_STREQ(b->exchange.lastPresetPath, dir.file("p.fxp").c_str());
   EXPECT_TRUE(pauseReleased(b.get()));
   EXPECT_TRUE(producesAudio(b.get()));
@@ -111,16 +112,22 @@ TEST(FilesPreset, BadFilesAreRefusedWithTheStateUntouchedAndTheAudioRunning) {
       {"header only", [](auto& f) { f.resize(60); }},
   };
   // clang-format on
+  // After a good load: a refused file is reported and leaves the state and the last preset's
+  // path as the good load left them.
+  const std::string goodPath = dir.file("p.fxp");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<uint8_t> f = good;
     c.edit(f);
     writeFile(dir.file("bad.fxp"), f);
     Engine b = makeEngine();
+    loadPresetFile(b.get(), goodPath);
     b->setParameter(12, 0.2f);
     const std::vector<uint8_t> before = chunkOf(b.get());
     loadPresetFile(b.get(), dir.file("bad.fxp"));
     EXPECT_EQ(chunkOf(b.get()), before);
+    EXPECT_EQ(b->exchange.fileLoaded, 0);
+    EXPECT_EQ(b->exchange.lastPresetPath, goodPath);
     EXPECT_TRUE(pauseReleased(b.get()));
     EXPECT_TRUE(producesAudio(b.get()));
   }
@@ -131,6 +138,8 @@ TEST(FilesPreset, BadFilesAreRefusedWithTheStateUntouchedAndTheAudioRunning) {
     const std::vector<uint8_t> before = chunkOf(b.get());
     loadPresetFile(b.get(), path);
     EXPECT_EQ(chunkOf(b.get()), before) << path;
+    EXPECT_EQ(b->exchange.fileLoaded, 0) << path;
+    EXPECT_STREQ(b->exchange.lastPresetPath, "") << path;
     EXPECT_TRUE(pauseReleased(b.get()));
     EXPECT_TRUE(producesAudio(b.get()));
   }

@@ -263,9 +263,13 @@ TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
     showGraph(e.get(), 4);
     drawGraph(e.get(), 4, {0, 4096, 9000}, {0.5, 0.25, 0.125});
     const GraphCopy before = graphOf(e.get(), 4);
+    RecordingGui* gui = recordEditor(e.get());
     loadShapeFile(e.get(), dir.file("h.shp"));
+    EXPECT_EQ(e->exchange.fileLoaded, c.refused ? 0 : 1);
     if (c.refused) {
       EXPECT_TRUE(graphOf(e.get(), 4) == before);
+      // Nothing changed, and nothing is said to have.
+      for (const auto& call : gui->calls) EXPECT_NE(call.index, 85);
       continue;
     }
     const int n = e->graphs.count[4];
@@ -286,6 +290,9 @@ TEST(FilesShape, HostileShapesAreRefusedOrSanitised) {
   const GraphCopy before = graphOf(e.get(), 0);
   loadShapeFile(e.get(), dir.file("missing.shp"));
   EXPECT_TRUE(graphOf(e.get(), 0) == before);
+  EXPECT_EQ(e->exchange.fileLoaded, 0);
   loadShapeFile(e.get(), dir.path.string());
   EXPECT_TRUE(graphOf(e.get(), 0) == before);
+  EXPECT_EQ(e->exchange.fileLoaded, 0);
+  EXPECT_STREQ(e->exchange.lastShapePath, "");
 }
