@@ -118,6 +118,7 @@ void PresetBrowser::updateMenu(BrowserType type) {
   getBasePath(folder, type);
   JUCE_RecursiveScanDirectory(folder, type);
   PopulateTableMenuOfType(type);
+  failedLoad[type].set = false;  // its place may name another file now
   if (COptionMenu* top = tables[type].top) top->setValue(0);
 }
 

@@ -172,10 +172,12 @@ bool PresetBrowser::load(BrowserType type, const MenuEntry& entry, int32_t folde
   // A file that did not load is not marked or named as the current one; the marks go back to
   // the file loaded before (a pick in a submenu has toggled its row's mark).
   if (!host.loadFile(type, path)) {
+    failedLoad[type] = {true, folder, item};
     updateTableMenuCheckmarks(type);
     sayNotLoaded(type, path);
     return false;
   }
+  failedLoad[type].set = false;
   folderPosition(type) = folder;
   itemPosition(type) = item;
   char shown[kShownNameBytes + 1];
@@ -197,8 +199,9 @@ bool PresetBrowser::load(BrowserType type, const MenuEntry& entry, int32_t folde
 void PresetBrowser::LoadTheNextOrPrevMenuItem(BrowserType type, int step) {
   if ((type != kPresetBrowser && type != kShapeBrowser) || !tables[type].top) return;
   const int32_t n = int32_t(tables[type].folders.size());
-  int32_t folder = folderPosition(type);
-  int item = itemPosition(type) + step;
+  const StepOrigin& from = failedLoad[type];
+  int32_t folder = from.set ? from.folder : folderPosition(type);
+  int item = (from.set ? from.item : itemPosition(type)) + step;
   bool back = step < 0;
   for (int32_t attempt = 0; attempt <= n + 2; attempt++) {
     if (folder <= 0) {

@@ -115,7 +115,8 @@ class PresetBrowser {
 
   // ---- picking, stepping, check marks
   // The pick the menu of type has just reported: loads it. A load that fails is told to the
-  // host; the positions, the check marks and the preset name stay as they were.
+  // host; the positions, the check marks and the preset name stay as they were, and the next
+  // step goes on from the file that failed.
   void menuPicked(BrowserType type);
   // Loads file `index` of the menu the last pick was made in (a file index inside a folder's
   // submenu, a row in the top level).
@@ -193,6 +194,14 @@ class PresetBrowser {
   Launcher launch;
   char base[kBrowserPathSize] = {};
   Tables tables[2];
+  // Where the last load that failed was tried, per type: the next step goes on from there, so
+  // "<" and ">" pass a file that cannot be read, while the positions (and with them the check
+  // marks and the preset name) stay those of the file loaded before. Any load that works, and
+  // any rebuild of the tables, forgets it.
+  struct StepOrigin {
+    bool set = false;
+    int32_t folder = 0, item = 0;
+  } failedLoad[2];
   VSTGUI::IControlListener* listener = nullptr;
   // The save dialogs running, each with the kind it saves (a reference on each).
   struct RunningDialog {

@@ -299,8 +299,8 @@ TEST_F(BrowserMenusTest, AFileThatDoesNotLoadIsSaidAndNotMarked) {
     std::string file, title;
   };
   const std::vector<Case> cases = {
-      {"pick in a folder", [&] { pick(kPresetBrowser, bass(), 1); }, "Bass/b2.fxp", "Preset not loaded"},
       {"step", [&] { step(+1); }, "Bass/b2.fxp", "Preset not loaded"},
+      {"pick in a folder", [&] { pick(kPresetBrowser, bass(), 1); }, "Bass/b2.fxp", "Preset not loaded"},
       {"pick in the top level", [&] { pick(kPresetBrowser, presetMenu, 3); }, "a.fxp", "Preset not loaded"},
       {"shape pick", [&] { pick(kShapeBrowser, shapeMenu, 0); }, "Shapes/Round.shp", "Shape not loaded"},
   };
@@ -326,12 +326,43 @@ TEST_F(BrowserMenusTest, AFileThatDoesNotLoadIsSaidAndNotMarked) {
   }
 
   host.refused.clear();
-  step(+1);
+  pick(kPresetBrowser, bass(), 1);
   EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
   EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 1}));
   EXPECT_EQ(checked(bass()), (std::vector<int>{1}));
   EXPECT_STREQ(presetName, "b2");
   EXPECT_EQ(host.messages.size(), cases.size());
+}
+
+// "<" and ">" go on past a file that does not load, both ways, while the marks and the name
+// stay with the file loaded last; a rescan forgets where the failed load was.
+TEST_F(BrowserMenusTest, StepsPassAFileThatDoesNotLoad) {
+  makeTree();
+  open();
+  pick(kPresetBrowser, bass(), 0);
+  host.refused = {base + "Bass/b2.fxp"};
+  step(+1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{1, 0}));
+  EXPECT_STREQ(presetName, "b1");
+  step(+1);
+  EXPECT_EQ(lastLoad(), base + "Pads/p1.fxp");
+  EXPECT_EQ(checked(pads()), (std::vector<int>{1}));
+  EXPECT_STREQ(presetName, "p1");
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+  EXPECT_EQ(host.messages.size(), 2u);
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "Bass/b1.fxp");
+  EXPECT_STREQ(presetName, "b1");
+  EXPECT_EQ(host.messages.size(), 2u);
+
+  step(+1);  // fails on b2 again
+  browser->updateMenu(kPresetBrowser);
+  step(+1);  // from the positions: b1's next, b2, once more
+  EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+  EXPECT_EQ(host.messages.size(), 4u);
 }
 
 TEST_F(BrowserMenusTest, PresetMenuTitle) {
