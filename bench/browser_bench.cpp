@@ -1,5 +1,7 @@
 // The browser and the plot feed: one measurement of the filter-response plot, and a rescan of
-// a presets tree of 1,000 presets in 50 folders with both menus rebuilt.
+// a presets tree of 1,000 presets in 50 folders with both menus rebuilt, alone and beside what
+// a scan must not take long over: a folder of 10,000 presets, one of 100,000 other files,
+// folders nested 200 deep, a link to "/".
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/browser/FolderScan.h"
 #include "editor/browser/PresetBrowser.h"
 #include "editor/plot/FilterPlotFeed.h"
 #include "filter/VFilter.h"
@@ -67,15 +68,49 @@ struct Tree {
   std::string root;
 };
 
-// The presets folder of Tree with what no scan should read in full: a link to "/" and a
-// folder of twice as many entries as a scan reads.
-struct CrowdedTree : Tree {
-  CrowdedTree() {
+std::string presetsFolderOf(const Tree& tree) { return tree.root + "/data/Qorv Records/Vortrel Presets/"; }
+
+// A folder of 10,000 presets beside Tree's folders: more than a menu lists.
+struct ManyPresets : Tree {
+  ManyPresets() {
     if (root.empty()) return;
-    const std::string base = root + "/data/Qorv Records/Vortrel Presets/";
-    std::filesystem::create_symlink("/", base + "Everything");
-    std::filesystem::create_directories(base + "Many");
-    for (size_t i = 0; i < 2 * kMaxScanEntries; i++) std::ofstream(base + "Many/" + std::to_string(i) + ".fxp") << "x";
+    const std::string many = presetsFolderOf(*this) + "Many/";
+    std::filesystem::create_directories(many);
+    for (int i = 0; i < 10000; i++) std::ofstream(many + std::to_string(i) + ".fxp") << "x";
+  }
+};
+
+// A folder of 100,000 files that are not presets beside Tree's folders.
+struct HundredThousandFiles : Tree {
+  HundredThousandFiles() {
+    if (root.empty()) return;
+    const std::string samples = presetsFolderOf(*this) + "Samples/";
+    std::filesystem::create_directories(samples);
+    for (int i = 0; i < 100000; i++) std::ofstream(samples + std::to_string(i) + ".wav");
+  }
+};
+
+// Folders nested 200 deep, each with five presets and five other files.
+struct DeepTree : Tree {
+  DeepTree() {
+    if (root.empty()) return;
+    std::string folder = presetsFolderOf(*this);
+    for (int level = 0; level < 200; level++) {
+      folder.append("D").append(std::to_string(level)).append("/");
+      std::filesystem::create_directories(folder);
+      for (int i = 0; i < 5; i++) {
+        const std::string n = std::to_string(i);
+        std::ofstream(folder + "p" + n + ".fxp") << "x";
+        std::ofstream(folder + "n" + n + ".txt") << "x";
+      }
+    }
+  }
+};
+
+// A link to "/" in the presets folder.
+struct LinkToRoot : Tree {
+  LinkToRoot() {
+    if (!root.empty()) std::filesystem::create_symlink("/", presetsFolderOf(*this) + "Everything");
   }
 };
 
@@ -100,7 +135,10 @@ void BM_ScanAndBuildMenus(benchmark::State& state) {
   shapes->forget();
 }
 BENCHMARK(BM_ScanAndBuildMenus<Tree>)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanAndBuildMenus<CrowdedTree>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<ManyPresets>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<HundredThousandFiles>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<DeepTree>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<LinkToRoot>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "editor/browser/FolderScan.h"
 
+#include <dirent.h>
 #include <juce_core/juce_core.h>
 #include <sys/stat.h>
 
@@ -19,7 +20,6 @@ constexpr int kLevels = 13;  // ids exist for levels 0 .. 12
 constexpr int kIdsPerLevel = 4096;
 
 struct Found {
-  juce::String key;  // the relative path, with "/" appended for a folder
   std::string path;  // the relative path as bytes
   std::string name;
   std::string parentName;
@@ -27,43 +27,63 @@ struct Found {
   bool folder;
 };
 
-// FilesByName: a comes before b (paths without regard to case).
-bool FilesByName(const Found& a, const Found& b) { return a.key.compareIgnoreCase(b.key) < 0; }
+// An entry of one folder that may be listed: a file with the extension, or a folder to walk.
+struct Candidate {
+  std::string name;
+  std::u32string key;  // the name's characters in upper case, "/" appended for a folder
+  bool folder;
+};
 
-// What the walk makes of an entry.
-enum class Kind { Folder, File, Other };
+// JUCE's case-insensitive comparison decodes each name and compares its characters in upper
+// case; the key holds them so, made once per name rather than at every comparison.
+std::u32string sortKey(const std::string& name, bool folder) {
+  std::u32string key;
+  juce::CharPointer_UTF8 p(name.c_str());
+  while (const juce::juce_wchar c = p.getAndAdvance()) key += char32_t(juce::CharacterFunctions::toUpperCase(c));
+  if (folder) key += U'/';
+  return key;
+}
+
+// FilesByName: a comes before b. Names equal but for case go by their bytes, so that the order
+// is the same whatever order the file system reads them in.
+bool FilesByName(const Candidate& a, const Candidate& b) {
+  if (a.key != b.key) return a.key < b.key;
+  return a.name < b.name;
+}
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 class Walk {
  public:
-  Walk(std::string root, size_t pathRoom, std::string realRoot)
-      : rootPath(std::move(root)), room(pathRoom), insideRoot(std::move(realRoot)) {
+  Walk(std::string root, std::string realRoot, size_t pathRoom, bool presetScan, const ScanLimits& l)
+      : rootPath(std::move(root)), insideRoot(std::move(realRoot)), room(pathRoom), presets(presetScan), limits(l) {
     if (insideRoot.empty() || insideRoot.back() != '/') insideRoot += '/';
   }
 
+  // Reads the folder at absolute (relative to the scanned folder: relative, "/" at its end
+  // unless empty; its own name: name) and walks its entries in name order.
   void folder(const std::string& absolute, const std::string& relative, const std::string& name, int level) {
-    const juce::File dir(juce::String::fromUTF8(absolute.data(), int(absolute.size())));
-    for (const juce::DirectoryEntry& entry :
-         juce::RangedDirectoryIterator(dir, false, "*", juce::File::findFilesAndDirectories)) {
-      if (entries >= kMaxScanEntries) return;
-      ++entries;
-      const juce::String fileName = entry.getFile().getFileName();
-      const std::string child(fileName.toRawUTF8(), fileName.getNumBytesAsUTF8());
-      const std::string path = relative + child;
-      const std::string full = absolute + "/" + child;
+    std::vector<Candidate> candidates = read(absolute, name, level == 0);
+    std::sort(candidates.begin(), candidates.end(), FilesByName);
+    for (const Candidate& c : candidates) {
+      const std::string path = relative + c.name;
       if (rootPath.size() + path.size() > room) continue;  // its full path would not fit a buffer
-      const Kind kind = kindOf(full);
-      if (kind == Kind::Folder) {
-        if (level >= kLevels || !firstVisit(full)) continue;
-        found.push_back(
-            {juce::String::fromUTF8((path + "/").data(), int(path.size() + 1)), path, child, name, level, true});
-        if (level + 1 < kLevels) this->folder(full, path + "/", child, level + 1);
-      } else if (kind == Kind::File && level < kLevels - 1) {
-        found.push_back({juce::String::fromUTF8(path.data(), int(path.size())), path, child, name, level, false});
+      const std::string full = absolute + "/" + c.name;
+      if (!c.folder) {
+        if (level >= kLevels - 1 || listed >= limits.listed) continue;
+        ++listed;
+        found.push_back({path, c.name, name, level, false});
+        continue;
       }
+      if (foldersTaken >= limits.folders || !firstVisit(full)) continue;
+      ++foldersTaken;
+      found.push_back({path, c.name, name, level, true});
+      if (level + 1 < kLevels) this->folder(full, path + "/", c.name, level + 1);
     }
   }
 
-  // Folders are told apart by device and inode, so a link back into the tree is seen.
+  // Folders are told apart by device and inode, so a folder reached twice (a bind mount, a
+  // link) is walked once.
   bool firstVisit(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return false;
@@ -73,37 +93,83 @@ class Walk {
   std::vector<Found> found;
 
  private:
-  // Only what a load can read is listed (a regular file, or a link to one), and a link to a
-  // folder is walked only when that folder lies inside the scanned one.
-  Kind kindOf(const std::string& full) const {
+  // The folder's candidates among its first entries. Only links and entries of unknown type
+  // cost a look at the entry itself.
+  std::vector<Candidate> read(const std::string& absolute, const std::string& name, bool scannedFolder) {
+    std::vector<Candidate> out;
+    DIR* dir = opendir(absolute.c_str());
+    if (!dir) return out;
+    // Files directly in a folder whose name starts with "Shapes" are never presets.
+    const bool filesListed = !(presets && startsWith(name, "Shapes"));
+    const char* extension = presets ? ".fxp" : ".shp";
+    size_t read = 0;
+    while (read < limits.entriesPerFolder && entriesRead < limits.entries) {
+      const dirent* e = readdir(dir);
+      if (!e) break;
+      const char* child = e->d_name;
+      if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
+      ++read;
+      ++entriesRead;
+      const bool fileWanted = filesListed && child[0] != '.' && hasExtensionIgnoringCase(child, extension);
+      Kind kind = Kind::Other;
+      if (e->d_type == DT_REG)
+        kind = Kind::File;
+      else if (e->d_type == DT_DIR)
+        kind = Kind::Folder;
+      else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
+        kind = kindOf(absolute + "/" + child, fileWanted);
+      if (kind == Kind::Folder && presets && scannedFolder && std::strcmp(child, "Shapes") == 0)
+        continue;  // the shape scan's folder
+      if (kind == Kind::Folder || (kind == Kind::File && fileWanted)) {
+        Candidate c{child, {}, kind == Kind::Folder};
+        c.key = sortKey(c.name, c.folder);
+        out.push_back(std::move(c));
+      }
+    }
+    closedir(dir);
+    return out;
+  }
+
+  enum class Kind { Folder, File, Other };
+
+  // What a link or an entry of unknown type is: only what a load can read counts as a file (a
+  // regular file, or a link to one), and a link to a folder counts as one only when the walk
+  // would not reach that folder by its own path.
+  Kind kindOf(const std::string& full, bool fileWanted) const {
     struct stat st;
     if (lstat(full.c_str(), &st) != 0) return Kind::Other;
     const bool link = S_ISLNK(st.st_mode);
     if (link && stat(full.c_str(), &st) != 0) return Kind::Other;  // a dangling link
-    if (S_ISREG(st.st_mode)) return Kind::File;
+    if (S_ISREG(st.st_mode)) return fileWanted ? Kind::File : Kind::Other;
     if (!S_ISDIR(st.st_mode)) return Kind::Other;
     if (!link) return Kind::Folder;
     char real[PATH_MAX];
-    if (!realpath(full.c_str(), real)) return Kind::Other;
-    return std::strncmp(real, insideRoot.c_str(), insideRoot.size()) == 0 ? Kind::Folder : Kind::Other;
+    if (!realpath(full.c_str(), real) || std::strncmp(real, insideRoot.c_str(), insideRoot.size()) != 0)
+      return Kind::Other;  // outside the scanned folder (or the scanned folder itself)
+    const std::string inside(real + insideRoot.size());
+    if (presets && (inside == "Shapes" || startsWith(inside, "Shapes/"))) return Kind::Other;
+    // The folder's own level: a walk through real folders lists it there.
+    const long level = std::count(inside.begin(), inside.end(), '/');
+    return level < kLevels ? Kind::Other : Kind::Folder;
   }
 
-  std::string rootPath;
-  size_t room;
+  std::string rootPath;    // the scanned folder, "/" at its end
   std::string insideRoot;  // the scanned folder with its links resolved, "/" at its end
-  size_t entries = 0;
+  size_t room;
+  bool presets;
+  ScanLimits limits;
+  size_t entriesRead = 0, foldersTaken = 0, listed = 0;
   std::set<std::pair<dev_t, ino_t>> visited;
 };
 
 }  // namespace
 
 void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEntry>& files,
-                       std::vector<SubMenuEntry>& folders) {
+                       std::vector<SubMenuEntry>& folders, const ScanLimits& limits) {
   files.clear();
   folders.clear();
   if (!folder || !folder[0] || (type != kPresetBrowser && type != kShapeBrowser)) return;
   const bool presets = type == kPresetBrowser;
-  const char* extension = presets ? ".fxp" : ".shp";
 
   std::string root(folder);
   while (root.size() > 1 && root.back() == '/') root.pop_back();
@@ -111,33 +177,36 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
   // A file loads from the scanned folder, "/" and its relative path.
   char realRoot[PATH_MAX];
   if (!realpath(root.c_str(), realRoot)) return;
-  Walk walk(root + "/", size_t(kBrowserPathSize) - 1, realRoot);
+  Walk walk(root + "/", realRoot, size_t(kBrowserPathSize) - 1, presets, limits);
   if (!walk.firstVisit(root)) return;
+  // The walk takes each folder's entries in name order, so it finds them sorted.
   walk.folder(root, "", rootName, 0);
-  std::sort(walk.found.begin(), walk.found.end(), FilesByName);
 
   int32_t counter[kLevels];
   for (int level = 0; level < kLevels; level++) counter[level] = level * kIdsPerLevel;
   std::vector<int32_t> fileCount(size_t(kLevels) * kIdsPerLevel, 0);
   // The records are large: room is made once rather than the tables moved as they grow.
   size_t fileRows = 0, folderRows = 0;
-  for (const Found& e : walk.found) {
-    if (e.folder)
-      ++folderRows;
-    else if (hasExtensionIgnoringCase(e.name.c_str(), extension))
-      ++fileRows;
-  }
+  for (const Found& e : walk.found) (e.folder ? folderRows : fileRows)++;
   files.reserve(fileRows);
   folders.reserve(folderRows);
 
+  int skippedLevel = -1;  // a folder left out with its contents: what lies deeper follows it
   for (const Found& e : walk.found) {
+    if (skippedLevel >= 0) {
+      if (e.level > skippedLevel) continue;
+      skippedLevel = -1;
+    }
     if (e.name[0] == '.') continue;
-    if (presets && e.parentName.rfind("Shapes", 0) == 0) continue;
+    if (presets && startsWith(e.parentName, "Shapes")) continue;
     const int level = e.level;
     if (e.folder) {
       if (presets && e.name == "Shapes") continue;
-      if (e.name.rfind("__MACOSX", 0) == 0) continue;
-      if (counter[level] - level * kIdsPerLevel >= kIdsPerLevel - 1) continue;  // no id left at this level
+      if (startsWith(e.name, "__MACOSX")) continue;
+      if (counter[level] - level * kIdsPerLevel >= kIdsPerLevel - 1) {  // no id left at this level
+        skippedLevel = level;
+        continue;
+      }
       SubMenuEntry s{};
       s.id = ++counter[level];
       s.parentId = level == 0 ? 0 : counter[level - 1];
@@ -145,7 +214,7 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
       copyUtf8Bounded(s.pathName, sizeof(s.pathName), e.name.c_str(), sizeof(s.pathName) - 1);
       s.menu = nullptr;
       folders.push_back(s);
-    } else if (hasExtensionIgnoringCase(e.name.c_str(), extension)) {
+    } else {
       MenuEntry m{};
       m.folderId = level == 0 ? 0 : counter[level - 1];
       m.fileIndex = fileCount[size_t(m.folderId)]++;

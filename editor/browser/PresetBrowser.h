@@ -71,8 +71,9 @@ class PresetBrowser {
   // Folder positions: ids of folders above 0; 0 and below the top level of the menu.
   enum : int32_t { kNoPosition = -1, kTopLevel = -2, kNotFound = -3 };
 
-  // Starts a program with an argument vector (no shell): the child's process id when its end
-  // is to be watched (spawnWatched), 0 when it started unwatched, -1 when it could not start.
+  // Starts a program with an argument vector (no shell reads it): an id for childEnded when its
+  // end is to be watched (spawnWatched), 0 when it started unwatched, -1 when it could not
+  // start.
   using Launcher = std::function<pid_t(const std::vector<std::string>& argv)>;
 
   PresetBrowser(Host& host, EngineFields engine, PresetsFolderRoots roots = PresetsFolderRoots::fromEnvironment(),

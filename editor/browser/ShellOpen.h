@@ -1,5 +1,5 @@
-// Starting a desktop program without a shell: the arguments go to it as they are, so a path
-// holding quotes, spaces or "$(...)" is one argument and nothing else.
+// Starting a desktop program without a shell reading its arguments: they go to it as they
+// are, so a path holding quotes, spaces or "$(...)" is one argument and nothing else.
 #pragma once
 
 #include <sys/types.h>
@@ -9,17 +9,18 @@
 #include <vector>
 
 // Starts argv[0] (looked up on PATH) with argv, its standard streams on /dev/null and none of
-// the host's other descriptors, and returns at once: the child's process id, or -1 when it
-// could not start. Its end is kept for childEnded; nothing ever waits for it.
+// the host's other descriptors, and returns at once: an id for childEnded (the process id of
+// the program's waiter), or -1 when it could not start. The program is never this process's
+// child (DetachedProgram), so nothing has to wait for it, whenever it ends.
 pid_t spawnWatched(const std::vector<std::string>& argv);
 
-// Whether a child of spawnWatched has ended, without waiting: nothing while it runs, else its
-// exit status (-1 when it ended by a signal or its end could not be seen, e.g. the host reaped
-// it). Once reported the child is forgotten.
+// Whether a program of spawnWatched has ended, without waiting: nothing while it runs, else
+// its exit status (-1 when it ended by a signal or its end could not be read). Once reported
+// the program is forgotten.
 std::optional<int> childEnded(pid_t pid);
 
-// The child's end is of no more interest: it is reaped at a later start or look.
+// The program's end is of no more interest; it runs on.
 void unwatchChild(pid_t pid);
 
-// spawnWatched for a child nobody asks about; true when it started.
+// spawnWatched for a program nobody asks about; true when it started.
 bool spawnDetached(const std::vector<std::string>& argv);

@@ -1,9 +1,6 @@
 #include "platform/gui/CNewFileSelector.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,8 +8,6 @@
 #include <cstring>
 
 #include "platform/gui/CFrame.h"
-
-extern char** environ;
 
 namespace VSTGUI {
 
@@ -23,23 +18,6 @@ namespace {
 std::string& dialogProgram() {
   static std::string program = "zenity";
   return program;
-}
-
-// Children that were told to end but had not yet ended; reaped at later polls, never waited for.
-std::vector<pid_t>& strayChildren() {
-  static std::vector<pid_t> pids;
-  return pids;
-}
-
-void reapStrays() {
-  auto& pids = strayChildren();
-  pids.erase(std::remove_if(pids.begin(), pids.end(),
-                            [](pid_t pid) {
-                              int status;
-                              pid_t r = waitpid(pid, &status, WNOHANG);
-                              return r == pid || (r < 0 && errno == ECHILD);
-                            }),
-             pids.end());
 }
 
 // An answer longer than any path is not a path.
@@ -103,13 +81,12 @@ std::vector<std::string> CNewFileSelector::arguments() const {
 }
 
 bool CNewFileSelector::run(CBaseObject* d) {
-  reapStrays();
   failure.clear();
   if (!frame) {
     failure = "The window of this file dialog has closed.";
     return false;
   }
-  if (child > 0) {
+  if (isRunning()) {
     failure = "A file dialog is already open.";
     return false;
   }
@@ -122,21 +99,7 @@ bool CNewFileSelector::run(CBaseObject* d) {
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
 
-  std::vector<std::string> args = arguments();
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  // The host's own descriptors stay with the host.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  pid_t pid = -1;
-  int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const int rc = program.start(arguments(), fds[1]);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
@@ -144,7 +107,6 @@ bool CNewFileSelector::run(CBaseObject* d) {
                            : "The file dialog could not be started.";
     return false;
   }
-  child = pid;
   pipeFd = fds[0];
   delegate = d;
   frame->registerFileSelector(this);
@@ -152,8 +114,7 @@ bool CNewFileSelector::run(CBaseObject* d) {
 }
 
 void CNewFileSelector::poll() {
-  if (child <= 0) return;
-  reapStrays();
+  if (!isRunning()) return;
   char buffer[1024];
   bool ended = false;
   for (;;) {
@@ -167,16 +128,10 @@ void CNewFileSelector::poll() {
     break;
   }
   if (!ended) return;
-  int status = 0;
-  pid_t r = waitpid(child, &status, WNOHANG);
-  if (r == 0) return;  // output closed, the program not yet gone: ask again next time
-  bool picked;
-  if (r == child)
-    picked = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  else  // the host reaps its children itself: judge by the answer
-    picked = !output.empty();
-  child = -1;
-  finish(picked);
+  const std::optional<int> status = program.ended();
+  if (!status) return;  // output closed, the program not yet gone: ask again next time
+  program.release();
+  finish(*status == 0);
 }
 
 void CNewFileSelector::finish(bool picked) {
@@ -197,12 +152,7 @@ void CNewFileSelector::finish(bool picked) {
 void CNewFileSelector::endChild() {
   if (pipeFd >= 0) close(pipeFd);
   pipeFd = -1;
-  if (child > 0) {
-    kill(child, SIGTERM);
-    int status;
-    if (waitpid(child, &status, WNOHANG) == 0) strayChildren().push_back(child);
-    child = -1;
-  }
+  program.terminate();
 }
 
 void CNewFileSelector::cancel() {

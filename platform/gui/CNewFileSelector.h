@@ -1,16 +1,16 @@
-// The save dialog. run() starts the desktop's file dialog program (zenity) as a child
-// process with an argument vector, no shell, and returns at once; the owning frame's idle
-// pump reads the answer from a pipe and then sends the delegate kSelectEndMessage. The
-// selected path, if any, is getSelectedFile(0). A selector ends without a message when its
-// frame goes away first.
+// The save dialog. run() starts the desktop's file dialog program (zenity) with an argument
+// vector, no shell reading it, as a DetachedProgram (never this process's child, so nothing
+// is left to collect when it ends after its window has closed), and returns at once; the
+// owning frame's idle pump reads the answer from a pipe and then sends the delegate
+// kSelectEndMessage. The selected path, if any, is getSelectedFile(0). A selector ends its
+// dialog without a message when its frame goes away first.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 #include "platform/gui/CBaseObject.h"
+#include "platform/gui/DetachedProgram.h"
 
 namespace VSTGUI {
 
@@ -43,7 +43,7 @@ class CNewFileSelector : public CBaseObject {
   bool run(CBaseObject* delegate);
   // Ends a running dialog without a message.
   void cancel();
-  bool isRunning() const { return child > 0; }
+  bool isRunning() const { return program.id() > 0; }
 
   uint32 getNumSelectedFiles() const { return static_cast<uint32>(selected.size()); }
   const char* getSelectedFile(uint32 index) const;
@@ -76,7 +76,7 @@ class CNewFileSelector : public CBaseObject {
   std::vector<CFileExtension> extensions;
   int defaultExtension = -1;
   CBaseObject* delegate = nullptr;
-  pid_t child = -1;
+  DetachedProgram program;
   int pipeFd = -1;
   std::string output;
   std::vector<std::string> selected;

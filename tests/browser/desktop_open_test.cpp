@@ -1,10 +1,13 @@
 // Opening the presets folder and the manual with the desktop: one argument vector, no shell,
 // so a folder name full of shell syntax reaches the program unchanged.
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 
 #include "editor/browser/ShellOpen.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/browser/ProgramEnds.h"
 
 namespace {
 
@@ -106,4 +109,58 @@ TEST_F(DesktopOpenTest, ChildEndsAreReportedOnce) {
   EXPECT_EQ(status, std::optional<int>(3));
   EXPECT_EQ(childEnded(child), std::optional<int>(-1));  // forgotten: no longer known
   EXPECT_EQ(spawnWatched({"vortrel-no-such-program-here"}), -1);
+}
+
+// An opener still running when the window closes leaves no zombie once it ends: it is never
+// this process's child, so nothing waits for a later start to collect it.
+TEST_F(DesktopOpenTest, OpenerThatOutlivesTheWindowLeavesNoZombie) {
+  makeFolders(dir / "bin");
+  const std::string pidFile = dir / "pid", go = dir / "go";
+  {
+    std::ofstream f(dir / "bin/xdg-open");
+    f << "#!/bin/sh\necho $$ > '" << pidFile << ".tmp'\nmv '" << pidFile << ".tmp' '" << pidFile << "'\n"
+      << "while [ ! -e '" << go << "' ]; do sleep 0.01; done\n";
+  }
+  chmod((dir / "bin/xdg-open").c_str(), 0755);
+  ScopedEnv path("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str());
+  browser = std::make_unique<PresetBrowser>(host, fields(), roots);  // the real launcher
+  ASSERT_TRUE(browser->openWithDesktop(base.c_str()));
+  ASSERT_TRUE(programends::waitFor([&] { return programends::pidIn(pidFile) > 0; }));
+  const pid_t opener = programends::pidIn(pidFile);
+  browser->releaseMenus();  // the window closes
+  std::ofstream(go) << "";
+  ASSERT_TRUE(programends::waitForEnd(opener));
+  EXPECT_FALSE(programends::leftAsOurZombie(opener));
+}
+
+// A host that has every child of its process collected at once (SIGCHLD ignored) no longer
+// hides how the program ended: the program is not its child, and its status comes by a pipe.
+TEST_F(DesktopOpenTest, StatusSurvivesAHostThatCollectsEveryChild) {
+  // Put back however the test ends.
+  struct IgnoredChildSignal {
+    IgnoredChildSignal() {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      set = sigaction(SIGCHLD, &ignore, &previous) == 0;
+    }
+    ~IgnoredChildSignal() {
+      if (set) sigaction(SIGCHLD, &previous, nullptr);
+    }
+    struct sigaction previous {};
+    bool set = false;
+  } ignored;
+  ASSERT_TRUE(ignored.set);
+  struct Row {
+    const char* script;
+    int status;
+  };
+  for (const Row row : {Row{"exit 3", 3}, Row{"exit 0", 0}, Row{"kill -TERM $$", -1}}) {
+    SCOPED_TRACE(row.script);
+    const pid_t program = spawnWatched({"sh", "-c", row.script});
+    ASSERT_GT(program, 0);
+    std::optional<int> status;
+    EXPECT_TRUE(programends::waitFor([&] { return bool(status = childEnded(program)); }));
+    EXPECT_EQ(status, std::optional<int>(row.status));
+  }
 }

@@ -1,7 +1,12 @@
 // The folder scan against trees made on disk: order, ids, the skip rules, deep trees, links
-// back into the tree and out of it, files no load can read, names that are not UTF-8, paths
-// too long for the engine's buffers, and folders with more entries than a scan reads.
+// back into the tree, inside it and out of it, files no load can read, names that are not
+// UTF-8, paths too long for the engine's buffers, other files beside the presets, and the
+// bounds on a scan's work.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "editor/browser/FolderScan.h"
 #include "tests/browser/BrowserFixture.h"
@@ -24,6 +29,24 @@ class FolderScanTest : public BrowserFixture {
     Scan s;
     scanBrowserFolder((base + folder).c_str(), type, s.files, s.folders);
     return s;
+  }
+  // count empty files named 0, 1, 2 ... with extension in folder (ending in "/").
+  static void emptyFiles(const std::string& folder, int count, const std::string& extension) {
+    makeFolders(folder);
+    for (int i = 0; i < count; i++)
+      ::close(::open((folder + std::to_string(i) + extension).c_str(), O_CREAT | O_WRONLY, 0644));
+  }
+  // A preset at the top and factory folders around it in name order.
+  void factoryTree() {
+    for (const std::string& p : factoryPaths()) file(p);
+  }
+  static std::vector<std::string> factoryPaths() {
+    return {"Bass/Sub.fxp", "Keys/Organ.fxp", "Pads/Warm.fxp", "Rhythmic/Gate.fxp", "Top.fxp"};
+  }
+  static std::vector<std::string> names(const std::vector<SubMenuEntry>& folders) {
+    std::vector<std::string> out;
+    for (const SubMenuEntry& f : folders) out.push_back(f.name);
+    return out;
   }
 };
 
@@ -150,7 +173,7 @@ TEST_F(FolderScanTest, LinkToAFolderOutsideIsNotFollowed) {
   ASSERT_EQ(symlink((dir / "elsewhere/Pads").c_str(), (base + "Pads").c_str()), 0);
   ASSERT_EQ(symlink("/", (base + "Everything").c_str()), 0);
   ASSERT_EQ(symlink("..", (base + "A/Up").c_str()), 0);     // the folder above the presets folder
-  ASSERT_EQ(symlink("Deep/Er", (base + "Er").c_str()), 0);  // inside: walked, once
+  ASSERT_EQ(symlink("Deep/Er", (base + "Er").c_str()), 0);  // inside: Deep/Er is listed
   // The same holds when the presets folder is itself reached through a link.
   ASSERT_EQ(symlink(base.c_str(), (dir / "linked").c_str()), 0);
   for (const std::string& root : {base, dir / "linked/"}) {
@@ -158,9 +181,8 @@ TEST_F(FolderScanTest, LinkToAFolderOutsideIsNotFollowed) {
     Scan s;
     scanBrowserFolder(root.c_str(), kPresetBrowser, s.files, s.folders);
     std::vector<std::string> paths = s.paths();
-    ASSERT_EQ(paths.size(), 2u);
-    EXPECT_EQ(paths[0], "A/a.fxp");
-    EXPECT_TRUE(paths[1] == "Deep/Er/d.fxp" || paths[1] == "Er/d.fxp") << paths[1];
+    // The folder linked to as "Er" shows in its own place only.
+    EXPECT_EQ(paths, (std::vector<std::string>{"A/a.fxp", "Deep/Er/d.fxp"}));
     for (const SubMenuEntry& f : s.folders) {
       EXPECT_STRNE(f.name, "Pads");
       EXPECT_STRNE(f.name, "Everything");
@@ -182,13 +204,114 @@ TEST_F(FolderScanTest, OnlyFilesALoadCanReadAreListed) {
   EXPECT_EQ(scan(kShapeBrowser, "Shapes/").paths(), std::vector<std::string>{"s.shp"});
 }
 
-TEST_F(FolderScanTest, ScanReadsABoundedNumberOfEntries) {
-  folder("Many");
-  for (size_t i = 0; i < kMaxScanEntries + 50; i++) std::ofstream(base + "Many/" + std::to_string(i) + ".fxp") << "x";
+// Other files beside the presets (in a folder of their own, or shapes in Shapes/) never push
+// presets or folders out of the menu, whichever folder's name comes first in the file
+// system's order of the presets folder.
+TEST_F(FolderScanTest, OtherFilesNeverPushPresetsOut) {
+  struct Row {
+    const char* folder;
+    const char* extension;
+    int count;
+    std::vector<std::string> folders;  // the preset menu's folders, in order
+  };
+  const Row rows[] = {{"Samples", ".wav", 5200, {"Bass", "Keys", "Pads", "Rhythmic", "Samples"}},
+                      {"Stems", ".wav", 5200, {"Bass", "Keys", "Pads", "Rhythmic", "Stems"}},
+                      {"Recordings", ".wav", 5200, {"Bass", "Keys", "Pads", "Recordings", "Rhythmic"}},
+                      {"Bounces", ".wav", 5200, {"Bass", "Bounces", "Keys", "Pads", "Rhythmic"}},
+                      {"Shapes", ".shp", 6000, {"Bass", "Keys", "Pads", "Rhythmic"}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.folder);
+    std::filesystem::remove_all(base);
+    factoryTree();
+    emptyFiles(base + row.folder + "/", row.count, row.extension);
+    const Scan s = scan(kPresetBrowser);
+    EXPECT_EQ(s.paths(), factoryPaths());
+    EXPECT_EQ(names(s.folders), row.folders);
+    if (std::string(row.folder) == "Shapes") {
+      EXPECT_EQ(scan(kShapeBrowser, "Shapes/").files.size(), size_t(row.count));
+    }
+  }
+}
+
+TEST_F(FolderScanTest, AFolderOfAHundredThousandFilesLeavesTheOthersListed) {
+  factoryTree();
+  emptyFiles(base + "Library/", 100000, ".wav");
   const Scan s = scan(kPresetBrowser);
-  ASSERT_EQ(s.folders.size(), 1u);
-  // The folder itself is the first entry read.
-  EXPECT_EQ(s.files.size(), kMaxScanEntries - 1);
+  EXPECT_EQ(s.paths(), factoryPaths());
+  EXPECT_EQ(names(s.folders), (std::vector<std::string>{"Bass", "Keys", "Library", "Pads", "Rhythmic"}));
+}
+
+// A link to one of the presets folder's own folders never hides the folder, whichever of the
+// two names the file system gives first; the folder is listed once, in its own place.
+TEST_F(FolderScanTest, LinkToAFolderInsideNeverHidesIt) {
+  for (const char* link : {"InsideLink", "Alias", "A", "Zz", "0", "rhythmic2", "Rhythmic Link"}) {
+    SCOPED_TRACE(link);
+    std::filesystem::remove_all(base);
+    factoryTree();
+    ASSERT_EQ(symlink("Rhythmic", (base + link).c_str()), 0);
+    const Scan s = scan(kPresetBrowser);
+    EXPECT_EQ(names(s.folders), (std::vector<std::string>{"Bass", "Keys", "Pads", "Rhythmic"}));
+    EXPECT_EQ(s.paths(), factoryPaths());
+  }
+}
+
+// A link to a folder that the scan does not reach by its own path (deeper than it goes) is
+// walked in the link's place; the preset scan leaves a link into Shapes/ out as it leaves
+// Shapes/ out.
+TEST_F(FolderScanTest, LinkToAFolderTheScanDoesNotReachIsWalkedInItsPlace) {
+  std::string deep;
+  for (int level = 0; level < 14; level++) deep.append("L").append(std::to_string(level)).append("/");
+  file(deep + "deep.fxp");
+  file("Shapes/odd.fxp");
+  ASSERT_EQ(symlink(deep.c_str(), (base + "Deep").c_str()), 0);
+  ASSERT_EQ(symlink("Shapes", (base + "ShapeLink").c_str()), 0);
+  const Scan s = scan(kPresetBrowser);
+  EXPECT_EQ(s.paths(), std::vector<std::string>{"Deep/deep.fxp"});
+  std::vector<std::string> folders = names(s.folders);
+  EXPECT_EQ(folders.front(), "Deep");
+  EXPECT_EQ(folders.size(), 14u);  // Deep and L0 .. L12
+  EXPECT_EQ(std::count(folders.begin(), folders.end(), "ShapeLink"), 0);
+}
+
+// Names equal but for case come in the order of their bytes, and the comparison is JUCE's,
+// in upper case: "_" (after "Z") comes after letters.
+TEST_F(FolderScanTest, NamesEqualButForCaseGoByTheirBytes) {
+  for (const char* name : {"b.fxp", "_x.fxp", "B.fxp", "a.fxp", "A.fxp"}) file(name);
+  EXPECT_EQ(scan(kPresetBrowser).paths(), (std::vector<std::string>{"A.fxp", "a.fxp", "B.fxp", "b.fxp", "_x.fxp"}));
+}
+
+// Each bound on the work is spent in menu order, so what it leaves out is what sorts last; the
+// entries of one folder past its bound are the only ones the file system's order chooses.
+TEST_F(FolderScanTest, BoundsLeaveOutWhatSortsLast) {
+  for (const char* f : {"A", "B", "C", "D"})
+    for (int i = 0; i < 5; i++) file(std::string(f) + "/" + std::to_string(i) + ".fxp");
+  const auto scanWith = [&](const ScanLimits& limits) {
+    Scan s;
+    scanBrowserFolder(base.c_str(), kPresetBrowser, s.files, s.folders, limits);
+    return s;
+  };
+  ScanLimits listed;
+  listed.listed = 7;
+  EXPECT_EQ(scanWith(listed).paths(),
+            (std::vector<std::string>{"A/0.fxp", "A/1.fxp", "A/2.fxp", "A/3.fxp", "A/4.fxp", "B/0.fxp", "B/1.fxp"}));
+  EXPECT_EQ(names(scanWith(listed).folders), (std::vector<std::string>{"A", "B", "C", "D"}));
+
+  ScanLimits folders;
+  folders.folders = 2;
+  EXPECT_EQ(names(scanWith(folders).folders), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(scanWith(folders).files.size(), 10u);
+
+  ScanLimits entries;
+  entries.entries = 4 + 5 + 5;  // the presets folder's four, then A's and B's
+  EXPECT_EQ(names(scanWith(entries).folders), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(scanWith(entries).files.size(), 10u);
+  EXPECT_STREQ(scanWith(entries).files.back().relativePath, "B/4.fxp");
+
+  ScanLimits perFolder;
+  perFolder.entriesPerFolder = 4;  // all four folders, four presets of each
+  const Scan some = scanWith(perFolder);
+  EXPECT_EQ(names(some.folders), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(some.files.size(), 16u);
 }
 
 TEST_F(FolderScanTest, NameThatIsNotUtf8KeepsItsBytes) {

@@ -1,6 +1,9 @@
 // Saving through the save dialog, with a stand-in for the dialog program on PATH and the real
 // plug-in object writing the files: the file lands where it was picked, the menu lists it after
-// the rescan, and picking it loads back the state that was saved.
+// the rescan, and picking it loads back the state that was saved; a dialog still open when its
+// window closes ends with it and leaves no zombie.
+#include <fcntl.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +12,7 @@
 #include "platform/gui/CNewFileSelector.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/EngineForTests.h"
+#include "tests/browser/ProgramEnds.h"
 
 namespace {
 
@@ -184,4 +188,29 @@ TEST_F(SaveDialogTest, CancelAndShortPathsWriteNothing) {
 TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {
   EXPECT_FALSE(browser->fileSelectorEnded(frame, VSTGUI::CNewFileSelector::kSelectEndMessage));
   EXPECT_FALSE(browser->fileSelectorEnded(nullptr, "timer"));
+}
+
+// A save dialog still open when its window closes is ended with it and leaves no zombie: it
+// is never this process's child.
+TEST_F(SaveDialogTest, DialogEndedWithItsWindowLeavesNoZombie) {
+  const std::string pidFile = dir / "pid", go = dir / "go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  {
+    // Shell builtins only: PATH holds nothing else. It waits for a line that never comes.
+    std::ofstream f(dir / "bin/zenity");
+    f << "#!/bin/sh\necho $$ > '" << pidFile << "'\nread line < '" << go << "'\n";
+  }
+  chmod((dir / "bin/zenity").c_str(), 0755);
+  ASSERT_TRUE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
+  ASSERT_TRUE(programends::waitFor([&] { return programends::pidIn(pidFile) > 0; }));
+  const pid_t dialog = programends::pidIn(pidFile);
+  // The window closes.
+  browser->releaseMenus();
+  frame->forget();
+  frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
+  const bool ended = programends::waitForEnd(dialog);
+  if (!ended) ::close(::open(go.c_str(), O_WRONLY | O_NONBLOCK));  // lets a dialog still waiting go
+  ASSERT_TRUE(ended);
+  EXPECT_FALSE(programends::leftAsOurZombie(dialog));
+  EXPECT_EQ(engineHost.ends, 0);
 }

@@ -10,6 +10,7 @@
 #include "editor/WindowLayout.h"
 #include "platform/gui/COptionMenu.h"
 #include "views/GUI_MoskDialog.h"
+#include "tests/browser/ProgramEnds.h"
 #include "tests/editor/EditorFixture.h"
 
 using namespace VSTGUI;
@@ -135,4 +136,32 @@ TEST_F(SaveWindow, OpenerFailuresAreSaidInTheWindow) {
   EXPECT_EQ(shownDialog(), nullptr);
   std::ifstream f(opened);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), base);
+}
+
+// Programs the window started that still run when it closes (the opener, and a save dialog
+// that does not end when the close tells it to) leave no zombie once they end.
+TEST_F(SaveWindow, ProgramsThatOutliveTheWindowLeaveNoZombie) {
+  if (!display) return;
+  const std::string go = dir / "go";
+  // Each writes its process id and runs until told to go.
+  const auto waitingScript = [&](const std::string& name, const std::string& first) {
+    const std::string pidFile = dir / (name + ".pid");
+    script(name, first + "echo $$ > '" + pidFile + ".tmp'\nmv '" + pidFile + ".tmp' '" + pidFile + "'\nwhile [ ! -e '" +
+                     go + "' ]; do sleep 0.01; done\n");
+    return pidFile;
+  };
+  const std::string openerFile = waitingScript("xdg-open", "");
+  const std::string dialogFile = waitingScript("zenity", "trap '' TERM\n");
+  pickInMainMenu(vortrel::kMenuShowPresetsFolder);
+  clickControl(kTagSavePreset);
+  ASSERT_TRUE(
+      programends::waitFor([&] { return programends::pidIn(openerFile) > 0 && programends::pidIn(dialogFile) > 0; }));
+  const pid_t opener = programends::pidIn(openerFile), dialog = programends::pidIn(dialogFile);
+  closeEditor();
+  std::ofstream(go) << "";
+  for (const pid_t program : {opener, dialog}) {
+    SCOPED_TRACE(program == opener ? "opener" : "dialog");
+    ASSERT_TRUE(programends::waitForEnd(program));
+    EXPECT_FALSE(programends::leftAsOurZombie(program));
+  }
 }
