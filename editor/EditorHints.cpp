@@ -39,7 +39,10 @@ bool isFilterControl(int tag) {
 
 void LFOGUI::MouseOver(CControl* control) {
   if (!controlsOpen || !control) return;
-  const int t = control->getTag();
+  // The value-entry field speaks for the control whose value is typed; the message panel has
+  // no hint of its own, and over it the view stays as it is.
+  const bool overPanel = control == dialog;
+  const int t = overPanel ? -1 : control == popup ? int(popup->getDestControlTag()) : control->getTag();
   copyHintText(t, hintText, std::min<size_t>(sizeof(hintText), kHintTextSize));
   if (CParamDisplayVec* bar = displayOf(kTagHintBar)) {
     // The bar shows a hint whole; the other displays keep their shorter limit.
@@ -49,7 +52,7 @@ void LFOGUI::MouseOver(CControl* control) {
   }
 
   // The MIDI effect has no plot: its graph view stays.
-  if (kThisBuild == Variant::MidiEffect || !graphBox || !graphView || !plotView) return;
+  if (overPanel || kThisBuild == Variant::MidiEffect || !graphBox || !graphView || !plotView) return;
   auto latched = [&](int tag) { return controls[tag] && controls[tag]->getValue() >= 0.5f; };
   const bool filterOn = controls[kParamFilterOn] && controls[kParamFilterOn]->getValue() != 0.0f;
   CView* show = nullptr;

@@ -179,6 +179,7 @@ CView* LFOGUI::makeControl(const ControlRow& row, const LayoutScale& scale) {
       dialog = new moskDialog(r, this, row.tag, nullptr, 0);
       dialog->setDialogText("Title test", "Do you always look at binary files?");
       dialog->setDialogStyle(1);
+      dialog->setZoom(scale.zoomX(), scale.zoomY());
       c = dialog;
       break;
     case ControlKind::ValueEntry:

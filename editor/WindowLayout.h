@@ -137,6 +137,9 @@ struct LayoutScale {
   LayoutScale(double width, double height) : W(width), H(height) {}
   double x(double v) const { return std::floor(W * v / 708.0 + 0.5); }
   double y(double v) const { return std::floor(H * v / 343.0 + 0.5); }
+  // The window's size over its design size.
+  double zoomX() const { return W / 708.0; }
+  double zoomY() const { return H / 343.0; }
   // From the scaled left, top, width and height, normalised.
   VSTGUI::CRect rect(double left, double top, double width, double height) const {
     VSTGUI::CRect r(x(left), y(top), x(left) + x(width), y(top) + y(height));

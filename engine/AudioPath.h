@@ -142,7 +142,7 @@ struct AudioPath {
 
   // The section's channels (0, 1), dry copies (2, 3) and the filters' 2x buffers (4, 5).
   float* work[6];                               // kWorkBufferBytes each
-  vortrel::Relaxed<uint8_t> firstBlockDone{0};  // point automation is kept until then
+  vortrel::Relaxed<uint8_t> firstBlockDone{0};  // graph 0's points follow their parameters from then on
 
   // Pan and volume, and the lane outputs of the latest sub-block (the editor's meters).
   RelaxedF panTarget{0.5f};

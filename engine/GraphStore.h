@@ -85,8 +85,6 @@ class GraphStore {
 
   vortrel::Relaxed<int8_t> shown{0};       // kCmdShownGraph: the graph the editor shows
   std::atomic<uint8_t> renderRequest0{0};  // re-render graph 0 at the next block start
-  // Point parameters of graph 0 set before the first block: kept only for getParameter.
-  vortrel::Relaxed<float> keptPointParams[kParamPointLast - kParamPointFirst + 1];
   GraphClipboard clip;
 
  private:

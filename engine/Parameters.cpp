@@ -144,11 +144,10 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
     return;
   }
   if (isPointParam(index)) {
+    // Before the first block a host's point values are not taken: a host that restores its
+    // controls after the state would otherwise draw over the graph the state brought.
+    if (!audio.firstBlockDone) return;
     const int i = index - kParamPointFirst;
-    if (!audio.firstBlockDone) {
-      graphs.keptPointParams[i] = v;
-      return;
-    }
     const int k = i / 3;
     const int r = i % 3;
     const int count = graphs.count[0];
@@ -288,8 +287,8 @@ float LfoDSP::getParameter(VstInt32 index) {
   if (isWarpParam(index)) return lfo.warp[index - kParamWarpFirst];
   if (isLaneGraphParam(index)) return lanes.graph[index - kParamLaneGraphCut] * kGraphValueStep;
   if (isPointParam(index)) {
+    // Graph 0 as it is, from creation on, whether or not the points follow their parameters yet.
     const int i = index - kParamPointFirst;
-    if (!audio.firstBlockDone) return graphs.keptPointParams[i];
     const int k = i / 3;
     switch (i % 3) {
       case 0: return static_cast<float>(1.0 - graphs.level[0][k]);

@@ -1,6 +1,7 @@
 #include "views/GUI_MoskDialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/gui/CFrame.h"
@@ -21,11 +22,37 @@ constexpr CCoord kOutline = 3;
 
 moskDialog::moskDialog(const CRect& size, IControlListener* listener, int tag, CBitmap* background, long argument)
     : TextEntryControl(size, listener, tag, background, argument) {
-  const CCoord L = size.left, T = size.top, R = size.right, B = size.bottom;
-  firstButton = CRect(R - 200, B - 50, R - 130, B - 30);
-  secondButton = CRect(R - 100, B - 50, R - 30, B - 30);
-  thirdButton = CRect(R - 300, B - 50, R - 230, B - 30);
-  textBox = CRect(L + 52, T + 50, R - 52, T + 82);
+  placeButtons();
+  textBox = CRect(size.left + 52, size.top + 50, size.right - 52, size.top + 82);
+}
+
+void moskDialog::setZoom(double horizontal, double vertical) {
+  zoomX = horizontal > 0 ? horizontal : 1;
+  zoomY = vertical > 0 ? vertical : 1;
+  placeButtons();
+  setDirty(true);
+}
+
+CRect moskDialog::titleRect() const {
+  const CCoord top = size.top + std::round(2 * zoomY);
+  return CRect(size.left + std::round(5 * zoomX), top, size.right - std::round(6 * zoomX),
+               top + std::round(26 * textScale()));
+}
+
+double moskDialog::textScale() const { return std::max(zoomY, double(kReadableSize / kFontSize)); }
+
+// From the right: the second button 30 in from the edge, then the first and the third, 30
+// apart, all 30 above the bottom (each distance times the zoom). A button is 70 x 20 times the
+// zoom, or as large as its label needs at the text's size.
+void moskDialog::placeButtons() {
+  const double t = textScale();
+  const CCoord w = std::round(70 * std::max(zoomX, t)), h = std::round(20 * std::max(zoomY, t));
+  const CCoord gap = std::round(30 * zoomX), bottom = size.bottom - std::round(30 * zoomY);
+  CCoord right = size.right - gap;
+  for (CRect* button : {&secondButton, &firstButton, &thirdButton}) {
+    *button = CRect(right - w, bottom - h, right, bottom);
+    right -= w + gap;
+  }
 }
 
 CBaseObject* moskDialog::newCopy() const {
@@ -89,25 +116,44 @@ size_t fittingLength(CDrawContext* context, const char* line, CCoord width) {
   return good;
 }
 
-}  // namespace
-
-void moskDialog::drawText(CDrawContext* context, const char* string, CFontRef font, bool fill) {
+// Calls draw(line) for each line of string: lines of 140 bytes; a line wider than width goes
+// on at the next one, broken at a blank where it can be, instead of being cut at both ends.
+// The context's font is the one to measure with.
+template <class Draw>
+void forEachLine(CDrawContext* context, const char* string, CCoord width, Draw&& draw) {
   if (!string || !string[0]) return;
   const size_t length = strlen(string);
   for (size_t offset = 0; offset < length;) {
-    char line[kLineBytes + 1];
+    char line[moskDialog::kLineBytes + 1];
     // A character that would straddle the cut starts the next line.
     size_t taken = std::max<size_t>(cutCopy(line, string + offset), 1);
-    context->saveGlobalState();
-    context->setFont(font, 0, kNormalFace);
-    // A line wider than the panel goes on at the next one, broken at a blank where it can be,
-    // instead of being cut at both ends; it keeps clear of the panel's blue band.
-    const size_t fitting = fittingLength(context, line, workRect.getWidth() - 4 * kOutline - 8);
+    const size_t fitting = fittingLength(context, line, width);
     if (fitting < strlen(line)) {
       taken = fitting + (line[fitting] == ' ' ? 1 : 0);
       line[fitting] = 0;
     }
     offset += taken;
+    draw(static_cast<const char*>(line));
+  }
+}
+
+}  // namespace
+
+// Lines keep clear of the panel's blue band.
+int moskDialog::countLines(CDrawContext* context, const char* string, CFontRef font) {
+  context->saveGlobalState();
+  context->setFont(font, textSize, kNormalFace);
+  int n = 0;
+  forEachLine(context, string, workRect.getWidth() - 4 * kOutline - 8, [&](const char*) { ++n; });
+  context->restoreGlobalState();
+  return n;
+}
+
+void moskDialog::drawText(CDrawContext* context, const char* string, CFontRef font, bool fill) {
+  context->saveGlobalState();
+  context->setFont(font, textSize, kNormalFace);
+  forEachLine(context, string, workRect.getWidth() - 4 * kOutline - 8, [&](const char* line) {
+    context->saveGlobalState();
     CRect clip;
     context->getClipRect(clip);
     context->setClipRect(CRect(workRect).bound(clip));
@@ -122,8 +168,27 @@ void moskDialog::drawText(CDrawContext* context, const char* string, CFontRef fo
       context->drawString(line, workRect, kCenterText, true);
     }
     context->restoreGlobalState();
-    workRect.offset(0, kLineStep);
+    workRect.offset(0, lineStep);
+  });
+  context->restoreGlobalState();
+}
+
+// The body's lines take the space between the title and the buttons: the first one's middle
+// where the design has it (144 below the top, times the zoom) while the others fit below it,
+// else higher. A text with more lines than fit there at the title's size is set smaller, in
+// half pixels down to the smallest size.
+void moskDialog::fitBody(CDrawContext* context, const CRect& area) {
+  const CCoord base = kFontSize * textScale();
+  workRect = area;
+  for (textSize = base;; textSize -= 0.5) {
+    lineStep = CCoord(kLineStep) * textSize / kFontSize;
+    if (countLines(context, body, kNormalFont) * lineStep <= area.getHeight() || textSize - 0.5 < kSmallestSize) break;
   }
+  const int lines = countLines(context, body, kNormalFont);
+  CCoord middle = size.top + 144 * zoomY;
+  middle = std::min(middle, area.bottom - (lines - 0.5) * lineStep);
+  middle = std::max(middle, area.top + lineStep / 2);
+  workRect = CRect(area.left, middle - lineStep / 2, area.right, middle + lineStep / 2);
 }
 
 void moskDialog::draw(CDrawContext* context) {
@@ -142,6 +207,9 @@ void moskDialog::draw(CDrawContext* context) {
   strokeOnEdges(context, CRect(size).inset(3, 3), kOutline, kPanelBlue);
   strokeOnEdges(context, size, kOutline, BackgroundPanelColor);
   CColor outline = BackgroundPanelColor;
+  const double ts = textScale();
+  textSize = kFontSize * ts;
+  lineStep = CCoord(kLineStep) * ts;
 
   if (style != 4) {
     outline = kPanelBlue;
@@ -183,7 +251,7 @@ void moskDialog::draw(CDrawContext* context) {
   }
 
   if (static_cast<signed char>(title[0]) > 0) {
-    workRect = CRect(size.left + 5, size.top + 2, size.right - 6, size.top + 28);
+    workRect = titleRect();
     context->setFillColor(WaveformMouseOverFill);
     context->drawRect(workRect, kDrawFilled);
     // Underlined in the outline colour, with a grey line below.
@@ -194,7 +262,10 @@ void moskDialog::draw(CDrawContext* context) {
     drawText(context, title, kNormalFont, false);
   }
   if (static_cast<signed char>(body[0]) > 0) {
-    workRect = CRect(size.left + 2, size.top + 32, size.right - 2, size.top + 256);
+    // Between the title's band and the buttons, 4 clear of each (times the text's scale).
+    const CCoord gap = std::round(4 * ts);
+    fitBody(context, CRect(size.left + std::round(2 * zoomX), titleRect().bottom + gap,
+                           size.right - std::round(2 * zoomX), firstButton.top - gap));
     drawText(context, body, kNormalFont, false);
   }
   setDirty(false);

@@ -2,6 +2,9 @@
 // buttons along the bottom right whose press sets the value and reports it, and in two
 // styles a text field for a typed answer.
 //
+// At a zoom other than 1 the title, the text and the buttons follow it, with the text never
+// smaller than can be read; a text too long for the space above the buttons is set smaller.
+//
 // Styles: -1 draws nothing (the first button's place still answers 1.0); 0 "OK"; 1 "OK" and
 // "Cancel" (0.8); 2 adds the third button (0.9); 3 is 1 with text entry; 4 has no buttons
 // and swallows every press; 5 is "OK" and "Guess" with text entry; 6 shows "OK" only, though
@@ -14,7 +17,7 @@ class moskDialog : public TextEntryControl {
  public:
   enum { kTitleSize = 512, kLabelSize = 16, kEnteredKeep = 36, kLineBytes = 140, kLineStep = 22 };
 
-  // The buttons and the text box are placed from size, once.
+  // The buttons and the text box are placed from size, once (the buttons again at a zoom).
   moskDialog(const VSTGUI::CRect& size, VSTGUI::IControlListener* listener, int tag, VSTGUI::CBitmap* background,
              long constructionArgument);
 
@@ -26,6 +29,9 @@ class moskDialog : public TextEntryControl {
 
   // No redraw.
   void setDialogStyle(int newStyle) { style = newStyle; }
+  // The window's zoom, horizontal and vertical (1 at the design size): places the buttons
+  // anew and sizes the title and the text.
+  void setZoom(double horizontal, double vertical);
   // Copies both (at most 511 characters each; null reads as empty) and marks the panel dirty.
   void setDialogText(const char* title, const char* body);
   // The third button's label, at most 15 characters.
@@ -43,9 +49,22 @@ class moskDialog : public TextEntryControl {
   VSTGUI::CRect platformGetVisibleSize() const override;
 
  protected:
-  // Draws text in lines of 140 bytes, centred in the work rectangle, which moves 22 down per
-  // line; with fill on black in the font colour, else white over a black shadow.
+  // Draws text in lines of 140 bytes (broken earlier where a line is wider than the work
+  // rectangle), centred in the work rectangle, which moves one line step down per line; with
+  // fill on black in the font colour, else white over a black shadow. The font is set at
+  // textSize.
   void drawText(VSTGUI::CDrawContext* context, const char* string, VSTGUI::CFontRef font, bool fill);
+  // The number of lines drawText makes of string in the work rectangle's width at textSize.
+  int countLines(VSTGUI::CDrawContext* context, const char* string, VSTGUI::CFontRef font);
+  // How far the text's sizes follow the zoom: the zoom, or more where the text would be
+  // smaller than can be read.
+  double textScale() const;
+  void placeButtons();
+  // The title's band: 2 below the top, 5 and 6 in from the sides, 26 tall, times the zoom.
+  VSTGUI::CRect titleRect() const;
+  // The body's font size and the centre of its first line, fitted between the title and the
+  // buttons.
+  void fitBody(VSTGUI::CDrawContext* context, const VSTGUI::CRect& area);
   void fieldClosing(const char* typed) override;
   bool hasTextEntry() const { return style == 3 || style == 5; }
   // Whether the point lies on a button that answers presses in the current style.
@@ -60,4 +79,10 @@ class moskDialog : public TextEntryControl {
   VSTGUI::CRect workRect;
   VSTGUI::CPoint hoverPoint;
   bool hoverOn = false;
+  double zoomX = 1, zoomY = 1;
+  VSTGUI::CCoord textSize = kFontSize;                // what drawText sets its font at
+  VSTGUI::CCoord lineStep = kLineStep;                // how far drawText moves down per line
+  static constexpr VSTGUI::CCoord kFontSize = 12;     // kNormalFont's own size, at zoom 1
+  static constexpr VSTGUI::CCoord kReadableSize = 9;  // the text does not follow the zoom below it
+  static constexpr VSTGUI::CCoord kSmallestSize = 7;  // a long text is set this small at most
 };

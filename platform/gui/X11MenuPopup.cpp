@@ -122,8 +122,6 @@ bool X11MenuPopup::openLevel(COptionMenu* menu, int x, int y, bool placeAbove, i
   level.x = x;
   level.y = y;
   level.visibleWidth = w;
-  // Appearing under the pointer, it waits for the pointer to move before it highlights.
-  if (CRect(x, y, x + w, y + h).pointInside(CPoint(pointerX, pointerY))) pointerStill = true;
 
   int screen = DefaultScreen(dpy);
   XSetWindowAttributes attributes{};
@@ -145,7 +143,31 @@ bool X11MenuPopup::openLevel(COptionMenu* menu, int x, int y, bool placeAbove, i
   render(level);
   XMapRaised(dpy, level.window);
   present(level);
+  waitIfUnderPointer(level);
   return true;
+}
+
+// Appearing under the pointer, a level waits for the pointer to move within it before it
+// highlights or picks: the row that happens to lie there is not the one the user aimed at.
+// Motion that reached the server before the level showed (the pointer still on its way to the
+// row that opened it) is not a move within it.
+void X11MenuPopup::waitIfUnderPointer(Level& level) {
+  Display* dpy = static_cast<Display*>(display);
+  XSync(dpy, False);
+  Window rootReturn, childReturn;
+  int x, y, wx, wy;
+  unsigned mask;
+  if (!XQueryPointer(dpy, root_window, &rootReturn, &childReturn, &x, &y, &wx, &wy, &mask)) return;
+  level.waitsForMove = CRect(level.x, level.y, level.x + level.visibleWidth, level.y + level.layout.getHeight())
+                           .pointInside(CPoint(x, y));
+  if (!level.waitsForMove) return;
+  pointerX = x;
+  pointerY = y;
+  XEvent event;
+  auto queuedMotion = [](Display*, XEvent* e, XPointer self) {
+    return Bool(e->type == MotionNotify && reinterpret_cast<const X11MenuPopup*>(self)->owns(e));
+  };
+  while (XCheckIfEvent(dpy, &event, queuedMotion, reinterpret_cast<XPointer>(this))) {}
 }
 
 void X11MenuPopup::destroyLevel(Level& level) {
@@ -236,11 +258,11 @@ void X11MenuPopup::scrollToShow(size_t index, int32 row) {
 }
 
 void X11MenuPopup::scrollAtEdge() {
-  if (finished || pointerStill) return;
+  if (finished) return;
   const int index = levelAt(pointerX, pointerY);
   if (index < 0) return;
   const Level& level = levels[index];
-  if (level.visibleWidth >= level.layout.getWidth()) return;
+  if (level.waitsForMove || level.visibleWidth >= level.layout.getWidth()) return;
   const int direction = pointerX < level.x + kScrollEdge                         ? -1
                         : pointerX >= level.x + level.visibleWidth - kScrollEdge ? 1
                                                                                  : 0;
@@ -286,8 +308,7 @@ void X11MenuPopup::openSubmenu(size_t index, int32 row) {
 }
 
 void X11MenuPopup::pointerMoved(int rootX, int rootY) {
-  if (pointerStill && rootX == pointerX && rootY == pointerY) return;
-  pointerStill = false;
+  const bool moved = rootX != pointerX || rootY != pointerY;
   pointerX = rootX;
   pointerY = rootY;
   int index = levelAt(rootX, rootY);
@@ -298,6 +319,10 @@ void X11MenuPopup::pointerMoved(int rootX, int rootY) {
     return;
   }
   Level& level = levels[index];
+  if (level.waitsForMove) {
+    if (!moved) return;
+    level.waitsForMove = false;
+  }
   int32 row = rowAt(level, rootX, rootY);
   CMenuItem* item = level.layout.getMenu()->getEntry(row);
   if (!item || item->isSeparator() || item->isTitle() || !item->isEnabled()) {
@@ -316,6 +341,8 @@ void X11MenuPopup::buttonReleased(int rootX, int rootY) {
   int index = levelAt(rootX, rootY);
   if (index < 0) return;
   Level& level = levels[index];
+  // A click on a level that opened under the pointer was aimed at what lay there before.
+  if (level.waitsForMove) return;
   int32 row = rowAt(level, rootX, rootY);
   CMenuItem* item = level.layout.getMenu()->getEntry(row);
   // The release of the click that opened a menu under the pointer does nothing.
@@ -345,7 +372,7 @@ void X11MenuPopup::moveHover(int direction) {
   setHover(index, row);
 }
 
-void X11MenuPopup::activateHover() {
+void X11MenuPopup::activateHover(bool pick) {
   Level& level = levels.back();
   CMenuItem* item = level.layout.getMenu()->getEntry(level.hover);
   if (!item) return;
@@ -353,7 +380,7 @@ void X11MenuPopup::activateHover() {
     size_t index = levels.size() - 1;
     openSubmenu(index, level.hover);
     if (levels.size() > index + 1) moveHover(+1);
-  } else if (item->isPickable()) {
+  } else if (pick && item->isPickable()) {
     finish(level.layout.getMenu(), level.hover);
   }
 }
@@ -361,11 +388,11 @@ void X11MenuPopup::activateHover() {
 void X11MenuPopup::keyDown(const VstKeyCode& key) {
   if (finished || levels.empty()) return;
   switch (key.virt) {
-    case 6: finish(nullptr, -1); break;  // Escape
-    case 12: moveHover(-1); break;       // Up
-    case 14: moveHover(+1); break;       // Down
-    case 13: activateHover(); break;     // Right opens a submenu
-    case 11:                             // Left closes the deepest submenu
+    case 6: finish(nullptr, -1); break;    // Escape
+    case 12: moveHover(-1); break;         // Up
+    case 14: moveHover(+1); break;         // Down
+    case 13: activateHover(false); break;  // Right opens a submenu; on a file's row, nothing
+    case 11:                               // Left closes the deepest submenu
       if (levels.size() > 1) {
         closeLevelsAbove(levels.size() - 2);
         XFlush(static_cast<Display*>(display));
@@ -373,7 +400,7 @@ void X11MenuPopup::keyDown(const VstKeyCode& key) {
       break;
     case 4:
     case 19:
-    case 7: activateHover(); break;  // Return, Enter, space
+    case 7: activateHover(true); break;  // Return, Enter, space
     default: break;
   }
 }

@@ -3,8 +3,8 @@
 // with the pointer and keyboard grabbed while it is open. It runs from the frame window's
 // event pump: hover highlights rows and opens submenus beside their row (to the right, else
 // to the left, else as far right as the screen allows); a click on a row picks it; Escape or
-// a click outside ends it with no pick. A level that opens under the pointer highlights
-// nothing until the pointer moves. A level wider than the screen shows the screen's width of
+// a click outside ends it with no pick. A level that opens under the pointer neither
+// highlights nor picks until the pointer moves within it. A level wider than the screen shows the screen's width of
 // it and scrolls a column at a time while the pointer rests at its left or right edge, with
 // the wheel, and to keep the row chosen with the keys in view. UI thread only.
 #pragma once
@@ -58,9 +58,11 @@ class X11MenuPopup {
     int32 hover = -1;
     int32 openRow = -1;  // the row whose submenu is the next level
     uint32 drawnChange = 0;
+    bool waitsForMove = false;  // opened under the pointer, which has not moved within it since
   };
 
   bool openLevel(COptionMenu* menu, int x, int y, bool placeAbove, int anchorTop);
+  void waitIfUnderPointer(Level& level);
   void closeLevelsAbove(size_t level);
   void destroyLevel(Level& level);
   void render(Level& level);
@@ -76,7 +78,8 @@ class X11MenuPopup {
   void pointerMoved(int rootX, int rootY);
   void buttonReleased(int rootX, int rootY);
   void moveHover(int direction);
-  void activateHover();
+  // Opens the hovered row's submenu; picks a file's row only when pick is set.
+  void activateHover(bool pick);
   void finish(COptionMenu* menu, int32 index);
 
   void* display;
@@ -90,7 +93,6 @@ class X11MenuPopup {
   bool keyboardGrabbed = false;
   bool armed = false;                // the pointer has been over a row since the menu opened
   int pointerX = -1, pointerY = -1;  // where the pointer last was, on the screen
-  bool pointerStill = false;         // it has not moved since a level opened under it
   unsigned long lastEdgeScroll = 0;  // milliseconds, of the monotonic clock
   bool pressedInside = false;        // a press inside the menu since it opened
   bool finished = false;

@@ -1,11 +1,15 @@
 // The hint bar in the window on a private X server: the pointer moved over a control shows
-// its whole hint, every letter of it inside the bar, read back from the window's pixels.
+// its whole hint, every letter of it inside the bar, read back from the window's pixels; over
+// the value-entry field it shows the hint of the control whose value is typed.
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "editor/ParamHelps.h"
 #include "views/CParamDisplayVec.h"
+#include "views/GUI_MoskDialog.h"
+#include "views/PopText.h"
 #include "tests/editor/EditorFixture.h"
 
 using namespace VSTGUI;
@@ -76,3 +80,44 @@ TEST_P(HintBarWindow, ShowsLongHintsWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, HintBarWindow, ::testing::Values(708.0, 576.0));
+
+// The value-entry field opened over the swing readout: while a value is typed, right after
+// Return and over the message panel the bar never says "???"; it shows the readout's hint, and
+// nothing over the panel.
+TEST_P(HintBarWindow, SaysWhatTheFieldIsForAndNothingOverThePanel) {
+  if (!display) return;
+  CParamDisplayVec* bar = editor->displayOf(kTagHintBar);
+  std::vector<std::string> seen;
+  auto pump = [&] {
+    for (int i = 0; i < 30; ++i) {
+      idle();
+      seen.emplace_back(bar->getText());
+      usleep(1000);
+    }
+  };
+  const std::string swing = paramHelp(kParamSwing);
+  const CPoint readout = editor->displayOf(kParamSwing)->getViewSizeInFrame().getCenter();
+  doubleClickAt(readout.x, readout.y);
+  PopText* field = editor->getValueEntry();
+  ASSERT_TRUE(idleUntil([&] { return field->isFieldOpen(); }));
+  // The pointer is over the field now, which lies over the readout.
+  ASSERT_TRUE(field->getViewSizeInFrame().pointInside(readout));
+  moveTo(readout.x + 1, readout.y);
+  pump();
+  EXPECT_EQ(std::string(bar->getText()), swing);
+  input->type("40");
+  pump();
+  EXPECT_EQ(std::string(bar->getText()), swing);
+  input->key(XK_Return);
+  ASSERT_TRUE(idleUntil([&] { return !field->isAttached(); }));
+  pump();
+  EXPECT_EQ(std::string(bar->getText()), swing);
+  EXPECT_FLOAT_EQ(effect->getParameter(kParamSwing), 0.7f);
+
+  editor->DoDialog("Could not open", "The presets folder could not be opened.", 0);
+  const CRect panel = editor->getDialog()->getViewSizeInFrame();
+  moveTo(panel.getCenter().x, panel.getCenter().y);
+  pump();
+  EXPECT_EQ(std::string(bar->getText()).find_first_not_of(' '), std::string::npos) << bar->getText();
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "???"), 0);
+}

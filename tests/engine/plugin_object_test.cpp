@@ -287,10 +287,11 @@ TEST(PluginObject, SwitchCommandsAndLatches) {
 
 TEST(PluginObject, GraphZeroPointsBeforeAndAfterTheFirstBlock) {
   Object o;
-  // Before the first block: only kept.
+  // Before the first block: not taken; the graph is answered as it is.
   o.fx->setParameter(45, 0.3f);
-  EXPECT_FLOAT_EQ(o.fx->getParameter(45), 0.3f);
+  EXPECT_FLOAT_EQ(o.fx->getParameter(45), 0.0f);
   EXPECT_EQ(o.fx->graphs.level[0][1], 1.0);
+  EXPECT_EQ(o.fx->graphs.renderRequest0.load(), 0);
   o.fx->processBufferSetup();  // what the first block does first
   // Position of point 0 is ignored; level 0 also moves the end point.
   o.fx->setParameter(43, 0.5f);

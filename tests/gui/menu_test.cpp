@@ -472,3 +472,69 @@ TEST_F(MenuWindow, AMenuOpenedUnderThePointerHighlightsNothingUntilItMoves) {
   ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).empty(); }));
   EXPECT_TRUE(listener.picks.empty());
 }
+
+// Right opens the hovered row's submenu and enters it; on a file's row it does nothing, as in
+// other menus: it neither picks the row nor closes the menu. Return picks.
+TEST_F(MenuWindow, RightOnAFileRowPicksNothing) {
+  open();
+  input->key(XK_Down);  // row 1, "Init" (row 0 is the title)
+  input->key(XK_Right);
+  XTestInput::settle(frame);
+  EXPECT_TRUE(listener.picks.empty());
+  ASSERT_EQ(shownPopups(display).size(), 1u);
+  input->key(XK_Down);  // row 2 opens "Bass"
+  input->key(XK_Right);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).size() == 2; }));
+  input->key(XK_Right);  // on "Bass 0"
+  XTestInput::settle(frame);
+  EXPECT_TRUE(listener.picks.empty());
+  EXPECT_EQ(shownPopups(display).size(), 2u);
+  input->key(XK_Return);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return !listener.picks.empty(); }));
+  EXPECT_EQ(listener.picks[0].menu, subA);
+  EXPECT_EQ(listener.picks[0].index, 0);
+}
+
+// A folder of 400 entries is wider than the screen and opens over its parent, under the
+// pointer that opened it. Neither the row that lies there nor a click on it counts until the
+// pointer has moved within the folder's level; motion that reached the server before the level
+// showed is not such a move. Then the row under the pointer is highlighted and picked.
+TEST_F(MenuWindow, AFolderOpenedOverItsParentWaitsForAMoveWithinIt) {
+  COptionMenu* big = makeSubmenu("Big", 400);
+  menu->addEntry(big, "Big");
+  big->forget();
+  const int32 row = menu->getNbEntries() - 1;
+  ShownPopup top = open();
+  const CPoint p = rowCentre(top, layoutOf(menu), row);
+  // Along the row to its middle, the moves kept apart by a key between them, as the time spent
+  // opening the level would: the first opens it, the others were made before it showed.
+  for (int dx : {-6, -3, 0}) {
+    input->moveTo((int)p.x + dx, (int)p.y);
+    if (dx) input->key(XK_Shift_L);
+  }
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownPopups(display).size() == 2; }));
+  XTestInput::settle(frame);
+  ShownPopup sub{};
+  for (const ShownPopup& s : shownPopups(display))
+    if (s.window != top.window) sub = s;
+  ASSERT_TRUE(CRect(sub.x, sub.y, sub.x + sub.width, sub.y + sub.height).pointInside(p));
+  EXPECT_EQ(hoverPixels(display, sub), 0);
+
+  // The click meant for the folder's row picks nothing and leaves both levels open.
+  input->click((int)p.x, (int)p.y);
+  XTestInput::settle(frame);
+  EXPECT_TRUE(listener.picks.empty());
+  EXPECT_EQ(shownPopups(display).size(), 2u);
+  EXPECT_EQ(hoverPixels(display, sub), 0);
+
+  // Moved within the level: the row under the pointer is highlighted, and a click picks it.
+  input->moveTo((int)p.x + 3, (int)p.y);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return hoverPixels(display, sub) > 0; }));
+  input->click((int)p.x + 3, (int)p.y);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return !listener.picks.empty(); }));
+  EXPECT_EQ(listener.picks[0].menu, big);
+  const int32 under = layoutOf(big).rowAt(CPoint(p.x + 3 - sub.x, p.y - sub.y));
+  EXPECT_GE(under, 0);
+  EXPECT_EQ(listener.picks[0].index, under);
+  EXPECT_TRUE(pointerIsFree());
+}

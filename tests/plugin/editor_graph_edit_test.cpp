@@ -38,38 +38,6 @@ class EditorGraphEdit : public EditorHostTest {
     stopAudio();
     EditorHostTest::TearDown();
   }
-  void idle(int passes = 5) {
-    for (int i = 0; i < passes; ++i) {
-      plugin->editorIdle();
-      usleep(2000);
-    }
-  }
-  // The editor's window position of a point of the window.
-  void moveTo(int x, int y) {
-    XSync(display, False);
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    XQueryTree(display, hostWindow, &root, &parent, &kids, &n);
-    int rx = x, ry = y;
-    Window unused;
-    if (n) XTranslateCoordinates(display, kids[0], DefaultRootWindow(display), x, y, &rx, &ry, &unused);
-    if (kids) XFree(kids);
-    XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
-    XSync(display, False);
-    idle(2);
-  }
-  void button(bool down) {
-    XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
-    XSync(display, False);
-    idle(2);
-  }
-  void dragFrom(int x, int y, int dx, int dy) {
-    moveTo(x, y);
-    button(true);
-    for (int step = 1; step <= 4; ++step) moveTo(x + dx * step / 4, y + dy * step / 4);
-    button(false);
-    idle(5);
-  }
   // Reading the host's records needs the audio thread stopped.
   void stopAudio() {
     stop = true;

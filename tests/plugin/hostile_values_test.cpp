@@ -72,7 +72,7 @@ class HostileValues : public bundles::BundleTest {
 
 }  // namespace
 
-// Before the first block graph points are only kept; afterwards they are applied, so both
+// Before the first block graph points are not taken; afterwards they are applied, so both
 // states are driven.
 TEST_P(HostileValues, EveryIndexAndValueBeforeTheFirstBlock) {
   hammer("before first block", false);
@@ -93,7 +93,7 @@ TEST_P(HostileValues, EveryIndexAndValueWhileRunning) {
   EXPECT_EQ(plugin->effectName(), "Vortrel");
   for (int i = 0; i < 70; ++i) plugin->setParameter(i, before[i]);
   for (int i = 0; i < 70; ++i) {
-    if (i >= 42 && i <= 65) continue;  // graph points: kept values before the first block, bounded after
+    if (i >= 42 && i <= 65) continue;  // graph points: bounded by their neighbours and the count
     EXPECT_EQ(plugin->getParameter(i), before[i]) << "parameter " << i;
   }
   EXPECT_TRUE(runBlock(1024));

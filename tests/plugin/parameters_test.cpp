@@ -39,8 +39,8 @@ const float kDefaults[70] = {
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.46666667f, 0.46666667f, 0.46666667f, 0.46666667f,
     0.46666667f, 0.46666667f, 0.46666667f, 0.46666667f, 0.46666667f, 0.46666667f, 0.46666667f, 0.46666667f,
     1.0f, 0.5f, 1.0f, 0.5f,
-    // 42-65 before the first block: the kept values, 0
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    // 42-65, the default graph 0: level, position and curve of points 0 to 7
+    1, 0, 0.5f, 0, 0.5f, 0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 0.5f, 1, 1, 0.5f,
     0.0f, 0.0f, 0.0f, 0.5f};
 
 class Params : public bundles::BundleTest {
@@ -204,7 +204,7 @@ TEST_P(Params, HostileSetParameterValues) {
   const float values[] = {0.0f, 1.0f, -1.0f, 2.0f, nan, inf, -inf};
   vhost::AudioBuffers audio(2, 2, 256);
   for (int round = 0; round < 2; round++) {
-    // Round 0 runs before the first audio block (points only kept), round 1 after it.
+    // Round 0 runs before the first audio block (points not taken), round 1 after it.
     if (round == 1) {
       audio.fillInput(0.25f);
       p->process(audio);
