@@ -127,7 +127,8 @@ void PresetBrowser::idle() {
     }
     const std::string target = std::move(openings[i].target);
     openings.erase(openings.begin() + long(i));
-    // An end that could not be seen (the host reaps its own children) is no failure to tell.
+    // An end that could not be read, or by a signal (ours at the window's close), is no failure
+    // to tell.
     if (*status > 0) {
       const std::string text =
           target + " could not be opened: \"" + kOpener + "\" ended with status " + std::to_string(*status) + ".";

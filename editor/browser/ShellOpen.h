@@ -9,9 +9,9 @@
 #include <vector>
 
 // Starts argv[0] (looked up on PATH) with argv, its standard streams on /dev/null and none of
-// the host's other descriptors, and returns at once: an id for childEnded (the process id of
-// the program's waiter), or -1 when it could not start. The program is never this process's
-// child (DetachedProgram), so nothing has to wait for it, whenever it ends.
+// the host's other descriptors, and returns at once: an id for childEnded (the id of the
+// program's process group), or -1 when it could not start. The program is never this
+// process's child (DetachedProgram), so nothing has to wait for it, whenever it ends.
 pid_t spawnWatched(const std::vector<std::string>& argv);
 
 // Whether a program of spawnWatched has ended, without waiting: nothing while it runs, else

@@ -1,11 +1,8 @@
 #include "platform/gui/DetachedProgram.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,9 +15,10 @@ extern char** environ;
 
 namespace {
 
-// Runs "$@" (the program's path, then its arguments) without the status pipe and writes its
-// exit status there.
-constexpr const char* kWaiterScript = "\"$@\" 3>&-; echo \"$?\" >&3";
+// The starter shell puts a waiter in the background and ends at once. The waiter runs "$@"
+// (the program's path, then its arguments) without the status descriptor and writes the
+// program's exit status there; the arguments are never read as shell text.
+constexpr const char* kStarterScript = "(\"$@\" 3>&-; echo \"$?\" >&3) & exit 0";
 constexpr const char* kShell = "/bin/sh";
 
 // The program's path as execvp finds it: a name with a "/" as it is, else the first
@@ -57,36 +55,6 @@ bool moveAboveStandardDescriptors(int& fd) {
   return fd >= 0;
 }
 
-// What the starter needs, all made before it runs.
-struct Starter {
-  const posix_spawn_file_actions_t* actions;
-  const posix_spawnattr_t* attributes;
-  char* const* argv;
-  int startedFd;  // the waiter's process id goes here
-};
-
-int runStarter(void* argument) {
-  const Starter* s = static_cast<const Starter*>(argument);
-  pid_t started = -1;
-  if (posix_spawn(&started, kShell, s->actions, s->attributes, s->argv, environ) != 0) return 1;
-  return write(s->startedFd, &started, sizeof(started)) == sizeof(started) ? 0 : 1;
-}
-
-// Runs the starter as posix_spawn runs its own child: a process on a stack of its own in this
-// process's memory, this thread waiting until it has ended. Nothing of the host is copied, as
-// a fork would copy it. Its process id, or -1.
-pid_t startStarter(Starter& starter) {
-  constexpr size_t kStackSize = 256 * 1024;
-  void* stack = mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) return -1;
-  const pid_t id =
-      clone(runStarter, static_cast<char*>(stack) + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &starter);
-  const int error = errno;
-  munmap(stack, kStackSize);
-  errno = error;
-  return id;
-}
-
 }  // namespace
 
 DetachedProgram::DetachedProgram(DetachedProgram&& other) noexcept { *this = std::move(other); }
@@ -107,27 +75,19 @@ int DetachedProgram::start(const std::vector<std::string>& argv, int outputFd) {
   if (argv.empty() || argv[0].empty()) return EINVAL;
   std::string path;
   if (const int error = findProgram(argv[0], path)) return error;
-  std::vector<std::string> args = {"sh", "-c", kWaiterScript, "vortrel-waiter", path};
+  std::vector<std::string> args = {"sh", "-c", kStarterScript, "vortrel-waiter", path};
   args.insert(args.end(), argv.begin() + 1, argv.end());
   std::vector<char*> raw;
   for (std::string& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
 
-  int statusPipe[2], startedPipe[2];
+  int statusPipe[2];
   if (pipe2(statusPipe, O_CLOEXEC) != 0) return errno;
   if (!moveAboveStandardDescriptors(statusPipe[1])) {
     const int error = errno;
     close(statusPipe[0]);
     return error;
   }
-  // Read without waiting: only the starter writes it, before it ends.
-  if (pipe2(startedPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    const int error = errno;
-    for (int fd : statusPipe) close(fd);
-    return error;
-  }
-  // Everything the starter uses is made here: it shares this process's memory and may only
-  // start the waiter, write and end.
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (outputFd >= 0)
@@ -139,38 +99,38 @@ int DetachedProgram::start(const std::vector<std::string>& argv, int outputFd) {
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // The host's own descriptors stay with the host.
   posix_spawn_file_actions_addclosefrom_np(&actions, 4);
-  // No signal handler of the host may run in the starter: every signal is blocked while it
-  // runs, and the waiter gets this thread's own mask back.
-  sigset_t all, previous;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &previous);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setsigmask(&attributes, &previous);
-  // Its own session: the host's terminal signals do not reach it, and terminate() reaches the
-  // waiter and the program as one process group.
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-  Starter starter{&actions, &attributes, raw.data(), startedPipe[1]};
-  const pid_t starterId = startStarter(starter);
-  const int startError = starterId < 0 ? errno : 0;
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  // The host's ignored signals and blocked mask are not the program's business; its own
+  // session keeps the host's terminal signals away, and terminate() reaches the waiter and the
+  // program as one process group (the starter's id).
+  sigset_t none, every;
+  sigemptyset(&none);
+  sigfillset(&every);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &every);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  pid_t starter = -1;
+  const int startError = posix_spawn(&starter, kShell, &actions, &attributes, raw.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(statusPipe[1]);
-  close(startedPipe[1]);
-  // The starter has ended. A host that collects every child may have collected it first;
-  // what it wrote tells all the same.
-  if (starterId > 0)
-    while (waitpid(starterId, nullptr, 0) < 0 && errno == EINTR) {}
-  pid_t started = -1;
-  const bool ok = !startError && read(startedPipe[0], &started, sizeof(started)) == sizeof(started) && started > 0;
-  close(startedPipe[0]);
-  if (!ok) {
+  if (startError != 0) {
     close(statusPipe[0]);
-    return startError ? startError : EAGAIN;
+    return startError;
+  }
+  // The starter ends as soon as the waiter is in the background; the waiter, left to the
+  // system's init, is never this process's child. A host that collects every child may have
+  // collected the starter first.
+  int starterStatus = 0;
+  pid_t waited;
+  while ((waited = waitpid(starter, &starterStatus, 0)) < 0 && errno == EINTR) {}
+  if (waited == starter && !(WIFEXITED(starterStatus) && WEXITSTATUS(starterStatus) == 0)) {
+    close(statusPipe[0]);
+    return EAGAIN;
   }
   fcntl(statusPipe[0], F_SETFL, fcntl(statusPipe[0], F_GETFL) | O_NONBLOCK);
-  waiter = started;
+  waiter = starter;
   statusFd = statusPipe[0];
   return 0;
 }
@@ -203,8 +163,8 @@ std::optional<int> DetachedProgram::ended() {
 }
 
 void DetachedProgram::terminate() {
-  // While its status is not there, the waiter has not ended, so its process group is still
-  // its own.
+  // While its status is not there, the waiter has not ended, so the process group the starter
+  // made is still there and still its own.
   if (waiter > 0 && !ended()) kill(-waiter, SIGTERM);
   release();
 }

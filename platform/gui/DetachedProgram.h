@@ -2,14 +2,13 @@
 // never this process's child once the start has returned: nothing has to collect it, and the
 // host's handling of SIGCHLD is left alone.
 //
-// The start runs a starter process (as posix_spawn runs its own child: in this process's
-// memory, nothing copied) that starts a small waiter ("/bin/sh" running a fixed script, the
-// program's path and arguments passed to it as arguments, never read as shell text) and ends
-// at once; the starter is collected before start returns, and the waiter, left to the system's
-// init, runs the program, waits for it and writes its exit status to a pipe that ended() reads
-// without waiting. The program's output may go to a descriptor of the caller's; its standard
-// input and error are /dev/null, it gets none of the host's other descriptors, and it runs in
-// a session of its own with the waiter.
+// The start runs a starter, "/bin/sh" with a fixed script (the program's path and arguments
+// passed to it as arguments, never read as shell text), in a session of its own. It puts a
+// waiter in the background and ends at once, and is collected before start returns. The
+// waiter, left to the system's init, runs the program, waits for it and writes its exit
+// status to a pipe that ended() reads without waiting. The program's output may go to a
+// descriptor of the caller's; its standard input and error are /dev/null, it gets none of the
+// host's other descriptors, no blocked signals and every signal's default disposition.
 #pragma once
 
 #include <sys/types.h>
@@ -32,7 +31,8 @@ class DetachedProgram {
   // outputFd, or /dev/null when it is -1. 0 when it started; else an errno value, ENOENT when
   // the program is not on PATH.
   int start(const std::vector<std::string>& argv, int outputFd = -1);
-  // The waiter's process id (it ends right after the program); -1 when nothing runs.
+  // The id of the process group of the waiter and the program (the starter's process id); -1
+  // when nothing runs.
   pid_t id() const { return waiter; }
 
   // Without waiting: nothing while the program runs; once it has ended, its exit status, -1

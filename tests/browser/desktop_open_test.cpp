@@ -80,12 +80,8 @@ TEST_F(DesktopOpenTest, FailuresReachTheHost) {
     host.messages.clear();
     EXPECT_TRUE(browser->openWithDesktop("/elsewhere"));
     ASSERT_GT(started, 0);
-    // Ended (a zombie until the browser looks) or gone.
-    const auto ended = [&] {
-      std::ifstream stat("/proc/" + std::to_string(started) + "/stat");
-      std::string pid, name, state;
-      return !(stat >> pid >> name >> state) || state == "Z";
-    };
+    // Ended: nothing is left of the process group it was started in.
+    const auto ended = [&] { return kill(-started, 0) != 0; };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!ended() && std::chrono::steady_clock::now() < deadline) usleep(2000);
     browser->idle();
