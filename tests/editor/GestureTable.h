@@ -309,6 +309,25 @@ class Gestures : public EditorFixture {
          },
          [this] { drag(point(1), CPoint(0, -20)); },
          touchOf({pointPositionParam(1), pointLevelParam(1), pointPositionParam(2), pointLevelParam(2)})},
+        // Edits that move no single point: the whole graph goes into the engine, the host hears
+        // nothing.
+        {"Command-click removing a point", kTagGraphView, [this] { clickEmptyGraph(); },
+         [this] {
+           click(point(2), XK_Control_L);
+           ASSERT_EQ(graph()->lastIndex, 2);
+         },
+         ""},
+        {"right-click on the graph", kTagGraphView, nullptr,
+         [this] {
+           const CPoint at = inGraph(graph()->viewWidth * 0.3, 4);
+           moveTo(at.x, at.y);
+           idle();
+           input->press(3);
+           idle();
+           input->release(3);
+           settle();
+         },
+         ""},
         {"point drag on graph 2", kTagGraphView,
          [this] {
            clickEmptyGraph();
