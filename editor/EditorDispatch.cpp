@@ -60,7 +60,7 @@ void LFOGUI::valueChanged(CControl* control) {
     return;
   }
   if (isHostParam(t) && t != kParamFilterType) {
-    automate(t, clampUnit(v));
+    automateFrom(control, t, clampUnit(v));
     if (hasValueDisplay(t)) setDisplayValue(t, control->getValue());
     return;
   }
@@ -71,12 +71,19 @@ void LFOGUI::valueChanged(CControl* control) {
     case kCmdAnchor:
     case kCmdCopyGraph:
     case kCmdCcNumber:
+    case kCmdCcLock: effect->setParameter(t, v); break;
+    // The engine steps the lane's graph; the host hears of the graph as the rocker's gesture.
+    // Back at rest (0) the rocker steps nothing.
     case kCmdStepLaneGraphCut:
     case kCmdStepLaneGraphRes:
     case kCmdStepLaneGraphVol:
     case kCmdStepLaneGraphPan:
-    case kCmdStepLaneGraphVar:
-    case kCmdCcLock: effect->setParameter(t, v); break;
+    case kCmdStepLaneGraphVar: {
+      effect->setParameter(t, v);
+      const int p = hostParamOf(t);
+      if (v != 0.0f) automateFrom(control, p, effect->getParameter(p));
+      break;
+    }
     // With Alt the clipboard goes into every graph.
     case kCmdPasteGraph: effect->setParameter(t, altHeld() ? v + kPasteIntoAll : v); break;
     case kCmdLoadShape: browser.menuPicked(kShapeBrowser); break;
@@ -108,14 +115,12 @@ void LFOGUI::valueChanged(CControl* control) {
       else
         openMakerAddress();
       break;
-    case kCmdShownGraphWarp: {
-      const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
+    case kCmdShownGraphWarp:
       effect->setParameter(t, v);
       setDisplayValue(t, v);
-      automate(warpParam(g), v);
+      automateFrom(control, warpParam(shownGraph()), v);
       setDisplayText(t);
       break;
-    }
     case kTagShapeRocker:
       if (v >= -0.5f && v > 0.5f)
         browser.LoadTheNextOrPrevMenuItem(kShapeBrowser, 1);
@@ -123,8 +128,9 @@ void LFOGUI::valueChanged(CControl* control) {
         browser.LoadTheNextOrPrevMenuItem(kShapeBrowser, -1);
       break;
     case kTagFilterTypeRocker: {
+      if (v == 0.0f) break;  // back at rest
       const int type = std::clamp(int(effect->getParameter(kParamFilterType) * 92.0f + 0.5f) + int(v), 0, 92);
-      automate(kParamFilterType, type * kFilterTypeValueStep);
+      automateFrom(control, kParamFilterType, type * kFilterTypeValueStep);
       if (controls[kParamFilterType]) controls[kParamFilterType]->invalid();
       break;
     }
@@ -174,7 +180,7 @@ void LFOGUI::filterTypePicked() {
   if (k == kFilterSubmenuCount || !picked) return;
   const int index = int(picked->getValue());
   // The host hears of it as it hears of the rocker's steps.
-  automate(kParamFilterType, (index + FilterSubMenuOffsets[k]) * kFilterTypeValueStep);
+  automateFrom(menu, kParamFilterType, (index + FilterSubMenuOffsets[k]) * kFilterTypeValueStep);
   if (CMenuItem* item = picked->getEntry(index)) menu->setCaption(item->getTitle());
   updateFilterMenuCheckmarks();
 }
@@ -204,8 +210,8 @@ void LFOGUI::graphEdited() {
       const int k = s.index;
       if (k >= 0 && k <= 7 && graph0Live) {
         const CPoint& p = graphView->points[k];
-        automate(pointPositionParam(k), std::clamp((float)p.x / (float)W, 0.0f, 1.0f));
-        automate(pointLevelParam(k), std::clamp(1.0f - (float)(p.y / (float)H), 0.0f, 1.0f));
+        automatePointParam(pointPositionParam(k), (float)p.x / (float)W);
+        automatePointParam(pointLevelParam(k), 1.0f - (float)(p.y / (float)H));
       } else {
         push = true;
       }
@@ -224,19 +230,16 @@ void LFOGUI::graphEdited() {
   graphView->plotDirty = true;
 }
 
-// One value in its own gesture, held to 0..1: a point at the view's edge may land a rounding
-// step outside.
-void LFOGUI::automateInGesture(int index, float value) {
-  beginEdit(index);
-  automate(index, std::clamp(value, 0.0f, 1.0f));
-  endEdit(index);
+// The drag's touch of each parameter begins with its first value and ends at the release.
+void LFOGUI::automatePointParam(int index, float value) {
+  automateFrom(graphView, index, std::clamp(value, 0.0f, 1.0f));
 }
 
-// Position then level, each in its own gesture (point 0's position is fixed).
+// Position then level (point 0's position is fixed).
 void LFOGUI::automatePoint(int k) {
   const CPoint& p = graphView->points[k];
-  if (k > 0) automateInGesture(pointPositionParam(k), (float)p.x * (float)(1.0 / graphWidth));
-  automateInGesture(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
+  if (k > 0) automatePointParam(pointPositionParam(k), (float)p.x * (float)(1.0 / graphWidth));
+  automatePointParam(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
 }
 
 // The held segment's curve; when the drag set every segment's curve (an Option-drag bends them
@@ -244,16 +247,16 @@ void LFOGUI::automatePoint(int k) {
 // automation, the rest by copying the whole graph.
 void LFOGUI::automateCurves(int held) {
   if (!graphView->everyCurveEdited) {
-    automateInGesture(pointCurveParam(held), (float)graphView->curves[held]);
+    automatePointParam(pointCurveParam(held), (float)graphView->curves[held]);
     return;
   }
   for (int j = 0; j < graphView->lastIndex && isPointParam(pointCurveParam(j)); ++j)
-    automateInGesture(pointCurveParam(j), (float)graphView->curves[j]);
+    automatePointParam(pointCurveParam(j), (float)graphView->curves[j]);
   if (!isPointParam(pointCurveParam(graphView->lastIndex - 1))) pushGraph();
 }
 
 void LFOGUI::pushGraph() {
-  const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
+  const int g = shownGraph();
   graphView->RenderShape();  // also holds lastIndex to 1..63
   // Points, then count, then the table: a render of graph 0 the audio thread makes meanwhile
   // sees whole points, and the table published last is the view's.
@@ -275,7 +278,7 @@ void LFOGUI::writeEngineTable(int g) { dsp->graphs.writeTable(g, graphView->cycl
 // holds (2 to 64 points) before it indexes anything.
 void LFOGUI::updateEnvFromDSP(bool pullOnly) {
   if (!graphView) return;
-  const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
+  const int g = shownGraph();
   const int n = std::clamp<int>(dsp->graphs.count[g], 1, LFODisplay::kMaxPoints - 1);
   const float sx = (float)(graphWidth / double(kEnvTableSize)), sy = (float)graphHeight;
   const int slots = pullOnly ? n + 1 : kChunkEnvPoints;

@@ -289,7 +289,7 @@ void LFOGUI::feedMeters() {
 // copy stays 256 samples behind the engine's write index.
 void LFOGUI::feedGraphView() {
   if (!graphView) return;
-  const int g = std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1);
+  const int g = shownGraph();
   const float level = dsp->lfo.graphValue[g];
   const double position = dsp->clock.displayPos;
   bool changed = false;
@@ -429,20 +429,34 @@ CMouseEventResult LFOGUI::onMouseDown(CFrame* f, const CPoint& where, const CBut
 
 // ---- edit gestures ----------------------------------------------------------------------------
 
-// The value-entry field edits the parameter of the control it was opened over. Commands are not
-// host parameters, and the graph view sends its own gestures with each point it automates.
+// The value-entry field edits the parameter of the control it was opened over. The graph view
+// begins each point parameter when its drag first moves it.
 int LFOGUI::gestureParam(const CControl* control) const {
   if (!control) return -1;
-  const int tag = control == popup ? int(popup->getDestControlTag()) : control->getTag();
-  return isHostParam(tag) ? tag : -1;
+  return hostParamOf(control == popup ? int(popup->getDestControlTag()) : control->getTag());
 }
+
+// A host parameter itself; the lane rockers step their lane's graph, the filter-type rocker the
+// filter type, the warp readout the shown graph's warp. Other commands are no host parameters.
+int LFOGUI::hostParamOf(int tag) const {
+  if (isHostParam(tag)) return tag;
+  if (isLaneStepCommand(tag)) return laneGraphParam(tag - kCmdStepLaneGraphCut);
+  if (tag == kTagFilterTypeRocker) return kParamFilterType;
+  if (tag == kCmdShownGraphWarp) return warpParam(shownGraph());
+  return -1;
+}
+
+int LFOGUI::shownGraph() const { return std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1); }
 
 void LFOGUI::controlBeginEdit(CControl* control) {
-  if (const int p = gestureParam(control); p >= 0) beginEdit(p);
+  if (const int p = gestureParam(control); p >= 0) touches.begin(p, control);
 }
 
-void LFOGUI::controlEndEdit(CControl* control) {
-  if (const int p = gestureParam(control); p >= 0) endEdit(p);
+// Whatever the gesture touched ends with it (a warp drag may have moved to another graph's warp).
+void LFOGUI::controlEndEdit(CControl* control) { touches.end(control); }
+
+void LFOGUI::automateFrom(CControl* control, int index, float value) {
+  touches.send(index, value, control, control && control->isEditing());
 }
 
 // ---- the browser's host ---------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <memory>
 
+#include "editor/HostTouches.h"
 #include "editor/PendingNotifications.h"
 #include "editor/SkinSet.h"
 #include "editor/WindowBounds.h"
@@ -157,6 +158,9 @@ class LFOGUI : public AEffGUIEditor,
   // ---- lifecycle helpers (LFOGUI.cpp)
   // The host parameter a control's gesture edits, or -1.
   int gestureParam(const VSTGUI::CControl* control) const;
+  // The host parameter a control tag changes, or -1.
+  int hostParamOf(int tag) const;
+  int shownGraph() const;
   void readConfiguration();
   void updateWindowRect();
   // A side within the zoom menu's span.
@@ -192,7 +196,11 @@ class LFOGUI : public AEffGUIEditor,
   void writeEngineTable(int g);
   void automatePoint(int k);
   void automateCurves(int held);
-  void automateInGesture(int index, float value);
+  // A value of graph 0's points, held to 0..1 (a point at the view's edge may land a rounding
+  // step outside), inside the graph view's gesture.
+  void automatePointParam(int index, float value);
+  // A host parameter's value from a control, inside that control's gesture when it has one.
+  void automateFrom(VSTGUI::CControl* control, int index, float value);
   void resizeDragged(float value);
   void zoomPicked();
   void filterTypePicked();
@@ -233,6 +241,7 @@ class LFOGUI : public AEffGUIEditor,
   std::unique_ptr<FilterPlotFeed> plotFeed;
 #endif
   PendingNotifications pending;
+  HostTouches touches{*this};
   std::atomic<bool> graphPushPending{false};  // a graph-data notification asked for the push
 
   ERect windowRect{};

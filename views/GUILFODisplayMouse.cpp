@@ -113,6 +113,9 @@ CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
     invalid();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }
+  // One gesture from here to the release: the listener sends the host each parameter the
+  // drag moves inside it.
+  beginEdit();
   if (clickedTarget < 0) {
     bandActive = false;
     selectionPresent = false;
@@ -228,6 +231,7 @@ CMouseEventResult LFODisplay::release(CPoint& where, int32 state) {
     selectionMoved = false;
     for (MultiSelectPoint& e : selection) e.pos = points[std::clamp<int32>(e.index, 0, lastIndex)];
     invalid();
+    endEdit();
     return kMouseEventHandled;
   }
   if (bandActive) {
@@ -240,6 +244,7 @@ CMouseEventResult LFODisplay::release(CPoint& where, int32 state) {
   pressButtons = 0;
   setValue(0.f);
   reportToListener();
+  endEdit();
   plotDirty = true;
   invalid();
   return move(where, 0);

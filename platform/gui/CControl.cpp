@@ -137,6 +137,14 @@ CMouseEventResult CControl::onMouseExited(CPoint&, const CButtonState&) {
   return kMouseEventHandled;
 }
 
+bool CControl::removed(CView* parent) {
+  if (isAttached() && editing > 0) {
+    editing = 0;
+    if (listener) listener->controlEndEdit(this);
+  }
+  return CView::removed(parent);
+}
+
 bool CControl::isTypeOf(IdStringPtr s) const { return (s && strcmp(s, "CControl") == 0) || CView::isTypeOf(s); }
 
 }  // namespace VSTGUI

@@ -81,6 +81,9 @@ class CControl : public CView {
   void setDirty(bool val = true) override;
   CMouseEventResult onMouseEntered(CPoint& where, const CButtonState& buttons) override;
   CMouseEventResult onMouseExited(CPoint& where, const CButtonState& buttons) override;
+  // A control taken out of its container mid-gesture ends the gesture: the listener hears the
+  // end edit its begin edit is owed, and the next press starts afresh.
+  bool removed(CView* parent) override;
   bool isTypeOf(IdStringPtr s) const override;
 
   static int32 kDefaultValueModifier;  // 32: Command

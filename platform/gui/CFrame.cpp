@@ -481,6 +481,15 @@ void CFrame::platformOnDragEnded(const CPoint& where, const CButtonState& button
   platformOnMouseUp(where, buttons);
 }
 
+void CFrame::platformOnMouseCancel() {
+  if (!isPressHeld()) return;
+  CBaseObjectGuard guard(this);
+  mouseDownField = nullptr;
+  // As a release there would be: with the buttons of the press.
+  CPoint p(mouseLocation);
+  CViewContainer::onMouseUp(p, currentButtons);
+}
+
 bool CFrame::isTypeOf(IdStringPtr s) const { return (s && strcmp(s, "CFrame") == 0) || CViewContainer::isTypeOf(s); }
 
 }  // namespace VSTGUI

@@ -134,6 +134,11 @@ class CFrame : public CViewContainer {
   void platformOnMenuClosed(COptionMenu* root, COptionMenu* menu, int32 index);
   // A drag of the window ended with the release at where (frame coordinates).
   void platformOnDragEnded(const CPoint& where, const CButtonState& buttons);
+  // The release of the press held now will not come (the window lost the pointer grab or the
+  // input focus, or was hidden): the view holding it sees its release where the pointer was
+  // last. Nothing happens without a held press.
+  void platformOnMouseCancel();
+  bool isPressHeld() const { return mouseDownView || mouseDownField; }
 
   // A view below this frame goes away: drop every pointer to it.
   void onViewRemoved(CView* view);

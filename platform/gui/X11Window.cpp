@@ -246,6 +246,35 @@ void X11Window::restoreInputFocus() {
   if (focus == window && previousFocus != window) XSetInputFocus(d, previousFocus, previousRevert, CurrentTime);
 }
 
+// A press of the frame's views, not of an open menu or a drag out of the window (they hold the
+// pointer themselves).
+bool X11Window::pressHeldHere() const { return frame->isPressHeld() && !menu && !drag; }
+
+bool X11Window::isViewable() const {
+  XWindowAttributes a;
+  return XGetWindowAttributes(static_cast<Display*>(display), window, &a) && a.map_state == IsViewable;
+}
+
+// Another window has the input focus: not this one nor one of its ancestors (the host's
+// window). A focus that follows the pointer, or none, is not another window's.
+bool X11Window::focusTakenElsewhere() const {
+  Display* d = static_cast<Display*>(display);
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(d, &focus, &revert);
+  if (focus == PointerRoot || focus == None) return false;
+  // Up to the root, whose parent is none.
+  for (Window w = window; w;) {
+    if (w == focus) return false;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    w = parent;
+  }
+  return true;
+}
+
 void X11Window::lookupKey(void* e, char* text, int size, unsigned long& keysym) {
   XKeyEvent& key = *static_cast<XKeyEvent*>(e);
   KeySym sym = 0;
@@ -325,12 +354,22 @@ void X11Window::handleEvent(void* e) {
       break;
     }
     case LeaveNotify:
+      // The window left the screen under the pointer (it or the host's window was hidden): the
+      // pointer grab of a held press is gone, and its release will land elsewhere.
+      if (pressHeldHere() && !isViewable()) frame->platformOnMouseCancel();
       frame->platformOnMouseExited(CPoint(event.xcrossing.x, event.xcrossing.y),
                                    buttonStateFromX(event.xcrossing.state));
       break;
     case EnterNotify:
+      // Back with every button up while a press is held: its release landed elsewhere.
+      if (pressHeldHere() && (buttonStateFromX(event.xcrossing.state) & kButtonsOnlyMask) == 0)
+        frame->platformOnMouseCancel();
       frame->platformOnMouseMoved(CPoint(event.xcrossing.x, event.xcrossing.y),
                                   buttonStateFromX(event.xcrossing.state));
+      break;
+    case FocusOut:
+      // The input focus went to another window: a drag does not go on without it.
+      if (pressHeldHere() && focusTakenElsewhere()) frame->platformOnMouseCancel();
       break;
     case KeyPress:
     case KeyRelease: {

@@ -60,6 +60,9 @@ class X11Window {
   // The text a key press typed, UTF-8 (through the input method once a text field asked for
   // the focus).
   void lookupKey(void* keyEvent, char* text, int size, unsigned long& keysym);
+  bool pressHeldHere() const;
+  bool isViewable() const;
+  bool focusTakenElsewhere() const;
 
   CFrame* frame = nullptr;
   void* display = nullptr;

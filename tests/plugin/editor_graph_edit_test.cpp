@@ -1,11 +1,15 @@
 // A graph edit through the built plug-in, as a user makes it: the editor open in a host window
 // on a private X server, audio running on another thread, a point of the graph dragged with
 // real input. On graph 0 the first eight points travel to the host as automation of their
-// parameters, each value inside a begin/end pair; on any other graph the whole graph goes into
-// the engine without automation. The same host hears a slider drag and a click on a readout
-// as one begin/end pair around their values.
+// parameters, one touch (begin, values, end) of each parameter per drag; on any other graph the
+// whole graph goes into the engine without automation. The same host hears a slider drag and a
+// click on a readout as one begin/end pair around their values, a rocker click as one touch of
+// the parameter it steps, and a drag whose window closes or hides as ended there.
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <regex>
+#include <string>
 #include <thread>
 
 // Xlib's macros clash with names above, so they come last.
@@ -55,6 +59,18 @@ class EditorGraphEdit : public EditorHostTest {
       idle(5);
     }
   }
+  // The host's begin, value and end calls so far, as "begin 12; value 12; end 12".
+  std::string trail() const {
+    std::string s;
+    for (const vhost::HostCall& c : plugin->calls()) {
+      const char* kind = c.opcode == audioMasterBeginEdit  ? "begin "
+                         : c.opcode == audioMasterEndEdit  ? "end "
+                         : c.opcode == audioMasterAutomate ? "value "
+                                                           : nullptr;
+      if (kind) s += (s.empty() ? "" : "; ") + std::string(kind) + std::to_string(c.index);
+    }
+    return s;
+  }
   // Where point k of graph 0 is, from its parameters.
   void pointPlace(int k, int& x, int& y) {
     x = kGraphLeft + int(std::lround(plugin->getParameter(43 + 3 * k) * kGraphW));
@@ -67,7 +83,7 @@ class EditorGraphEdit : public EditorHostTest {
 
 }  // namespace
 
-TEST_P(EditorGraphEdit, Graph0PointDragIsAutomatedInPairs) {
+TEST_P(EditorGraphEdit, Graph0PointDragIsOneTouchOfEachParameter) {
   if (!display) return;
   addPoints();
   int x, y;
@@ -76,26 +92,12 @@ TEST_P(EditorGraphEdit, Graph0PointDragIsAutomatedInPairs) {
   plugin->clearRecords();
   dragFrom(x, y, 20, 30);
   stopAudio();
-  const auto& automation = plugin->automation();
-  const auto& edits = plugin->edits();
-  ASSERT_GE(automation.size(), 2u);
-  // Position then level of point 3, in that order, each inside its own begin/end pair.
-  EXPECT_EQ(automation[0].index, 52);
-  EXPECT_EQ(automation[1].index, 51);
-  ASSERT_GE(edits.size(), 4u);
-  EXPECT_TRUE(edits[0].begin && edits[0].index == 52);
-  EXPECT_TRUE(!edits[1].begin && edits[1].index == 52);
-  EXPECT_TRUE(edits[2].begin && edits[2].index == 51);
-  EXPECT_TRUE(!edits[3].begin && edits[3].index == 51);
-  int open = 0;
-  for (const auto& e : edits) {
-    EXPECT_TRUE(e.index == 51 || e.index == 52) << e.index;
-    open += e.begin ? 1 : -1;
-    EXPECT_GE(open, 0);
-    EXPECT_LE(open, 1);
-  }
-  EXPECT_EQ(open, 0);
-  for (const auto& a : automation) EXPECT_TRUE(a.index == 51 || a.index == 52) << a.index;
+  // Position then level of point 3, each begun with its first value at the press, their values
+  // in turn while the point moves, both ended at the release.
+  const std::string said = trail();
+  EXPECT_TRUE(std::regex_match(said, std::regex("begin 52; value 52; begin 51; value 51(; value 52; value 51)+; "
+                                                "end 52; end 51")))
+      << said;
   // The point now lies where it was let go.
   EXPECT_NEAR(plugin->getParameter(52) * kGraphW, x + 20 - kGraphLeft, 1.5);
   EXPECT_NEAR((1.0f - plugin->getParameter(51)) * kGraphH, y + 30 - kGraphTop, 1.5);
@@ -156,6 +158,76 @@ TEST_P(EditorGraphEdit, SliderAndReadoutGesturesReachTheHostInPairs) {
     EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterEndEdit), VstInt32(g.index)));
   }
   EXPECT_EQ(at, trail.size());
+}
+
+// A click on the upper half of a rocker: the lane rockers step their lane's graph, the
+// filter-type rocker the filter type, each one touch of that parameter with the new value.
+// Vortrel_MFX has neither.
+TEST_P(EditorGraphEdit, RockerClickIsOneTouchOfTheParameterItSteps) {
+  if (!display) return;
+  if (std::string(GetParam()) == "Vortrel_MFX") GTEST_SKIP() << "Vortrel_MFX has no lane or filter-type rocker";
+  stopAudio();
+  struct Rocker {
+    int x, y;  // the upper half of the rocker, 12 x 20 pixels at design size
+    int index;
+    float before, after;
+  };
+  plugin->setParameter(66, 5 / 92.0f);
+  const Rocker rockers[] = {{611, 76, 21, 0.0f, 1 / 11.0f}, {611, 204, 25, 0.0f, 1 / 11.0f}, {115, 36, 66, 5, 6}};
+  for (const Rocker& r : rockers) {
+    SCOPED_TRACE(r.index);
+    plugin->clearRecords();
+    dragFrom(r.x, r.y, 0, 0);
+    usleep(450 * 1000);  // no double-click with the next press
+    const std::string said = trail();
+    const std::string i = std::to_string(r.index);
+    EXPECT_EQ(said, "begin " + i + "; value " + i + "; end " + i);
+    const float after = r.index == 66 ? std::round(plugin->getParameter(66) * 92) : plugin->getParameter(r.index);
+    EXPECT_NEAR(after, r.after, 1e-6);
+  }
+}
+
+// The rate slider held while the host closes the window, or hides it: the host hears the end
+// of the touch then, and the next drag is a whole touch again.
+TEST_P(EditorGraphEdit, ADragWhoseWindowGoesEndsItsTouch) {
+  if (!display) return;
+  stopAudio();
+  bool closed = false;
+  const std::function<void()> interruptions[] = {
+      [&] {
+        plugin->editorClose();
+        closed = true;
+      },
+      [&] {
+        XUnmapWindow(display, hostWindow);
+        XSync(display, False);
+        idle(20);
+      },
+  };
+  for (const auto& interrupt : interruptions) {
+    plugin->clearRecords();
+    moveTo(216, 306);
+    button(true);
+    moveTo(228, 306);
+    interrupt();
+    const std::string atInterruption = trail();
+    button(false);
+    EXPECT_TRUE(std::regex_match(atInterruption, std::regex("begin 0(; value 0)+; end 0"))) << atInterruption;
+    EXPECT_EQ(trail(), atInterruption);
+    // The window back, and a whole drag of the same slider.
+    XMapWindow(display, hostWindow);
+    XSync(display, False);
+    if (closed) {
+      ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(hostWindow)));
+      closed = false;
+    }
+    idle(20);
+    usleep(450 * 1000);
+    plugin->clearRecords();
+    dragFrom(216, 306, -12, 0);
+    usleep(450 * 1000);
+    EXPECT_TRUE(std::regex_match(trail(), std::regex("begin 0(; value 0)+; end 0"))) << trail();
+  }
 }
 
 INSTANTIATE_FOR_BOTH_BUNDLES(EditorGraphEdit);

@@ -1,0 +1,37 @@
+#pragma once
+// The host parameters the window is editing now. A host records automation in Touch and Latch
+// between a parameter's begin and its end, so each gesture touches each parameter it moves
+// once: the first value (or the press) begins it, the gesture's end ends it, and no begin goes
+// without its end. A value that comes with no gesture going is a gesture of its own. Indices
+// from 70 up are no host parameters and send nothing. User-interface thread only.
+#include <array>
+
+#include "engine/ParamIndex.h"
+#include "platform/gui/AEffGUIEditor.h"
+
+class HostTouches {
+ public:
+  // What a touch belongs to: the control whose gesture it is.
+  using Owner = const void*;
+
+  explicit HostTouches(AEffGUIEditor& editor) : editor(editor) {}
+
+  // Begins index for owner unless it is open already.
+  void begin(int index, Owner owner);
+  // Sets the parameter and tells the host: inside the touch of index, begun for owner when
+  // owner's gesture is going and the touch is not open yet, or as begin, value, end.
+  void send(int index, float value, Owner owner, bool gestureGoing);
+  // Ends every touch owner began, in the order they began.
+  void end(Owner owner);
+
+ private:
+  bool isOpen(int index) const;
+  struct Touch {
+    int index;
+    Owner owner;
+  };
+
+  AEffGUIEditor& editor;
+  std::array<Touch, kNumHostParams> open{};
+  int openCount = 0;
+};
