@@ -37,6 +37,20 @@ inline float clamp01Or0(float v) { return vortrel::clamp01(v, 0.0f); }
 
 inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
 
+// A host input sample that is not finite (NaN, an infinity) enters the path as silence: past
+// the entry it would stay in every recursive state it reached (the crossover's, the samplers',
+// the filters' and their delay lines) and in the scope rings. Every finite sample passes bit
+// for bit: x - x is 0 for it alone.
+inline float finiteOrSilence(float x) { return x - x == 0.0f ? x : 0.0f; }
+inline __m128 finiteOrSilence(__m128 x) { return _mm_and_ps(x, _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps())); }
+
+// The same over n samples in place; each sample is read before it is written.
+void keepFinite(float* x, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(x + i, finiteOrSilence(_mm_loadu_ps(x + i)));
+  for (; i < n; i++) x[i] = finiteOrSilence(x[i]);
+}
+
 // One step of the pan or volume smoothing toward target: a one-pole step of coefficient k
 // that snaps once within 1e-8, or at once when smoothing is off.
 inline void smoothToward(float& s, float target, float k, bool smoothing) {
@@ -243,7 +257,7 @@ void splitStereo(XovSection& l, XovSection& r, const float* inL, const float* in
   for (int i = 0; i < len; i++) {
     const float xl = inL[i];
     const float xr = inR[i];
-    const Quad x{xl, xl, xr, xr};
+    const Quad x = (Quad)finiteOrSilence((__m128)Quad{xl, xl, xr, xr});
     o = b0 * x + s1;
     const Quad nextS2 = b2 * x - a2 * o;
     s1 = flushQuad(b1 * x + s2 - a1 * o);
@@ -263,8 +277,8 @@ void Crossover::splitChanging(const float* inL, const float* inR, float* outL, f
   float* bl = band[0];
   float* br = band[1];
   for (int i = 0; i < len; i++) {
-    const float xl = inL[i];
-    const float xr = kStereo ? inR[i] : 0.0f;
+    const float xl = finiteOrSilence(inL[i]);
+    const float xr = kStereo ? finiteOrSilence(inR[i]) : 0.0f;
     XovOut yl = runSection(left, xl);
     XovOut yr{};
     if (kStereo) yr = runSection(right, xr);
@@ -298,7 +312,7 @@ void Crossover::split(const float* inL, const float* inR, float* oL, float* oR, 
   if (stereo)
     splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
   else
-    for (int i = 0; i < len; i++) putBands(runSection(left, inL[i]), inv, oL[i], band[0][i]);
+    for (int i = 0; i < len; i++) putBands(runSection(left, finiteOrSilence(inL[i])), inv, oL[i], band[0][i]);
 }
 
 AudioPath::AudioPath() {
@@ -410,7 +424,8 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   for (int base = 0; base < frames; base += kSpanFrames) {
     const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
 
-    // Crossover, or the plain copy of inputs to outputs.
+    // Crossover, or the plain copy of inputs to outputs. Either way a sample that is not finite
+    // goes no further than this.
     if (xov) {
       const bool stereo = numOut >= 2;
       const float* inR = stereo ? (numIn == 1 ? in0 : inputs[1]) + base : nullptr;
@@ -420,6 +435,8 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
       if (out0 != in0) std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
       if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
         std::memmove(outputs[secondOut] + base, inputs[secondIn] + base, sizeof(float) * (size_t)len);
+      keepFinite(out0 + base, len);
+      if (numOut >= 2) keepFinite(outputs[secondOut] + base, len);
     }
 
     // Sections start on sub-block boundaries, so every sub-block lies inside one.

@@ -50,7 +50,7 @@ struct Crossover {
   void beginBlock(float rate);
   // Audio thread: splits len samples of each channel. out* receive the processed band and the
   // band buffers the other; in and out may be the same buffers. inR and outR are used only
-  // when stereo.
+  // when stereo. An input sample that is not finite is split as silence.
   void split(const float* inL, const float* inR, float* outL, float* outR, int len, bool stereo, bool invert);
   bool changing() const { return fadeLength_ > 0; }
 
