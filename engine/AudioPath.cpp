@@ -154,6 +154,12 @@ namespace {
 
 void clearState(XovSection& s) { s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = s.lastHp = 0.0f; }
 
+bool finiteState(const XovSection& s) {
+  for (float v : {s.lpS1, s.lpS2, s.hpS1, s.hpS2, s.lastLp, s.lastHp})
+    if (!(v - v == 0.0f)) return false;
+  return true;
+}
+
 }  // namespace
 
 void Crossover::reset(float rate) { restartAt(freq, rate); }
@@ -300,19 +306,22 @@ void Crossover::splitChanging(const float* inL, const float* inR, float* outL, f
   }
 }
 
-void Crossover::split(const float* inL, const float* inR, float* oL, float* oR, int len, bool stereo, bool inv) {
+bool Crossover::split(const float* inL, const float* inR, float* oL, float* oR, int len, bool stereo, bool inv) {
   if (len > 0) holdsSignal_ = true;
   if (changing()) {
     if (stereo)
       splitChanging<true>(inL, inR, oL, oR, len, inv);
     else
       splitChanging<false>(inL, inR, oL, oR, len, inv);
-    return;
-  }
-  if (stereo)
+  } else if (stereo) {
     splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
-  else
+  } else {
     for (int i = 0; i < len; i++) putBands(runSection(left, finiteOrSilence(inL[i])), inv, oL[i], band[0][i]);
+  }
+  if (__builtin_expect(finiteState(left) && finiteState(right) && finiteState(nextLeft_) && finiteState(nextRight_), 1))
+    return true;
+  for (XovSection* s : {&left, &right, &nextLeft_, &nextRight_}) clearState(*s);
+  return false;
 }
 
 AudioPath::AudioPath() {
@@ -430,7 +439,15 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
       const bool stereo = numOut >= 2;
       const float* inR = stereo ? (numIn == 1 ? in0 : inputs[1]) + base : nullptr;
       float* oR = stereo ? outputs[1] + base : nullptr;
-      audio.xov.split(in0 + base, inR, out0 + base, oR, len, stereo, inv);
+      // Sections that overflowed started again; what they gave before goes no further.
+      if (!audio.xov.split(in0 + base, inR, out0 + base, oR, len, stereo, inv)) {
+        keepFinite(out0 + base, len);
+        keepFinite(audio.xov.band[0], len);
+        if (stereo) {
+          keepFinite(oR, len);
+          keepFinite(audio.xov.band[1], len);
+        }
+      }
     } else {
       if (out0 != in0) std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
       if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])

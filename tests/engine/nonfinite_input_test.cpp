@@ -213,17 +213,35 @@ Recording run(const Row& row, float bad, bool inPlace) {
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void expectFiniteAndAsReference(const Snapshot& got, const Snapshot& want, const char* when) {
-  ASSERT_EQ(got.groups.size(), want.groups.size()) << when;
+// Every value of got is finite and, when want is given, the same as want's.
+void expectFinite(const Snapshot& got, const Snapshot* want, const char* when) {
+  if (want) {
+    ASSERT_EQ(got.groups.size(), want->groups.size()) << when;
+  }
   for (size_t g = 0; g < got.groups.size(); g++) {
     const auto& [name, v] = got.groups[g];
-    const auto& w = want.groups[g].second;
-    ASSERT_EQ(v.size(), w.size()) << when << ": " << name;
+    if (want) {
+      ASSERT_EQ(v.size(), want->groups[g].second.size()) << when << ": " << name;
+    }
     for (size_t i = 0; i < v.size(); i++) {
       ASSERT_TRUE(std::isfinite(v[i])) << when << ": " << name << "[" << i << "] is " << v[i];
-      ASSERT_TRUE(sameBits(v[i], w[i])) << when << ": " << name << "[" << i << "] is " << v[i] << ", not " << w[i];
+      if (want) {
+        const float w = want->groups[g].second[i];
+        ASSERT_TRUE(sameBits(v[i], w)) << when << ": " << name << "[" << i << "] is " << v[i] << ", not " << w;
+      }
     }
   }
+}
+
+// Every output sample from the block after the bad one on is finite, and every kept value
+// after the bad block, at the end and in the converted graph (the same as want's when given).
+void expectNothingSpoilt(const Row& row, const Recording& got, const Recording* want) {
+  for (int c = 0; c < row.outputs; c++)
+    for (int i = (kBadBlock + 1) * kBlock; i < kBlock * kBlocks; i++)
+      ASSERT_TRUE(std::isfinite(got.out[c][i])) << "channel " << c << " at " << i << " is " << got.out[c][i];
+  expectFinite(got.afterBadBlock, want ? &want->afterBadBlock : nullptr, "after the bad block");
+  expectFinite(got.atEnd, want ? &want->atEnd : nullptr, "at the end");
+  expectFinite(got.graph, want ? &want->graph : nullptr, "graph converted at the end");
 }
 
 using Param = std::tuple<Row, float>;
@@ -235,18 +253,12 @@ TEST_P(NonFiniteInput, IsTakenAsSilenceAndSpoilsNothingAfterIt) {
   const Recording got = run(row, bad, row.inPlace);
   const Recording want = run(row, 0.0f, false);
 
-  // From the block after the bad one, at the latest, every output sample is finite...
-  for (int c = 0; c < row.outputs; c++)
-    for (int i = (kBadBlock + 1) * kBlock; i < kBlock * kBlocks; i++)
-      ASSERT_TRUE(std::isfinite(got.out[c][i])) << "channel " << c << " at " << i << " is " << got.out[c][i];
-  // ...and the whole output, the bad block's included, is what silence in its place gives.
+  expectNothingSpoilt(row, got, &want);
+  // The whole output, the bad block's included, is what silence in its place gives.
   for (int c = 0; c < row.outputs; c++)
     for (int i = 0; i < kBlock * kBlocks; i++)
       ASSERT_TRUE(sameBits(got.out[c][i], want.out[c][i]))
           << "channel " << c << " at " << i << ": " << got.out[c][i] << ", not " << want.out[c][i];
-  expectFiniteAndAsReference(got.afterBadBlock, want.afterBadBlock, "after the bad block");
-  expectFiniteAndAsReference(got.atEnd, want.atEnd, "at the end");
-  expectFiniteAndAsReference(got.graph, want.graph, "graph converted at the end");
 }
 
 std::string caseName(const ::testing::TestParamInfo<Param>& info) {
@@ -257,6 +269,20 @@ std::string caseName(const ::testing::TestParamInfo<Param>& info) {
 INSTANTIATE_TEST_SUITE_P(Rows, NonFiniteInput,
                          ::testing::Combine(::testing::ValuesIn(kRows), ::testing::Values(kNaN, kInf, -kInf)),
                          caseName);
+
+// A finite sample so large that the crossover's sections overflow: they start again from
+// silence, so from the next block on nothing is spoilt either.
+TEST(CrossoverOverflow, SectionsStartAgainAndSpoilNothingAfterIt) {
+  for (const Row& row : kRows) {
+    if (!row.xov) continue;
+    for (float huge : {3e38f, -std::numeric_limits<float>::max()}) {
+      SCOPED_TRACE(testing::Message() << row.name << ", input " << huge);
+      const Recording got = run(row, huge, row.inPlace);
+      expectNothingSpoilt(row, got, nullptr);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
 
 // The other side: finite samples of every kind (signed zeros, denormal numbers, the smallest
 // and largest normal ones) pass as they are, in place or not, in every layout. With the
