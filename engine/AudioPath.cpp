@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "engine/SafeIndex.h"
 #include "filter/Denormals.h"
+#include "filter/RunawayGuard.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
@@ -156,7 +158,7 @@ void clearState(XovSection& s) { s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = 
 
 bool finiteState(const XovSection& s) {
   for (float v : {s.lpS1, s.lpS2, s.hpS1, s.hpS2, s.lastLp, s.lastHp})
-    if (!(v - v == 0.0f)) return false;
+    if (!std::isfinite(v)) return false;
   return true;
 }
 
@@ -452,8 +454,13 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
       if (out0 != in0) std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
       if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
         std::memmove(outputs[secondOut] + base, inputs[secondIn] + base, sizeof(float) * (size_t)len);
-      keepFinite(out0 + base, len);
-      if (numOut >= 2) keepFinite(outputs[secondOut] + base, len);
+      // One scan, the largest float as the bound: only a block that holds a sample that is not
+      // finite is written again.
+      float* out1 = outputs[numOut >= 2 ? secondOut : 0];
+      if (__builtin_expect(!vortrel::withinRunawayBound(out0 + base, out1 + base, len, FLT_MAX), 0)) {
+        keepFinite(out0 + base, len);
+        keepFinite(out1 + base, len);
+      }
     }
 
     // Sections start on sub-block boundaries, so every sub-block lies inside one.

@@ -300,15 +300,25 @@ TEST(FiniteInput, EveryKindOfFiniteSamplePassesAsItIs) {
     vst2::ScopedFlushDenormals blockMode;
     for (int i = 0; i < n; i++) want[i] = in[i] * AudioPath::kCentrePanGain;
   }
+  // Where each output channel lies: apart from the input, on it (in place), or one sample into it.
+  const char* const kPlaces[] = {"apart", "in place", "one sample in"};
   const int layouts[][2] = {{2, 2}, {1, 1}, {1, 2}};
   for (const auto& io : layouts) {
-    for (bool inPlace : {false, true}) {
-      SCOPED_TRACE(testing::Message() << io[0] << " in, " << io[1] << " out" << (inPlace ? ", in place" : ""));
+    for (int place = 0; place < 3; place++) {
+      // One input feeding two outputs is read again for the second after the first is written.
+      if (place == 2 && io[0] < io[1]) continue;
+      SCOPED_TRACE(testing::Message() << io[0] << " in, " << io[1] << " out, " << kPlaces[place]);
       audiotest::resetTransport();
       Engine e;
       ASSERT_TRUE(e.dsp->io.arrange(io[0], io[1]));
       std::vector<float> inL(in), inR(in), outL(n), outR(n);
-      float* outs[2] = {inPlace ? inL.data() : outL.data(), inPlace ? inR.data() : outR.data()};
+      inL.push_back(0.0f);
+      inR.push_back(0.0f);
+      float* outs[2] = {outL.data(), outR.data()};
+      if (place > 0) {
+        outs[0] = inL.data() + (place - 1);
+        outs[1] = inR.data() + (place - 1);
+      }
       e.process(inL.data(), inR.data(), outs[0], outs[1], n);
       for (int c = 0; c < io[1]; c++)
         for (int i = 0; i < n; i++)
