@@ -4,6 +4,7 @@
 
 #include <emmintrin.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "engine/SafeIndex.h"
 #include "filter/Denormals.h"
+#include "filter/RunawayGuard.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 
@@ -36,6 +38,20 @@ constexpr double kXovFadeSeconds = 0.01;
 inline float clamp01Or0(float v) { return vortrel::clamp01(v, 0.0f); }
 
 inline int safeRingIndex(int i) { return i < 0 ? 0 : i >= kEnvTableSize ? kEnvTableSize - 1 : i; }
+
+// A host input sample that is not finite (NaN, an infinity) enters the path as silence: past
+// the entry it would stay in every recursive state it reached (the crossover's, the samplers',
+// the filters' and their delay lines) and in the scope rings. Every finite sample passes bit
+// for bit: x - x is 0 for it alone.
+inline float finiteOrSilence(float x) { return x - x == 0.0f ? x : 0.0f; }
+inline __m128 finiteOrSilence(__m128 x) { return _mm_and_ps(x, _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps())); }
+
+// The same over n samples in place; each sample is read before it is written.
+void keepFinite(float* x, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(x + i, finiteOrSilence(_mm_loadu_ps(x + i)));
+  for (; i < n; i++) x[i] = finiteOrSilence(x[i]);
+}
 
 // One step of the pan or volume smoothing toward target: a one-pole step of coefficient k
 // that snaps once within 1e-8, or at once when smoothing is off.
@@ -140,6 +156,12 @@ namespace {
 
 void clearState(XovSection& s) { s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = s.lastHp = 0.0f; }
 
+bool finiteState(const XovSection& s) {
+  for (float v : {s.lpS1, s.lpS2, s.hpS1, s.hpS2, s.lastLp, s.lastHp})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
 }  // namespace
 
 void Crossover::reset(float rate) { restartAt(freq, rate); }
@@ -243,7 +265,7 @@ void splitStereo(XovSection& l, XovSection& r, const float* inL, const float* in
   for (int i = 0; i < len; i++) {
     const float xl = inL[i];
     const float xr = inR[i];
-    const Quad x{xl, xl, xr, xr};
+    const Quad x = (Quad)finiteOrSilence((__m128)Quad{xl, xl, xr, xr});
     o = b0 * x + s1;
     const Quad nextS2 = b2 * x - a2 * o;
     s1 = flushQuad(b1 * x + s2 - a1 * o);
@@ -263,8 +285,8 @@ void Crossover::splitChanging(const float* inL, const float* inR, float* outL, f
   float* bl = band[0];
   float* br = band[1];
   for (int i = 0; i < len; i++) {
-    const float xl = inL[i];
-    const float xr = kStereo ? inR[i] : 0.0f;
+    const float xl = finiteOrSilence(inL[i]);
+    const float xr = kStereo ? finiteOrSilence(inR[i]) : 0.0f;
     XovOut yl = runSection(left, xl);
     XovOut yr{};
     if (kStereo) yr = runSection(right, xr);
@@ -286,19 +308,22 @@ void Crossover::splitChanging(const float* inL, const float* inR, float* outL, f
   }
 }
 
-void Crossover::split(const float* inL, const float* inR, float* oL, float* oR, int len, bool stereo, bool inv) {
+bool Crossover::split(const float* inL, const float* inR, float* oL, float* oR, int len, bool stereo, bool inv) {
   if (len > 0) holdsSignal_ = true;
   if (changing()) {
     if (stereo)
       splitChanging<true>(inL, inR, oL, oR, len, inv);
     else
       splitChanging<false>(inL, inR, oL, oR, len, inv);
-    return;
-  }
-  if (stereo)
+  } else if (stereo) {
     splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
-  else
-    for (int i = 0; i < len; i++) putBands(runSection(left, inL[i]), inv, oL[i], band[0][i]);
+  } else {
+    for (int i = 0; i < len; i++) putBands(runSection(left, finiteOrSilence(inL[i])), inv, oL[i], band[0][i]);
+  }
+  if (__builtin_expect(finiteState(left) && finiteState(right) && finiteState(nextLeft_) && finiteState(nextRight_), 1))
+    return true;
+  for (XovSection* s : {&left, &right, &nextLeft_, &nextRight_}) clearState(*s);
+  return false;
 }
 
 AudioPath::AudioPath() {
@@ -410,16 +435,32 @@ void LfoDSP::processReplacing(float** inputs, float** outputs, VstInt32 sampleFr
   for (int base = 0; base < frames; base += kSpanFrames) {
     const int len = frames - base < kSpanFrames ? frames - base : kSpanFrames;
 
-    // Crossover, or the plain copy of inputs to outputs.
+    // Crossover, or the plain copy of inputs to outputs. Either way a sample that is not finite
+    // goes no further than this.
     if (xov) {
       const bool stereo = numOut >= 2;
       const float* inR = stereo ? (numIn == 1 ? in0 : inputs[1]) + base : nullptr;
       float* oR = stereo ? outputs[1] + base : nullptr;
-      audio.xov.split(in0 + base, inR, out0 + base, oR, len, stereo, inv);
+      // Sections that overflowed started again; what they gave before goes no further.
+      if (!audio.xov.split(in0 + base, inR, out0 + base, oR, len, stereo, inv)) {
+        keepFinite(out0 + base, len);
+        keepFinite(audio.xov.band[0], len);
+        if (stereo) {
+          keepFinite(oR, len);
+          keepFinite(audio.xov.band[1], len);
+        }
+      }
     } else {
       if (out0 != in0) std::memmove(out0 + base, in0 + base, sizeof(float) * (size_t)len);
       if (numOut >= 2 && outputs[secondOut] != inputs[secondIn])
         std::memmove(outputs[secondOut] + base, inputs[secondIn] + base, sizeof(float) * (size_t)len);
+      // One scan, the largest float as the bound: only a block that holds a sample that is not
+      // finite is written again.
+      float* out1 = outputs[numOut >= 2 ? secondOut : 0];
+      if (__builtin_expect(!vortrel::withinRunawayBound(out0 + base, out1 + base, len, FLT_MAX), 0)) {
+        keepFinite(out0 + base, len);
+        keepFinite(out1 + base, len);
+      }
     }
 
     // Sections start on sub-block boundaries, so every sub-block lies inside one.

@@ -50,8 +50,10 @@ struct Crossover {
   void beginBlock(float rate);
   // Audio thread: splits len samples of each channel. out* receive the processed band and the
   // band buffers the other; in and out may be the same buffers. inR and outR are used only
-  // when stereo.
-  void split(const float* inL, const float* inR, float* outL, float* outR, int len, bool stereo, bool invert);
+  // when stereo. An input sample that is not finite is split as silence. A finite one so large
+  // that the sections overflow would leave them NaN for good: they start again from silence,
+  // and split returns false, its outputs then holding samples that may not be finite.
+  bool split(const float* inL, const float* inR, float* outL, float* outR, int len, bool stereo, bool invert);
   bool changing() const { return fadeLength_ > 0; }
 
   XovSection left{}, right{};  // the sections the output comes from

@@ -198,4 +198,39 @@ TEST_P(HostileValues, OutOfRangeDriveAndMixSoundAsTheirEnds) {
   }
 }
 
+// One input sample that is not finite, with the crossover on and off and the filter on a
+// delay-line type: it sounds as a sample of silence would, and every output sample stays
+// finite. Once left the crossover's sections NaN until its frequency moved.
+TEST_P(HostileValues, NonFiniteInputSamplesSoundAsSilence) {
+  constexpr int kBlock = 256, kBlocks = 16, kBadBlock = 4, kBadFrame = 37;
+  for (float xov : {1.0f, 0.0f}) {
+    for (float bad : {kNaN, kInf, -kInf}) {
+      SCOPED_TRACE(testing::Message() << "Xov On " << xov << ", input " << bad);
+      std::vector<float> out[2][2];  // [run: bad sample, silence][channel]
+      for (int run = 0; run < 2; ++run) {
+        auto p = load();
+        ASSERT_TRUE(p);
+        p->setParameter(67, xov);
+        p->setParameter(14, 1.0f);           // filter on
+        p->setParameter(66, 85.0f / 92.0f);  // "Reverb"
+        for (int b = 0; b < kBlocks; ++b) {
+          vhost::AudioBuffers buf(2, 2, kBlock);
+          for (int i = 0; i < kBlock; ++i) {
+            buf.in[0][i] = 0.5f * std::sin(0.05f * (float)(b * kBlock + i));
+            buf.in[1][i] = 0.5f * std::sin(0.03f * (float)(b * kBlock + i));
+          }
+          if (b == kBadBlock) buf.in[1][kBadFrame] = run == 0 ? bad : 0.0f;
+          p->process(buf);
+          for (int c = 0; c < 2; ++c) out[run][c].insert(out[run][c].end(), buf.out[c].begin(), buf.out[c].end());
+        }
+      }
+      for (int c = 0; c < 2; ++c)
+        for (size_t i = 0; i < out[0][c].size(); ++i) {
+          ASSERT_TRUE(std::isfinite(out[0][c][i])) << "channel " << c << " sample " << i;
+          ASSERT_EQ(out[0][c][i], out[1][c][i]) << "channel " << c << " sample " << i;
+        }
+    }
+  }
+}
+
 INSTANTIATE_FOR_BOTH_BUNDLES(HostileValues);
