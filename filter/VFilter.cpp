@@ -81,6 +81,21 @@ constexpr float kRingSeed = 0.01f;
 // keeps every formula finite (no inf - inf, no huge cancellations).
 constexpr float kParamBound = 1e6f;
 
+// Element i of the parameter array as the decoders read it: a NaN counts as 0 (except for the
+// on switch, where it keeps the filter on) and every value is bounded.
+float sanitisedParam(const float* paramIn, int i) {
+  const float v = paramIn[i];
+  return v != v ? (i == 1 ? 1.0f : 0.0f) : clampf(v, -kParamBound, kParamBound);
+}
+
+// The drive gain of a sanitised element 0: (clamp(v, -1, 1) + 1)^4, where
+// (|v + 1| - |v - 1|) / 2 + 1 is clamp(v, -1, 1) + 1.
+float driveGain(float v) {
+  float d = (std::fabs(v + 1.0f) - std::fabs(v - 1.0f)) * 0.5f + 1.0f;
+  d = d * d;
+  return d * d;
+}
+
 // Smallest power of two not below v (1 for v < 2).
 int64_t powerOfTwoAtLeast(int64_t v) {
   int64_t len = 1;
@@ -144,8 +159,7 @@ VFilter::VFilter(const VGlobalCoeffs* c)
       combFeedback(0),
       allpassGain(0),
       formant{},
-      rateKnown(false),
-      heldInputLevel(-1.0f) {
+      rateKnown(false) {
   smoother.freq = 50.0f;
   smoother.target = 0.0f;
   smoother.current = 0.0f;
@@ -170,6 +184,7 @@ void VFilter::setSampleRate(float rate, float invRate) {
   type = 0;
   holdPhase = 0.0;
   holdIncrement = 0.0;
+  runawayGuard.reset();
   const int64_t half = powerOfTwoAtLeast(v / 2);
   for (auto& d : combLine) resizeLine(d, half);
   for (auto& d : allpassLine) resizeLine(d, half);
@@ -217,18 +232,11 @@ void VFilter::clear() {
 }
 
 void VFilter::processParamIn(const float* paramIn) {
-  // A NaN counts as 0 (except for the on switch, where it keeps the filter on)
-  // and every value is bounded, so no decode below meets a NaN or an infinity.
+  // No decode below meets a NaN or an infinity.
   float p[7];
-  for (int i = 0; i < 7; ++i) {
-    const float v = paramIn[i];
-    p[i] = v != v ? (i == 1 ? 1.0f : 0.0f) : clampf(v, -kParamBound, kParamBound);
-  }
+  for (int i = 0; i < 7; ++i) p[i] = sanitisedParam(paramIn, i);
 
-  // (|v + 1| - |v - 1|) / 2 + 1 is clamp(v, -1, 1) + 1.
-  float d = (std::fabs(p[0] + 1.0f) - std::fabs(p[0] - 1.0f)) * 0.5f + 1.0f;
-  d = d * d;
-  drive = d * d;
+  drive = driveGain(p[0]);
   driveRaw = p[0];
 
   if (p[1] < 0.5f) {
@@ -316,49 +324,69 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
                                     float* midL, float* midR) {
-  // A run of formant types alone is also held to a bound relative to its input, whose peak is
-  // read before the run overwrites it. Right after a run of another type the samplers may still
-  // carry that type's output, so the first formant run only starts the held level.
-  bool formantRun = count > 0;
-  for (int k = 0; formantRun && k < count; ++k) {
-    const int64_t t = selectedType(params[k]);
-    formantRun = t >= 89 && t <= 91;
-  }
-  const float held = l.heldInputLevel;
-  l.heldInputLevel = -1.0f;  // none held
-  long frames = 0;
-  if (formantRun)
-    for (int k = 0; k < count; ++k) frames += segLen[k];
-  const float inputLevel = formantRun ? std::fmax(held, vortrel::peakMagnitude(bufL, bufR, frames)) : 0.0f;
-
   // The samplers go up one segment ahead and down one behind: the steps run after a segment's
   // filter wait on nothing it computes, so they overlap with it. Each down segment's steps run
   // beside the next up segment's.
-  rspl::HalfBandPairPipeline samplers(upL, upR, downL, downR);
-  if (count > 0) samplers.up(midL, bufL, midR, bufR, segLen[0]);
-  long at = 0, before = 0;  // first frames of segments k and k - 1
-  for (int k = 0; k < count; ++k) {
-    processParamInPair(l, r, params[k]);
-    processPairBlocks(l, r, midL + 2 * at, midL + 2 * at, midR + 2 * at, midR + 2 * at, 2 * (long)segLen[k]);
-    const long next = at + segLen[k];
-    samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, k > 0 ? segLen[k - 1] : 0,
-                        midL + 2 * next, bufL + next, midR + 2 * next, bufR + next, k + 1 < count ? segLen[k + 1] : 0);
-    before = at;
-    at = next;
+  auto filterStretch = [&](const float(*p)[7], const int* len, int n, float* L, float* R) {
+    rspl::HalfBandPairPipeline samplers(upL, upR, downL, downR);
+    samplers.up(midL, L, midR, R, len[0]);
+    long at = 0, before = 0;  // first frames of segments k and k - 1
+    for (int k = 0; k < n; ++k) {
+      processParamInPair(l, r, p[k]);
+      processPairBlocks(l, r, midL + 2 * at, midL + 2 * at, midR + 2 * at, midR + 2 * at, 2 * (long)len[k]);
+      const long next = at + len[k];
+      samplers.downThenUp(L + before, midL + 2 * before, R + before, midR + 2 * before, k > 0 ? len[k - 1] : 0,
+                          midL + 2 * next, L + next, midR + 2 * next, R + next, k + 1 < n ? len[k + 1] : 0);
+      before = at;
+      at = next;
+    }
+    samplers.downThenUp(L + before, midL + 2 * before, R + before, midR + 2 * before, len[n - 1], nullptr, nullptr,
+                        nullptr, nullptr, 0);
+    samplers.finish();
+    return at;
+  };
+  auto isFormant = [](const float* p) {
+    const int64_t t = selectedType(p);
+    return t >= 89 && t <= 91;
+  };
+  // The on switch and the type, as bits: segments whose bits match select the same type.
+  auto typeBits = [](const float* p) {
+    uint64_t bits;
+    std::memcpy(&bits, p + 1, sizeof bits);
+    return bits;
+  };
+  uint64_t mixed = 0;  // nonzero when the run may change type
+  for (int k = 1; k < count; ++k) mixed |= typeBits(params[k]) ^ typeBits(params[0]);
+
+  // Stretches of segments of one kind, formant types or others; the formant types' bound
+  // reads the input, before the stretch overwrites it.
+  long at = 0;
+  for (int b = 0; b < count;) {
+    const bool formant = isFormant(params[b]);
+    int e = mixed ? b + 1 : count;
+    while (e < count && (typeBits(params[e]) == typeBits(params[e - 1]) || isFormant(params[e]) == formant)) ++e;
+    float bound = vortrel::kRunawayBound;
+    if (formant) {
+      // The sections' output is proportional to their gain (the drive + 0.02); the bound
+      // follows its largest value in the stretch, and at least unity passes the dry share.
+      float gain = 1.0f;
+      long frames = 0;
+      for (int k = b; k < e; ++k) {
+        if (k == b || params[k][0] != params[k - 1][0])
+          gain = std::fmax(gain, driveGain(sanitisedParam(params[k], 0)) + 0.02f);
+        frames += segLen[k];
+      }
+      bound =
+          l.runawayGuard.formantBound(bufL + at, bufR + at, frames, 0.5f * l.sampleRate, gain, upL, upR, downL, downR);
+    } else {
+      l.runawayGuard.otherTypes();
+    }
+    const long frames = filterStretch(params + b, segLen + b, e - b, bufL + at, bufR + at);
+    if (__builtin_expect(!vortrel::withinRunawayBound(bufL + at, bufR + at, frames, bound), 0))
+      silenceRunaway(l, r, {&upL, &upR, &downL, &downR}, bufL + at, bufR + at, frames);
+    at += frames;
+    b = e;
   }
-  if (count > 0)
-    samplers.downThenUp(bufL + before, midL + 2 * before, bufR + before, midR + 2 * before, segLen[count - 1], nullptr,
-                        nullptr, nullptr, nullptr, 0);
-  samplers.finish();
-  float limit = vortrel::kRunawayBound;
-  if (formantRun) {
-    if (held >= 0.0f)
-      limit = std::fmin(limit, vortrel::kFormantRunawayGain * std::fmax(inputLevel, vortrel::kFormantLevelFloor));
-    // l.sampleRate is twice the host rate; 2 * at samples at it span the run.
-    l.heldInputLevel = inputLevel * std::exp(-2.0f * (float)at / (vortrel::kFormantLevelTime * l.sampleRate));
-  }
-  if (__builtin_expect(!vortrel::withinRunawayBound(bufL, bufR, at, limit), 0))
-    silenceRunaway(l, r, {&upL, &upR, &downL, &downR}, bufL, bufR, at);
 }
 
 void VFilter::processBlocks(const float* in, float* out, long n) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "filter/FormantTables.h"
+#include "filter/RunawayGuard.h"
 #include "filter/VSmoothLog.h"
 
 class VGlobalCoeffs;
@@ -82,9 +83,10 @@ class VFilter {
   // floats), through the filters and down (downL, downR). Segment k has segLen[k] host samples
   // and sets the filters by params[k] first. Output and state are those of one such call per
   // segment: the samplers carry nothing that depends on where a call ends. A run whose output
-  // leaves the sane range (filter/RunawayGuard.h; in a run of formant types also the range
-  // its input level allows) comes out silent, and the pair and its samplers start again from
-  // silence.
+  // leaves the sane range (filter/RunawayGuard.h; for the formant types also the range their
+  // input level allows) comes out silent, and the pair and its samplers start again from
+  // silence; a run that switches between the formant types and others is checked in a stretch
+  // of each. The left filter's guard serves the pair.
   static void processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
                                     rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
                                     const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
@@ -189,12 +191,11 @@ class VFilter {
   float netInputGain, combScale, allpassScale, combFeedback, allpassGain;
   dsp::Filter2p* formant[kNumFormants];
   bool rateKnown;  // setSampleRate has run once
-  // Input level held for the formant types' runaway bound (kept in the left filter of a pair,
-  // both channels' input), negative after a run of another type; clear() keeps it, as it
-  // follows the input, not the filter.
-  float heldInputLevel;
 
  private:
+  // Used in the left filter of a pair; clear() keeps it, as it follows the input, not the
+  // filter, and setSampleRate (the pair starting again) resets it.
+  vortrel::RunawayGuard runawayGuard;
   static void processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,
                                 long n);
   void processBlocks(const float* in, float* out, long n);

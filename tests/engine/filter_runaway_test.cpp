@@ -1,6 +1,8 @@
 // No filter type runs away: whatever the settings, automation, block size and rate, the
 // plug-in's output stays finite and within the filter's sane range (times the pan law's
-// largest gain), through the engine as a host drives it.
+// largest gain), through the engine as a host drives it. A formant runaway is held to the
+// formant bound from its first run, a switch into it included, and a bounded moving formant
+// chain is never cut.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,10 @@ using audiotest::Engine;
 // The pan law's largest gain (hard left or right); the filter run's output is bounded before it.
 constexpr float kPanGainMax = 1.413f;
 constexpr float kOutputBound = vortrel::kRunawayBound * kPanGainMax;
+// The pan law's gain at the centre, where it stays without a pan lane.
+constexpr float kPanGainCentre = 1.0003273f;
+// The formant sections' gain at F.Drive 0 (drive 1, plus 0.02).
+constexpr float kDefaultSectionGain = 1.02f;
 
 struct Peak {
   float peak = 0.0f;
@@ -64,11 +70,121 @@ TEST(FilterRunaway, FormantThreeUnderAFastVoiceLaneStaysBounded) {
     EXPECT_LE(p.peak, kOutputBound) << rate;
     float inputPeak = 0.0f;
     for (float x : in) inputPeak = std::max(inputPeak, std::fabs(x));
-    EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * inputPeak * kPanGainMax) << rate;
+    EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * kDefaultSectionGain * inputPeak * kPanGainMax) << rate;
     // The filter still sounds before it runs away.
     float early = 0.0f;
     for (int i = 0; i < 2048; i++) early = std::max(early, std::fabs(l[i]));
     EXPECT_GT(early, 0.01f) << rate;
+  }
+}
+
+// Silent stretches of at least 64 frames on both channels: the runs the guard cut.
+long silentStretches(const std::vector<float>& l, const std::vector<float>& r) {
+  long stretches = 0, zeros = 0;
+  for (size_t i = 0; i < l.size(); i++) {
+    zeros = l[i] == 0.0f && r[i] == 0.0f ? zeros + 1 : 0;
+    stretches += zeros == 64;
+  }
+  return stretches;
+}
+
+// "Formant-III" with its voice under a 440 Hz lane at resonance 0.95, on noise of +-0.5: it
+// runs away within a run. Switched in from "Low 24" every 12000 frames (every 0.25 s at 48
+// kHz), or set before the first block, it is held to the formant bound from its first run: it
+// once blasted out 25000 (+88 dBFS) from the run of the switch and the one after.
+struct FastVoiceLane {
+  float rate;
+  int block;
+};
+
+std::vector<float> runFastVoiceLane(const FastVoiceLane& c, bool switching, std::vector<float>& l,
+                                    std::vector<float>& r) {
+  Engine e;
+  startAt(e, c.rate);
+  AEffect* a = e.aeffect();
+  const std::pair<int, float> settings[] = {
+      {kParamRate, 1.0f},      {kParamBpmSync, 0.0f},          {kParamResonance, 0.952373f},
+      {kParamFilterVar, 0.0f}, {kParamLaneGraphVar, 0.28583f}, {warpParam(3), 0.828489f},
+      {kParamFilterOn, 1.0f},  {kParamDepthVar, 0.0f},         {kParamFilterType, 0.98913f}};
+  for (auto [index, value] : settings) a->setParameter(a, index, value);
+  const int frames = (int)(1.5f * c.rate);
+  std::vector<float> in = audiotest::noise(frames, 91);
+  l.assign(frames, 0.0f);
+  r.assign(frames, 0.0f);
+  std::vector<float> inL(in), inR(in);
+  for (int pos = 0; pos < frames; pos += c.block) {
+    if (switching) a->setParameter(a, kParamFilterType, (pos / 12000) % 2 == 0 ? 0.108696f : 0.98913f);
+    e.process(inL.data() + pos, inR.data() + pos, l.data() + pos, r.data() + pos, std::min(c.block, frames - pos));
+  }
+  return in;
+}
+
+TEST(FilterRunaway, ASwitchIntoAFormantRunawayIsHeldFromItsFirstRun) {
+  for (const FastVoiceLane& c :
+       {FastVoiceLane{48000.0f, 512}, FastVoiceLane{48000.0f, 1024}, FastVoiceLane{44100.0f, 4096}}) {
+    std::vector<float> l, r;
+    const std::vector<float> in = runFastVoiceLane(c, true, l, r);
+    Peak p;
+    p.take(l.data(), (int)l.size(), 0);
+    p.take(r.data(), (int)r.size(), 0);
+    float inputPeak = 0.0f;
+    for (float x : in) inputPeak = std::max(inputPeak, std::fabs(x));
+    EXPECT_EQ(p.firstNonFinite, -1) << c.rate << " " << c.block;
+    EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * kDefaultSectionGain * inputPeak * kPanGainCentre)
+        << c.rate << " " << c.block;
+    EXPECT_GT(silentStretches(l, r), 0) << c.rate << " " << c.block;  // it does run away
+  }
+}
+
+TEST(FilterRunaway, AFormantRunawayIsHeldFromTheFirstBlock) {
+  for (const FastVoiceLane& c : {FastVoiceLane{48000.0f, 512}, FastVoiceLane{44100.0f, 4096}}) {
+    std::vector<float> l, r;
+    const std::vector<float> in = runFastVoiceLane(c, false, l, r);
+    const int first = (int)(0.05f * c.rate);
+    Peak p;
+    p.take(l.data(), first, 0);
+    p.take(r.data(), first, 0);
+    float inputPeak = 0.0f;
+    for (int i = 0; i < first; i++) inputPeak = std::max(inputPeak, std::fabs(in[i]));
+    EXPECT_EQ(p.firstNonFinite, -1) << c.rate << " " << c.block;
+    EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * kDefaultSectionGain * inputPeak * kPanGainCentre)
+        << c.rate << " " << c.block;
+  }
+}
+
+// "Formant-III" at F.Drive 100, its voice stepped between 0 and 0.8 by a square graph on the
+// variable-parameter lane, on a steady 2500 Hz sine of 0.5: each step rings to about 120 times
+// the input and dies away, a bounded chain the guard must never cut (it once cut 25 runs in
+// 10 s). Resonance 50 and 0.
+TEST(FilterRunaway, ABoundedFormantChainUnderASquareVoiceLaneIsNeverCut) {
+  for (float resonance : {0.5f, 0.0f}) {
+    Engine e;
+    startAt(e, 48000.0f);
+    LfoDSP* d = e.dsp;
+    d->graphs.count[2] = 4;
+    const double pos[5] = {0, 32768, 32768, 65535, 65536};
+    const double level[5] = {0.0, 0.0, 1.0, 1.0, 0.0};  // stored inverted: 1 on the first half
+    for (int i = 0; i < 5; i++) {
+      d->graphs.pos[2][i] = pos[i];
+      d->graphs.level[2][i] = level[i];
+      d->graphs.curve[2][i] = 0.5;
+    }
+    d->graphs.render(2);
+    AEffect* a = e.aeffect();
+    const std::pair<int, float> settings[] = {{kParamFilterType, 0.98913f}, {kParamDrive, 1.0f},
+                                              {kParamResonance, resonance}, {kParamCutoff, 0.5f},
+                                              {kParamFilterVar, 0.3f},      {kParamLaneGraphVar, 2.0f / 11.0f},
+                                              {kParamDepthVar, 1.0f},       {kParamFilterOn, 1.0f}};
+    for (auto [index, value] : settings) a->setParameter(a, index, value);
+    std::vector<float> in(3 * 48000), l, r;
+    for (size_t i = 0; i < in.size(); i++) in[i] = 0.5f * (float)std::sin(2.0 * M_PI * 2500.0 * (double)i / 48000.0);
+    e.run(in, l, r, 512);
+    Peak p;
+    p.take(l.data(), (int)l.size(), 0);
+    p.take(r.data(), (int)r.size(), 0);
+    EXPECT_EQ(silentStretches(l, r), 0) << resonance;
+    EXPECT_GT(p.peak, 40.0f) << resonance;  // the steps' transients, far over the steady output
+    EXPECT_LT(p.peak, vortrel::kFormantRunawayGain * 16.02f * 0.5f) << resonance;
   }
 }
 

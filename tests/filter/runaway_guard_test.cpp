@@ -1,13 +1,18 @@
 // The runaway guard: the scan that ends an oversampled run finds any non-finite sample or
 // any sample past the bound, wherever it sits, and a run it rejects comes out silent with
-// the pair and its samplers started again, so the next run sounds.
+// the pair and its samplers started again, so the next run sounds. The formant types' bound
+// leaves every bounded chain alone, moving ones included, and holds runaways to it from their
+// first run, a switch into the formant types included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "filter/Filter2p.h"
@@ -15,6 +20,7 @@
 #include "filter/RunawayGuard.h"
 #include "filter/VFilter.h"
 #include "filter_test_support.h"
+#include "formant_sweep.h"
 
 namespace {
 
@@ -109,19 +115,7 @@ namespace {
 // the two must agree bit for bit, so a single rejected run would show. Resonance and drive
 // are at their largest, where the bank's gain is highest; the hot cases show the bound
 // follows the input.
-struct OversampledPair {
-  std::unique_ptr<VGlobalCoeffs> table;
-  std::unique_ptr<VFilter> l, r;
-  rspl::HalfBandSampler samplers[4];
-  explicit OversampledPair(float hostRate) : table(ftest::makeTable(2.0f * hostRate)) {
-    l = ftest::makeFilter(table.get(), 2.0f * hostRate);
-    r = ftest::makeFilter(table.get(), 2.0f * hostRate);
-    for (auto& s : samplers) {
-      s.set_coefs(rspl::kEngineHalfBandCoefs);
-      s.clear_buffers();
-    }
-  }
-};
+using fsweep::OversampledPair;
 
 enum class Input { Noise, FormantSine, BurstThenSilence };
 
@@ -146,38 +140,22 @@ std::vector<float> formantInput(Input kind, float level, float sineHz, float hos
 }
 
 constexpr float kHostRate = 48000.0f;
-constexpr int kSegment = 12, kSegments = 42;  // runs of 504 frames, as the engine plans them
-constexpr long kRun = kSegment * kSegments;
+constexpr long kRun = fsweep::kSegment * fsweep::kSegmentsPerRun;  // 504 frames, as the engine plans runs
 
 // Runs left and right (whole runs of them) through processOversampledRun and through the plain
 // chain with p fixed; the number of samples where the two differ, and the plain chain's peak.
 long samplesTheGuardChanged(const ftest::Params& p, std::vector<float> gl, std::vector<float> gr, float& plainPeak) {
-  OversampledPair guarded(kHostRate), plain(kHostRate);
   const long checked = (long)gl.size() / kRun * kRun;
-  std::vector<float> pl = gl, pr = gr, midL(2 * kRun), midR(2 * kRun);
-  float params[kSegments][7];
-  int lengths[kSegments];
-  for (int k = 0; k < kSegments; ++k) {
-    std::copy(p.p, p.p + 7, params[k]);
-    lengths[k] = kSegment;
-  }
-  for (long at = 0; at < checked; at += kRun)
-    VFilter::processOversampledRun(*guarded.l, *guarded.r, guarded.samplers[0], guarded.samplers[1],
-                                   guarded.samplers[2], guarded.samplers[3], params, lengths, kSegments, gl.data() + at,
-                                   gr.data() + at, midL.data(), midR.data());
-  float mid[2][2 * kSegment];
-  for (long at = 0; at < checked; at += kSegment) {
-    plain.samplers[0].upsample_block(mid[0], pl.data() + at, kSegment);
-    plain.samplers[1].upsample_block(mid[1], pr.data() + at, kSegment);
-    VFilter::processBufferPair(*plain.l, *plain.r, p.p, mid[0], mid[0], mid[1], mid[1], 2 * kSegment);
-    plain.samplers[2].downsample_block(pl.data() + at, mid[0], kSegment);
-    plain.samplers[3].downsample_block(pr.data() + at, mid[1], kSegment);
-  }
+  gl.resize(checked);
+  gr.resize(checked);
+  fsweep::Params fixed;
+  std::copy(p.p, p.p + 7, fixed.begin());
+  const fsweep::Paths out(std::vector<fsweep::Params>(checked / fsweep::kSegment, fixed), gl, gr, kHostRate);
   long differ = 0;
   plainPeak = 0.0f;
   for (long i = 0; i < checked; ++i) {
-    differ += gl[i] != pl[i] || gr[i] != pr[i];
-    plainPeak = std::max({plainPeak, std::fabs(pl[i]), std::fabs(pr[i])});
+    differ += out.guarded[0][i] != out.plain[0][i] || out.guarded[1][i] != out.plain[1][i];
+    plainPeak = std::max({plainPeak, std::fabs(out.plain[0][i]), std::fabs(out.plain[1][i])});
   }
   return differ;
 }
@@ -234,9 +212,195 @@ TEST(RunawayGuard, TheWorstInputOfTheLoudestFormantSettingPasses) {
     sum += std::fabs(h[i]);
   }
   EXPECT_GT(sum, 50.0);
-  EXPECT_LT(sum, vortrel::kFormantRunawayGain);
+  EXPECT_LT(sum, vortrel::kFormantRunawayGain * fsweep::sectionGain(1.0f));
   EXPECT_EQ(samplesTheGuardChanged(p, x, x, peak), 0);
   EXPECT_GT(peak, 0.99f * (float)sum);
+}
+
+// Moving formant chains that stay bounded are never cut: every type under a square lane on its
+// voice, its vowel or both, at a slow and a fast lane rate, on noise and on sines low and high
+// in the band, at the largest resonance and drive. Each setting's plain chain is checked to
+// stay bounded, and the guarded path must agree with it bit for bit. Steps of voice and vowel
+// together reach the highest transients: the last cases, a step of "Formant-III" from voice 1
+// and vowel 1 to 0 and 0 on a sine at the first formant it leaves, are the largest found, 28
+// times the driven input (tests/filter/tool/runaway_sweep.cpp measures the full sweep).
+TEST(RunawayGuard, MovingFormantChainsThatStayBoundedAreNeverCut) {
+  std::vector<fsweep::Setting> settings;
+  for (int type : {89, 90, 91})
+    for (float lane : {4.0f, 32.0f})
+      for (const auto& step : {std::array<float, 4>{0, 0.6f, 0.5f, 0.5f}, std::array<float, 4>{0, 1, 0.5f, 0.5f},
+                               std::array<float, 4>{0.5f, 1, 0.5f, 0.5f}, std::array<float, 4>{0.5f, 0.5f, 0, 1},
+                               std::array<float, 4>{0, 0.9f, 0, 1}})
+        for (float hz : {0.0f, 1200.0f, 8000.0f}) {
+          settings.push_back(fsweep::laneSetting(type, lane, step, hz));
+          settings.back().seconds = 0.5f;
+        }
+  for (float rate : {44100.0f, 48000.0f}) {
+    settings.push_back(fsweep::laneSetting(91, 8.3f, {0, 1, 0, 1}, 2760.0f));
+    settings.back().hostRate = rate;
+  }
+  float largest = 0.0f;
+  for (const fsweep::Setting& s : settings) {
+    const fsweep::Outcome o = fsweep::run(s);
+    ASSERT_FALSE(o.ranAway()) << fsweep::describe(s);
+    EXPECT_EQ(o.changed, 0) << fsweep::describe(s);
+    largest = std::max(largest, o.plainPeak / (o.sectionGain * o.inputLevel));
+  }
+  EXPECT_GT(largest, 27.0f);
+  EXPECT_LT(largest, vortrel::kFormantRunawayGain);
+}
+
+// Fast lanes run every formant type away, some within a run, some over tens of runs. The
+// guard holds each to its bound, the driven input level times kFormantRunawayGain, from the
+// first run after the pair starts: no run that passes is louder.
+TEST(RunawayGuard, RunawaysAreHeldToTheBoundFromTheFirstRun) {
+  struct Runaway {
+    int type;
+    float laneHz;
+    std::array<float, 4> voiceAndVowel;
+    bool square;
+    float inputHz, resonance;
+  } runaways[] = {
+      {89, 440, {1, 1, 0, 1}, false, 5000, 0.95f},      {89, 440, {0, 0, 0, 0.6f}, true, 100, 0.95f},
+      {90, 440, {0, 0, 0, 1}, true, 2500, 1.0f},        {90, 440, {0.5f, 0.5f, 0, 0.6f}, true, 0, 1.0f},
+      {91, 440, {0, 1, 0.5f, 0.5f}, false, 500, 0.95f}, {91, 100, {0, 1, 0.5f, 0.5f}, true, 2500, 1.0f},
+  };
+  for (const Runaway& r : runaways)
+    for (float drive : {0.0f, 1.0f}) {
+      fsweep::Setting s = fsweep::laneSetting(r.type, r.laneHz, r.voiceAndVowel, r.inputHz);
+      s.square = r.square;
+      s.resonance = r.resonance;
+      s.drive = drive;
+      const fsweep::Outcome o = fsweep::run(s);
+      ASSERT_TRUE(o.ranAway()) << fsweep::describe(s);
+      EXPECT_TRUE(o.guardedFinite) << fsweep::describe(s);
+      EXPECT_LE(o.guardedPeak, vortrel::kFormantRunawayGain * o.sectionGain * o.inputLevel) << fsweep::describe(s);
+    }
+}
+
+// A run that switches from "Low 24" into "Formant-III" under a fast voice lane: its formant
+// stretch is held to the bound at once, and so is every run after it, while the chain would
+// run away.
+TEST(RunawayGuard, ASwitchIntoAFormantTypeIsHeldFromItsFirstRun) {
+  const long segments = 40 * fsweep::kSegmentsPerRun;
+  std::vector<fsweep::Params> params(segments);
+  for (long k = 0; k < segments; ++k) {
+    const bool formant = k >= 3 * fsweep::kSegmentsPerRun + 17;  // mid-run
+    const float voice = (k / 2) % 2 == 0 ? 0.0f : 1.0f;          // a 1 kHz square at 48 kHz
+    params[k] = {0.0f, 1.0f, (formant ? 91.0f : 10.0f) / 92.0f, 0.5f, 0.95f, voice, 1.0f};
+  }
+  std::vector<float> left, right;
+  fsweep::makeInput(0.0f, kHostRate, segments * fsweep::kSegment, 5, left, right);
+  const fsweep::Paths out(params, left, right, kHostRate);
+  const long from = (3 * fsweep::kSegmentsPerRun + 17) * fsweep::kSegment;
+  float plain = 0.0f, guarded = 0.0f, otherType = 0.0f;
+  for (int c = 0; c < 2; ++c) {
+    for (long i = 0; i < from; ++i) otherType = std::max(otherType, std::fabs(out.guarded[c][i]));
+    for (long i = from; i < (long)left.size(); ++i) {
+      plain = std::isfinite(out.plain[c][i]) ? std::max(plain, std::fabs(out.plain[c][i])) : INFINITY;
+      guarded = std::max(guarded, std::fabs(out.guarded[c][i]));
+    }
+  }
+  ASSERT_GT(plain, 1e6f);  // it runs away
+  EXPECT_GT(otherType, 0.05f);
+  // The bound for input peaks of 0.5 at drive 0 (gain 1.02), and at the switch the
+  // down-sampler's tail of "Low 24" (at most 6 times its state, under 6 times that output).
+  EXPECT_LE(guarded, vortrel::kFormantRunawayGain * 1.02f * 0.5f + 6.0f * otherType);
+}
+
+// The switch's allowances leave bounded chains alone: into a fixed "Formant-III" setting from
+// "Reverb" thousands of times louder than the formant input, and from a full-scale input that
+// falls silent right at the switch (only what the up-sampler still holds then sounds in the
+// formant bank). Switching mid-run and on a run's border, the guarded path is the plain one.
+TEST(RunawayGuard, ASwitchIntoAFormantTypeDoesNotCutWhatTheSamplersCarry) {
+  struct Case {
+    const char* name;
+    int before;               // the type before the switch
+    float beforeDrive;        // -1 silences it: only the up-sampler carries anything over
+    float loudIn, formantIn;  // input peaks before and after it
+  } cases[] = {{"from Reverb", 85, 1.0f, 1.0f, 1e-4f}, {"into silence", 10, -1.0f, 1.0f, 0.0f}};
+  for (const Case& c : cases)
+    for (long at : {4L * fsweep::kSegmentsPerRun, 4L * fsweep::kSegmentsPerRun + 20}) {
+      const long segments = 8 * fsweep::kSegmentsPerRun;
+      std::vector<fsweep::Params> params(segments);
+      for (long k = 0; k < segments; ++k)
+        params[k] = {
+            k < at ? c.beforeDrive : 1.0f, 1.0f, (float)(k < at ? c.before : 91) / 92.0f, 0.3f, 1.0f, 0.0f, 1.0f};
+      std::vector<float> left, right;
+      fsweep::makeInput(0.0f, kHostRate, segments * fsweep::kSegment, 9, left, right);
+      for (long i = 0; i < (long)left.size(); ++i) {
+        const float scale = i < at * fsweep::kSegment ? 2.0f * c.loudIn : 2.0f * c.formantIn;
+        left[i] *= scale;
+        right[i] *= scale;
+      }
+      const fsweep::Paths out(params, left, right, kHostRate);
+      float tail = 0.0f;
+      long differ = 0;
+      for (int ch = 0; ch < 2; ++ch)
+        for (long i = 0; i < (long)left.size(); ++i) {
+          differ += out.guarded[ch][i] != out.plain[ch][i];
+          if (i >= at * fsweep::kSegment) tail = std::max(tail, std::fabs(out.plain[ch][i]));
+        }
+      EXPECT_EQ(differ, 0) << c.name << " at segment " << at;
+      // What the formant stretch outputs is many times its own input's bound.
+      EXPECT_GT(tail, 10.0f * vortrel::kFormantRunawayGain * 16.02f * c.formantIn + 0.01f) << c.name;
+    }
+}
+
+// One bad input sample (infinite or NaN) in a formant run: that run comes out silent, and the
+// level held for the next runs stays the input's own, so the runaway that follows is held to
+// the bound as before.
+TEST(RunawayGuard, ABadInputSampleDoesNotHoldTheLevelUp) {
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float bad : {inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
+    const long segments = 60 * fsweep::kSegmentsPerRun;
+    std::vector<fsweep::Params> params(segments);
+    // "Formant-II" under a 440 Hz square lane on its vowel: it grows past the bound in about
+    // ten runs, again and again.
+    fsweep::Setting s = fsweep::laneSetting(90, 440.0f, {0, 0, 0, 1}, 2500.0f);
+    for (long k = 0; k < segments; ++k) {
+      const bool high = std::fmod((double)(k * fsweep::kSegment) / kHostRate * s.laneHz, 1.0) >= 0.5;
+      params[k] = {0.0f, 1.0f, 90.0f / 92.0f, high ? 1.0f : 0.0f, 1.0f, 0.0f, 1.0f};
+    }
+    std::vector<float> left, right;
+    fsweep::makeInput(s.inputHz, kHostRate, segments * fsweep::kSegment, 3, left, right);
+    const long badAt = 2 * kRun + 100;
+    left[badAt] = bad;
+    const fsweep::Paths out(params, left, right, kHostRate);
+    float after = 0.0f;
+    for (int c = 0; c < 2; ++c)
+      for (long i = 3 * kRun; i < (long)left.size(); ++i) after = std::max(after, std::fabs(out.guarded[c][i]));
+    for (long i = 2 * kRun; i < 3 * kRun; ++i) EXPECT_EQ(out.guarded[0][i], 0.0f) << bad << " " << i;
+    EXPECT_LE(after, vortrel::kFormantRunawayGain * 1.02f * 0.5f) << bad;
+    EXPECT_GT(after, 0.05f) << bad;
+  }
+}
+
+// The guard on its own: an input run with an infinity or NaN gives a finite bound from its
+// finite samples, and leaves nothing held that a clean run after it would not set.
+TEST(RunawayGuard, TheBoundComesFromFiniteInputAlone) {
+  rspl::HalfBandSampler quiet[4];
+  for (auto& s : quiet) {
+    s.set_coefs(rspl::kEngineHalfBandCoefs);
+    s.clear_buffers();
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  for (float bad : {inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
+    vortrel::RunawayGuard guard;
+    std::vector<float> l(504, 0.25f), r(504, -0.5f);
+    l[17] = bad;
+    const float first =
+        guard.formantBound(l.data(), r.data(), 504, 48000.0f, 1.0f, quiet[0], quiet[1], quiet[2], quiet[3]);
+    EXPECT_EQ(first, vortrel::kFormantRunawayGain * 0.5f) << bad;
+    // A second of quiet input later the held level has fallen by e^-2.
+    std::vector<float> small(504, 0.01f);
+    float later = 0.0f;
+    for (int k = 0; k < 96; ++k)
+      later =
+          guard.formantBound(small.data(), small.data(), 504, 48000.0f, 1.0f, quiet[0], quiet[1], quiet[2], quiet[3]);
+    EXPECT_TRUE(std::isfinite(later)) << bad;
+    EXPECT_LT(later, vortrel::kFormantRunawayGain * 0.5f * 0.2f) << bad;
+  }
 }
 
 }  // namespace
