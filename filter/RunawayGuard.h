@@ -87,6 +87,8 @@ class RunawayGuard {
   }
   // A stretch of other types ran: the next formant run starts afresh.
   void otherTypes() { fresh_ = true; }
+  // The driven input level held for the next run (for inspection).
+  float heldLevel() const { return held_; }
   // The bound for a run of formant types over `frames` host samples at hostRate, whose
   // sections' gain is at most `gain` (at least 1); the input is read before the run
   // overwrites it, the samplers' state before the run.

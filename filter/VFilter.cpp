@@ -1,5 +1,6 @@
 #include "filter/VFilter.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -382,7 +383,12 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
       l.runawayGuard.otherTypes();
     }
     const long frames = filterStretch(params + b, segLen + b, e - b, bufL + at, bufR + at);
-    if (__builtin_expect(!vortrel::withinRunawayBound(bufL + at, bufR + at, frames, bound), 0))
+    // A type that clamps its input (the state-variable types) turns an overflowing input into
+    // finite output while the up-samplers would keep the overflow for good: their states are
+    // tested too, for finiteness only.
+    const bool upFinite = vortrel::withinRunawayBound(upL.x, upR.x, 2, FLT_MAX) &&
+                          vortrel::withinRunawayBound(upL.y, upR.y, rspl::HalfBandSampler::kNumCoefs, FLT_MAX);
+    if (__builtin_expect(!upFinite || !vortrel::withinRunawayBound(bufL + at, bufR + at, frames, bound), 0))
       silenceRunaway(l, r, {&upL, &upR, &downL, &downR}, bufL + at, bufR + at, frames);
     at += frames;
     b = e;

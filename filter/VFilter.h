@@ -191,6 +191,8 @@ class VFilter {
   float netInputGain, combScale, allpassScale, combFeedback, allpassGain;
   dsp::Filter2p* formant[kNumFormants];
   bool rateKnown;  // setSampleRate has run once
+  // The runaway guard of a pair whose left filter this is (for inspection).
+  const vortrel::RunawayGuard& guard() const { return runawayGuard; }
 
  private:
   // Used in the left filter of a pair; clear() keeps it, as it follows the input, not the

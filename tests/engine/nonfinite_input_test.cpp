@@ -94,7 +94,8 @@ void addFilter(Snapshot& s, const std::string& name, const VFilter& f) {
   s.add(name + ".damp", f.dampState, 8);
   s.add(name + ".mean", f.meanState, 8);
   s.add(name + ".held", &f.heldValue, 1);
-  s.add(name + ".heldInputLevel", &f.heldInputLevel, 1);
+  const float guardLevel = f.guard().heldLevel();
+  s.add(name + ".guardLevel", &guardLevel, 1);
   auto line = [&](const std::string& n, const DelayLine& d) {
     if (d.buffer) s.add(name + "." + n, d.buffer, (size_t)d.length);
   };
