@@ -17,6 +17,11 @@ CFrame::DragHook& dragHook() {
   static CFrame::DragHook hook;
   return hook;
 }
+
+int32 lowestButton(const CButtonState& buttons) {
+  const int32 b = buttons & kButtonsOnlyMask;
+  return b & -b;
+}
 }  // namespace
 
 CFrame::CFrame(const CRect& s, VSTGUIEditorInterface* ed)
@@ -251,24 +256,41 @@ int32 CFrame::onKeyUp(VstKeyCode& keyCode) {
 }
 
 CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButtonState& buttons) {
+  return platformOnMouseDown(where, buttons, lowestButton(buttons));
+}
+
+CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButtonState& buttons, int32 button) {
   CBaseObjectGuard guard(this);
   mouseLocation = where;
   currentButtons = buttons;
+  // Another button while the held one is down: the gesture goes on, nothing else moves.
+  if (isPressHeld() && button != pressButton && !heldButtonUpIn(buttons)) {
+    swallowedButton = button;
+    return kMouseEventHandled;
+  }
+  // A press that went to no view is no first click of a double-click.
+  const CButtonState state =
+      swallowedButton && button == swallowedButton ? CButtonState(buttons & ~kDoubleClick) : buttons;
+  swallowedButton = 0;
+  // Else a held press lost its release: it ends before this press starts.
+  platformOnMouseCancel();
   dragStartedThisPress = false;
   // A click on the window while a menu is open only closes the menu.
   if (openMenu) {
     closePopupMenu();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }
+  pressButton = button;
+  const CButtonState own = ownButtons(state);
   std::vector<IMouseObserver*> observers(mouseObservers);
   for (IMouseObserver* o : observers) {
     if (std::find(mouseObservers.begin(), mouseObservers.end(), o) == mouseObservers.end()) continue;
-    CMouseEventResult r = o->onMouseDown(this, where, buttons);
+    CMouseEventResult r = o->onMouseDown(this, where, own);
     if (r == kMouseEventHandled || r == kMouseDownEventHandledButDontNeedMovedOrUpEvents) return r;
   }
   if (TextField* field = activeField()) {
     if (field->getDrawRect().pointInside(where)) {
-      field->onMouseDown(where, buttons);
+      field->onMouseDown(where, own);
       mouseDownField = field;
       return kMouseEventHandled;
     }
@@ -276,19 +298,25 @@ CMouseEventResult CFrame::platformOnMouseDown(const CPoint& where, const CButton
     field->finish(false);
   }
   CPoint p(where);
-  return CViewContainer::onMouseDown(p, buttons);
+  return CViewContainer::onMouseDown(p, own);
 }
 
 CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonState& buttons) {
+  return platformOnMouseUp(where, buttons, lowestButton(buttons));
+}
+
+CMouseEventResult CFrame::platformOnMouseUp(const CPoint& where, const CButtonState& buttons, int32 button) {
   CBaseObjectGuard guard(this);
   mouseLocation = where;
   currentButtons = buttons;
+  // Only the release of its own button ends a held press.
+  if (isPressHeld() && button != pressButton) return kMouseEventHandled;
   if (mouseDownField) {
     mouseDownField = nullptr;
     return kMouseEventHandled;
   }
   CPoint p(where);
-  CMouseEventResult r = CViewContainer::onMouseUp(p, buttons);
+  CMouseEventResult r = CViewContainer::onMouseUp(p, ownButtons(buttons));
   updateHover(where, buttons);
   return r;
 }
@@ -297,17 +325,18 @@ CMouseEventResult CFrame::platformOnMouseMoved(const CPoint& where, const CButto
   CBaseObjectGuard guard(this);
   mouseLocation = where;
   currentButtons = buttons;
+  const CButtonState seen = isPressHeld() ? ownButtons(buttons) : buttons;
   if (mouseDownField) {
-    mouseDownField->onMouseMoved(where, buttons);
+    mouseDownField->onMouseMoved(where, seen);
     return kMouseEventHandled;
   }
   std::vector<IMouseObserver*> observers(mouseObservers);
   for (IMouseObserver* o : observers)
     if (std::find(mouseObservers.begin(), mouseObservers.end(), o) != mouseObservers.end())
-      o->onMouseMoved(this, where, buttons);
+      o->onMouseMoved(this, where, seen);
   if (!mouseDownView) updateHover(where, buttons);
   CPoint p(where);
-  return CViewContainer::onMouseMoved(p, buttons);
+  return CViewContainer::onMouseMoved(p, seen);
 }
 
 void CFrame::platformOnMouseExited(const CPoint& where, const CButtonState& buttons) {
@@ -319,6 +348,8 @@ void CFrame::platformOnMouseExited(const CPoint& where, const CButtonState& butt
 bool CFrame::platformOnWheel(const CPoint& where, CMouseWheelAxis axis, float distance, const CButtonState& buttons) {
   CBaseObjectGuard guard(this);
   mouseLocation = where;
+  // The wheel's notches are button presses too: during a held press they step nothing.
+  if (isPressHeld()) return false;
   return CViewContainer::onWheel(where, axis, distance, buttons);
 }
 
@@ -477,17 +508,18 @@ DragResult CFrame::doDrag(IDataPackage* source, const CPoint&, CBitmap*) {
 }
 
 void CFrame::platformOnDragEnded(const CPoint& where, const CButtonState& buttons) {
-  // The press that started the drag ends here: the view holding it sees the release.
-  platformOnMouseUp(where, buttons);
+  // The press that started the drag ends here, whichever button ended the drag: the view
+  // holding it sees the release of its own button.
+  platformOnMouseUp(where, buttons, isPressHeld() ? pressButton : lowestButton(buttons));
 }
 
 void CFrame::platformOnMouseCancel() {
   if (!isPressHeld()) return;
   CBaseObjectGuard guard(this);
   mouseDownField = nullptr;
-  // As a release there would be: with the buttons of the press.
+  // As a release there would be: with the button of the press.
   CPoint p(mouseLocation);
-  CViewContainer::onMouseUp(p, currentButtons);
+  CViewContainer::onMouseUp(p, ownButtons(currentButtons));
 }
 
 bool CFrame::isTypeOf(IdStringPtr s) const { return (s && strcmp(s, "CFrame") == 0) || CViewContainer::isTypeOf(s); }

@@ -121,8 +121,20 @@ class CFrame : public CViewContainer {
 
   // Events as the window delivers them, in frame coordinates. Public so that an offscreen
   // frame can be driven the same way.
+  //
+  // A press is of one button: button is the one that went down or up (kLButton ... kButton5),
+  // buttons every button down with it and the modifier keys. Without button, it is the lowest
+  // button in buttons. A press a view holds is a gesture of its own button: until that button
+  // goes up, presses and releases of other buttons and the wheel reach no view and change
+  // nothing (nor is such a press the first click of a double-click), and the held view sees
+  // its button alone in every event, the modifier keys as they are, whatever other buttons are
+  // down. A press of the held button itself, or one with the held button up, means the held
+  // press lost its release: it ends first (as in platformOnMouseCancel), then the new press
+  // goes to the views.
   CMouseEventResult platformOnMouseDown(const CPoint& where, const CButtonState& buttons);
+  CMouseEventResult platformOnMouseDown(const CPoint& where, const CButtonState& buttons, int32 button);
   CMouseEventResult platformOnMouseUp(const CPoint& where, const CButtonState& buttons);
+  CMouseEventResult platformOnMouseUp(const CPoint& where, const CButtonState& buttons, int32 button);
   CMouseEventResult platformOnMouseMoved(const CPoint& where, const CButtonState& buttons);
   void platformOnMouseExited(const CPoint& where, const CButtonState& buttons);
   bool platformOnWheel(const CPoint& where, CMouseWheelAxis axis, float distance, const CButtonState& buttons);
@@ -139,6 +151,12 @@ class CFrame : public CViewContainer {
   // last. Nothing happens without a held press.
   void platformOnMouseCancel();
   bool isPressHeld() const { return mouseDownView || mouseDownField; }
+  // The button of the held press is up in this state (its release went elsewhere); false
+  // without a held press. X states tell of the left, middle and right buttons only: the
+  // fourth and fifth are taken as down.
+  bool heldButtonUpIn(const CButtonState& buttons) const {
+    return isPressHeld() && (pressButton & (kLButton | kMButton | kRButton)) && !(buttons & pressButton);
+  }
 
   // A view below this frame goes away: drop every pointer to it.
   void onViewRemoved(CView* view);
@@ -155,6 +173,8 @@ class CFrame : public CViewContainer {
 
  private:
   void updateHover(const CPoint& where, const CButtonState& buttons);
+  // The state as the views see it during the held press: its own button, the modifier keys.
+  CButtonState ownButtons(const CButtonState& buttons) const { return (buttons & ~kButtonsOnlyMask) | pressButton; }
   TextField* activeField() const;
   void updateInputFocus();
   void drawTextFields(CDrawContext* context, const CRect& rect);
@@ -170,6 +190,8 @@ class CFrame : public CViewContainer {
   CCursorType cursor = kCursorDefault;
   CPoint mouseLocation;
   CButtonState currentButtons;
+  int32 pressButton = 0;      // the button of the last press the views got
+  int32 swallowedButton = 0;  // the button of the last press, when it went to no view
   COptionMenu* openMenu = nullptr;
   std::vector<TextField*> textFields;
   TextField* mouseDownField = nullptr;

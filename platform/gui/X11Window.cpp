@@ -319,6 +319,8 @@ void X11Window::handleEvent(void* e) {
         frame->platformOnWheel(where, axis, distance, buttonStateFromX(b.state));
         break;
       }
+      // Buttons past the ninth mean nothing to the views.
+      if (!buttonBit(b.button)) break;
       int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
       // The second press of the same button, soon and near the first, is a double-click.
       bool isDouble = !lastWasDouble && b.button == lastPressButton && b.time - lastPressTime <= kDoubleClickTime &&
@@ -329,15 +331,16 @@ void X11Window::handleEvent(void* e) {
       lastPressY = b.y;
       lastWasDouble = isDouble;
       if (isDouble) state |= kDoubleClick;
-      frame->platformOnMouseDown(where, state);
+      frame->platformOnMouseDown(where, state, buttonBit(b.button));
       break;
     }
     case ButtonRelease: {
       const XButtonEvent& b = event.xbutton;
       lastEventTime = b.time;
-      if (b.button >= 4 && b.button <= 7) break;
+      // The wheel's releases and buttons past the ninth.
+      if (!buttonBit(b.button)) break;
       int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
-      frame->platformOnMouseUp(CPoint(b.x, b.y), state);
+      frame->platformOnMouseUp(CPoint(b.x, b.y), state, buttonBit(b.button));
       break;
     }
     case MotionNotify: {
@@ -361,8 +364,8 @@ void X11Window::handleEvent(void* e) {
                                    buttonStateFromX(event.xcrossing.state));
       break;
     case EnterNotify:
-      // Back with every button up while a press is held: its release landed elsewhere.
-      if (pressHeldHere() && (buttonStateFromX(event.xcrossing.state) & kButtonsOnlyMask) == 0)
+      // Back with the held press's button up: its release landed elsewhere.
+      if (pressHeldHere() && frame->heldButtonUpIn(buttonStateFromX(event.xcrossing.state)))
         frame->platformOnMouseCancel();
       frame->platformOnMouseMoved(CPoint(event.xcrossing.x, event.xcrossing.y),
                                   buttonStateFromX(event.xcrossing.state));

@@ -72,3 +72,216 @@ TEST(GestureEnd, ACancelledPressEndsAsAReleaseWhereThePointerWas) {
   EXPECT_EQ(listener.heard, "bvve");
   frame->forget();
 }
+
+namespace {
+
+// The buttons of a state as letters: "L", "LM", "R4"; "-" for none.
+std::string buttonsOf(int32 state) {
+  std::string s;
+  for (auto [bit, name] : {std::pair{kLButton, 'L'}, std::pair{kMButton, 'M'}, std::pair{kRButton, 'R'},
+                           std::pair{kButton4, '4'}, std::pair{kButton5, '5'}})
+    if (state & bit) s += name;
+  return s.empty() ? "-" : s;
+}
+
+// A control that holds every press as a gesture (begin edit at the press, end edit at the
+// release) and logs each event with the buttons it saw: "down L; move L; up L; wheel".
+struct Pad : CControl {
+  Pad(const CRect& r, IControlListener* l) : CControl(r, l, 1) {}
+  CMouseEventResult onMouseDown(CPoint&, const CButtonState& b) override {
+    note("down " + buttonsOf(b) + (b.isDoubleClick() ? " double" : ""));
+    beginEdit();
+    return kMouseEventHandled;
+  }
+  CMouseEventResult onMouseMoved(CPoint&, const CButtonState& b) override {
+    note("move " + buttonsOf(b));
+    return kMouseEventHandled;
+  }
+  CMouseEventResult onMouseUp(CPoint&, const CButtonState& b) override {
+    note("up " + buttonsOf(b));
+    endEdit();
+    return kMouseEventHandled;
+  }
+  bool onWheel(const CPoint&, const float&, const CButtonState&) override {
+    note("wheel");
+    return true;
+  }
+  void note(const std::string& s) { log += (log.empty() ? "" : "; ") + s; }
+  std::string log;
+};
+
+// Two pads side by side (held at 10,10, other at 40,10) and empty space below.
+struct TwoPads {
+  TwoPads() {
+    frame->addView(held);
+    frame->addView(other);
+  }
+  ~TwoPads() { frame->forget(); }
+  Recording heldHeard, otherHeard;
+  CFrame* frame = new CFrame(CRect(0, 0, 60, 60));
+  Pad* held = new Pad(CRect(0, 0, 20, 20), &heldHeard);
+  Pad* other = new Pad(CRect(30, 0, 50, 20), &otherHeard);
+};
+
+}  // namespace
+
+// A left drag of one pad while another button is pressed and released anywhere (over the other
+// pad, over the held pad itself, on empty space; let go before or after the left): the held pad
+// keeps its gesture and sees the left button alone, its end edit comes exactly at the left's
+// release, and no view gets the other button's press, its release or a wheel notch. The next
+// press is a whole gesture of its own.
+TEST(GestureEnd, AHeldPressEndsAtItsOwnButtonsReleaseWhateverOtherButtonIsPressed) {
+  struct Case {
+    const char* name;
+    int32 button;
+    CPoint at;
+    bool otherUpFirst;
+  };
+  const CPoint overOther(40, 10), overHeld(12, 12), empty(30, 50);
+  for (const Case& c :
+       {Case{"middle over the other pad", kMButton, overOther, true},
+        Case{"middle over the other pad, left up first", kMButton, overOther, false},
+        Case{"right over the held pad", kRButton, overHeld, true},
+        Case{"right over the held pad, left up first", kRButton, overHeld, false},
+        Case{"middle on empty space", kMButton, empty, true},
+        Case{"fourth button over the other pad", kButton4, overOther, true},
+        Case{"right over the other pad with a double-click bit", kRButton | kDoubleClick, overOther, true}}) {
+    SCOPED_TRACE(c.name);
+    TwoPads w;
+    const int32 other = c.button & kButtonsOnlyMask;
+    const int32 both = kLButton | other;
+    w.frame->platformOnMouseDown(CPoint(10, 10), kLButton, kLButton);
+    w.frame->platformOnMouseMoved(c.at, kLButton);
+    EXPECT_EQ(w.frame->platformOnMouseDown(c.at, both | (c.button & kDoubleClick), other), kMouseEventHandled);
+    w.frame->platformOnMouseMoved(c.at + CPoint(1, 0), both);
+    EXPECT_FALSE(w.frame->platformOnWheel(c.at, kMouseWheelAxisY, 1.f, both));
+    if (c.otherUpFirst) {
+      w.frame->platformOnMouseUp(c.at, both, other);
+      EXPECT_TRUE(w.held->isEditing());
+      EXPECT_TRUE(w.frame->isPressHeld());
+      w.frame->platformOnMouseMoved(c.at, kLButton);
+      w.frame->platformOnMouseUp(c.at, kLButton, kLButton);
+      EXPECT_EQ(w.held->log, "down L; move L; move L; move L; up L");
+    } else {
+      w.frame->platformOnMouseUp(c.at, both, kLButton);
+      EXPECT_FALSE(w.held->isEditing());
+      EXPECT_FALSE(w.frame->isPressHeld());
+      // The other button's release after the left's reaches no view either.
+      w.frame->platformOnMouseUp(c.at, other, other);
+      EXPECT_EQ(w.held->log, "down L; move L; move L; up L");
+    }
+    EXPECT_EQ(w.heldHeard.heard, "be");
+    EXPECT_FALSE(w.held->isEditing());
+    EXPECT_EQ(w.other->log, "");
+    EXPECT_EQ(w.otherHeard.heard, "");
+    // The next press is a gesture of its own, and the wheel steps again.
+    w.frame->platformOnMouseDown(overOther, kLButton, kLButton);
+    w.frame->platformOnMouseUp(overOther, kLButton, kLButton);
+    EXPECT_TRUE(w.frame->platformOnWheel(overOther, kMouseWheelAxisY, 1.f, 0));
+    EXPECT_EQ(w.other->log, "down L; up L; wheel");
+    EXPECT_EQ(w.otherHeard.heard, "be");
+    EXPECT_EQ(w.heldHeard.heard, "be");
+  }
+}
+
+// A held press whose release went elsewhere: a press of the same button again, or of another
+// button with the held one up, ends the held gesture first (a release where the pointer is)
+// and then goes to the view under the pointer as usual.
+TEST(GestureEnd, APressWithTheHeldButtonUpEndsTheHeldGestureFirst) {
+  struct Case {
+    const char* name;
+    int32 state, button;
+    const char* otherLog;
+  };
+  for (const Case& c :
+       {Case{"the left again", kLButton, kLButton, "down L"},
+        Case{"the middle with the left up", kMButton, kMButton, "down M"},
+        Case{"the right with the left up and the middle down", kMButton | kRButton, kRButton, "down R"}}) {
+    SCOPED_TRACE(c.name);
+    TwoPads w;
+    std::string order;
+    struct Order : IControlListener {
+      Order(std::string& o, char name) : order(o), name(name) {}
+      void valueChanged(CControl*) override {}
+      void controlBeginEdit(CControl*) override { order += std::string("b") + name; }
+      void controlEndEdit(CControl*) override { order += std::string("e") + name; }
+      std::string& order;
+      char name;
+    } heldOrder(order, 'H'), otherOrder(order, 'O');
+    w.held->setListener(&heldOrder);
+    w.other->setListener(&otherOrder);
+    w.frame->platformOnMouseDown(CPoint(10, 10), kLButton, kLButton);
+    w.frame->platformOnMouseDown(CPoint(40, 10), c.state, c.button);
+    EXPECT_EQ(w.held->log, "down L; up L");
+    EXPECT_EQ(w.other->log, c.otherLog);
+    EXPECT_EQ(order, "bHeHbO");
+    w.frame->platformOnMouseUp(CPoint(40, 10), c.state, c.button);
+    EXPECT_EQ(order, "bHeHbOeO");
+  }
+}
+
+// Another button's press that went to no view during a held press is no first click of a
+// double-click: the same button's next press soon after reaches the views as a single click.
+// After a click of its own, the double-click stays.
+TEST(GestureEnd, APressThatReachedNoViewStartsNoDoubleClick) {
+  for (bool swallowed : {true, false}) {
+    SCOPED_TRACE(swallowed ? "right pressed during a left press" : "right clicked on its own");
+    TwoPads w;
+    if (swallowed) {
+      w.frame->platformOnMouseDown(CPoint(10, 10), kLButton, kLButton);
+      w.frame->platformOnMouseDown(CPoint(40, 10), kLButton | kRButton, kRButton);
+      w.frame->platformOnMouseUp(CPoint(40, 10), kLButton | kRButton, kLButton);
+      w.frame->platformOnMouseUp(CPoint(40, 10), kRButton, kRButton);
+    } else {
+      w.frame->platformOnMouseDown(CPoint(40, 10), kRButton, kRButton);
+      w.frame->platformOnMouseUp(CPoint(40, 10), kRButton, kRButton);
+    }
+    w.frame->platformOnMouseDown(CPoint(40, 10), kRButton | kDoubleClick, kRButton);
+    w.frame->platformOnMouseUp(CPoint(40, 10), kRButton, kRButton);
+    EXPECT_EQ(w.other->log, swallowed ? "down R; up R" : "down R; up R; down R double; up R");
+  }
+}
+
+// A drag out of the window that ends with another button's release, and a cancelled press
+// with another button down: the held view sees the release of its own button alone.
+TEST(GestureEnd, AnEndedDragOrACancelReleasesTheHeldButtonAlone) {
+  for (bool drag : {true, false}) {
+    SCOPED_TRACE(drag ? "drag ended by the middle button" : "cancelled");
+    TwoPads w;
+    w.frame->platformOnMouseDown(CPoint(10, 10), kLButton, kLButton);
+    w.frame->platformOnMouseMoved(CPoint(40, 10), kLButton | kMButton);
+    if (drag)
+      w.frame->platformOnDragEnded(CPoint(40, 10), kLButton | kMButton);
+    else
+      w.frame->platformOnMouseCancel();
+    EXPECT_EQ(w.held->log, "down L; move L; up L");
+    EXPECT_EQ(w.heldHeard.heard, "be");
+    EXPECT_FALSE(w.frame->isPressHeld());
+    EXPECT_EQ(w.other->log, "");
+  }
+}
+
+// A press held in an open text field (selecting with the left button) keeps the field through
+// another button's click elsewhere: the field stays open and no view gets the click.
+TEST(GestureEnd, AFieldsHeldPressKeepsTheFieldThroughAnotherButtonsClick) {
+  struct Listener : IControlListener {
+    void valueChanged(CControl*) override {}
+  } listener;
+  TwoPads w;
+  auto* edit = new CTextEdit(CRect(0, 30, 60, 50), &listener, 5, "5");
+  w.frame->addView(edit);
+  w.frame->platformOnMouseDown(CPoint(20, 40), kLButton, kLButton);
+  w.frame->platformOnMouseUp(CPoint(20, 40), kLButton, kLButton);
+  ASSERT_TRUE(edit->isEditing());
+  w.frame->platformOnMouseDown(CPoint(20, 40), kLButton, kLButton);
+  ASSERT_TRUE(w.frame->isPressHeld());
+  w.frame->platformOnMouseDown(CPoint(40, 10), kLButton | kMButton, kMButton);
+  w.frame->platformOnMouseUp(CPoint(40, 10), kLButton | kMButton, kMButton);
+  EXPECT_TRUE(edit->isEditing());
+  EXPECT_TRUE(w.frame->isPressHeld());
+  w.frame->platformOnMouseUp(CPoint(30, 40), kLButton, kLButton);
+  EXPECT_FALSE(w.frame->isPressHeld());
+  EXPECT_TRUE(edit->isEditing());
+  EXPECT_EQ(w.other->log, "");
+  EXPECT_EQ(w.otherHeard.heard, "");
+}
