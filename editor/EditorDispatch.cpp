@@ -385,15 +385,10 @@ void LFOGUI::zoomPicked() {
 void LFOGUI::HandleDragDrop(CControl* control, IDataPackage* drag, bool dragOut, CPoint const& where) {
   if (!dragOut || !frame || dragStartedThisPress) return;
   dragStartedThisPress = true;
-  auto notWritten = [this](const char* file) {
-    char text[kPathSize + 64];
-    std::snprintf(text, sizeof(text), "%s could not be written, so there is nothing to drag.", file);
-    DoDialog("MIDI file not written", text, 0);
-  };
   char path[kPathSize];
   if (!browser.basePath()[0] ||
       std::snprintf(path, sizeof(path), "%s%s", browser.basePath(), kMidiFileName) >= int(sizeof(path))) {
-    notWritten(kMidiFileName);
+    sayNotWritten(kMidiFileName);
     return;
   }
   browser.makeFolderForWriting(kPresetBrowser);
@@ -409,5 +404,5 @@ void LFOGUI::HandleDragDrop(CControl* control, IDataPackage* drag, bool dragOut,
   }
   frame->setCursor(kCursorDefault);
   controlsOpen = true;
-  if (!written) notWritten(path);
+  if (!written) sayNotWritten(path);
 }

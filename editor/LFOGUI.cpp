@@ -33,6 +33,13 @@ constexpr uint32 kTimerCreated = 240, kTimerClosed = 150;
 constexpr int kResizeHandleSide = 12;  // when its bitmap is missing
 constexpr int kNameTicks = 500;
 constexpr const char* kManualName = "Vortrel_15_Manual.pdf";
+// The dialog panel's action for the browser's question whether to replace a file.
+constexpr int kDialogReplace = 5;
+
+// Every message the browser composes fits the panel whole, and every path the browser lists
+// fits the engine's buffer.
+static_assert(kMessageBytes <= moskDialog::kTitleSize - 1);
+static_assert(kBrowserPathSize <= LFOGUI::kPathSize);
 
 }  // namespace
 
@@ -480,11 +487,23 @@ bool LFOGUI::saveFile(BrowserType type, const char* path) {
 
 void LFOGUI::showMessage(const char* title, const char* text) { DoDialog(title, text, 0); }
 
+// While the window is rebuilt (or closed) there is no panel to show one in.
+bool LFOGUI::messageShowing() const { return !controlsOpen || !dialog || dialog->isAttached(); }
+
+bool LFOGUI::askToReplace(const char* title, const char* text) {
+  if (messageShowing()) return false;
+  DoDialog(title, text, kDialogReplace);
+  return dialog->isAttached();
+}
+
 // The manual lies in the presets folder; without it a viewer would open on nothing.
 void LFOGUI::showManualMissing() {
-  char text[kPathSize + 64];
-  std::snprintf(text, sizeof(text), "%s is not in the presets folder %s", kManualName, browser.basePath());
-  DoDialog("No manual installed", text, 0);
+  browser.say("No manual installed",
+              messageNaming(std::string(kManualName) + " is not in the presets folder ", browser.basePath(), ""));
+}
+
+void LFOGUI::sayNotWritten(const char* path) {
+  browser.say("MIDI file not written", messageNaming("", path, " could not be written, so there is nothing to drag."));
 }
 
 bool LFOGUI::manualInstalled() const {
@@ -526,6 +545,10 @@ void LFOGUI::DialogNotifier(int answer) {
   const int action = dialogAction;
   dialogAction = 0;
   if (answer == 1 && action == 4) openMakerAddress();
+  if (action == kDialogReplace) {
+    browser.replaceAnswered(answer == 1);
+    setPresetMenuTitle();
+  }
 }
 
 void LFOGUI::openMakerAddress() {

@@ -154,6 +154,8 @@ class LFOGUI : public AEffGUIEditor,
   void showFileName(const char* name) override;
   bool saveFile(BrowserType type, const char* path) override;
   void showMessage(const char* title, const char* text) override;
+  bool messageShowing() const override;
+  bool askToReplace(const char* title, const char* text) override;
 
   // ---- lifecycle helpers (LFOGUI.cpp)
   // The host parameter a control's gesture edits, or -1.
@@ -179,6 +181,8 @@ class LFOGUI : public AEffGUIEditor,
   void feedPlot();
   void setPresetMenuTitle();
   void showManualMissing();
+  // The MIDI file at path could not be written: said in the window.
+  void sayNotWritten(const char* path);
   bool manualInstalled() const;
 
   // ---- layout helpers (EditorLayout.cpp)

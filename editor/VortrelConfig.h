@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/EngineSizes.h"
+
 namespace vortrel {
 
 inline constexpr char kConfigFileName[] = "VortrelConfig.txt";
 // Path buffers passed between the editor and the engine, terminator included.
-inline constexpr size_t kConfigPathSize = 768;
+inline constexpr size_t kConfigPathSize = kPathBufferSize;
 // Only the first MiB of the file is read: the values stand at its beginning.
 inline constexpr size_t kConfigMaxBytes = 1u << 20;
 

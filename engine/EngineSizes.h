@@ -1,13 +1,14 @@
 #pragma once
 // Sizes shared by the engine and the editor, and the order of the five modulation lanes.
+#include <climits>
 
 enum {
-  kNumEnvs = 12,          // graphs
-  kEnvTableSize = 65536,  // samples of one rendered cycle
-  kMaxEnvPoints = 480,    // room per graph in the store
-  kChunkEnvPoints = 64,   // points carried by the chunk, the clipboard and the graph view
-  kNumLanes = 5,          // cut, res, vol, pan, var
-  kPathBufferSize = 768,  // file paths handed between editor and engine
+  kNumEnvs = 12,               // graphs
+  kEnvTableSize = 65536,       // samples of one rendered cycle
+  kMaxEnvPoints = 480,         // room per graph in the store
+  kChunkEnvPoints = 64,        // points carried by the chunk, the clipboard and the graph view
+  kNumLanes = 5,               // cut, res, vol, pan, var
+  kPathBufferSize = PATH_MAX,  // file paths handed between editor and engine: any the system opens
   kPresetNameSize = 64,
   kProgramNameSize = 24,     // 23 characters and the terminator
   kMaxOutEvents = 2048,      // MIDI events per block

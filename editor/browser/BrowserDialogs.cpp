@@ -1,5 +1,8 @@
 // The browser's save dialogs and what it opens with the desktop.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +20,11 @@ namespace {
 constexpr const char* kManual = "Vortrel_15_Manual.pdf";
 constexpr const char* kOpener = "xdg-open";
 constexpr const char* kCannotOpen = "Could not open";
+// The longest path the system opens, its terminator not counted.
+constexpr size_t kLongestPath = PATH_MAX - 1;
+
+const char* kindOf(BrowserType type) { return type == kShapeBrowser ? "shape" : "preset"; }
+const char* notSavedTitle(BrowserType type) { return type == kShapeBrowser ? "Shape not saved" : "Preset not saved"; }
 
 }  // namespace
 
@@ -40,7 +48,7 @@ bool PresetBrowser::runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* 
   if (started)
     dialogs.push_back(RunningDialog{selector, type});  // the creation's reference
   else {
-    host.showMessage("No save dialog", selector->getFailure());
+    say("No save dialog", selector->getFailure());
     selector->forget();
   }
   return started;
@@ -70,27 +78,94 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
   // The list's reference goes when this call ends.
   VSTGUI::CBaseObjectGuard release(selector);
   selector->forget();
-  if (selector->getNumSelectedFiles() > 0) {
-    const char* chosen = selector->getSelectedFile(0);
-    const size_t length = chosen ? std::strlen(chosen) : 0;
-    if (length < 5) return true;
-    char path[kBrowserPathSize] = {};
+  if (selector->wasAnswerTooLong()) {
+    say(notSavedTitle(type), std::string("The path chosen in the save dialog is longer than the ") +
+                                 std::to_string(kLongestPath) + " bytes the system allows, so the " + kindOf(type) +
+                                 " was not saved.");
+  } else if (selector->getNumSelectedFiles() > 0) {
+    std::string path = selector->getSelectedFile(0);
     const char* extension = type == kShapeBrowser ? ".shp" : ".fxp";
-    // A path too long for the engine's buffers is not cut into another name: nothing is saved.
-    if (length >= sizeof(path)) return true;
-    std::memcpy(path, chosen, length + 1);
-    if (!hasExtensionIgnoringCase(path, extension) && !appendBounded(path, sizeof(path), extension)) return true;
-    if (!host.saveFile(type, path)) {
-      const bool shape = type == kShapeBrowser;
-      const std::string text =
-          std::string(path) + " could not be written, so the " + (shape ? "shape" : "preset") + " was not saved.";
-      host.showMessage(shape ? "Shape not saved" : "Preset not saved", text.c_str());
+    if (!hasExtensionIgnoringCase(path.c_str(), extension)) {
+      path += extension;
+      // The dialog asked about the path as it gave it, not about this one: a file of this name
+      // is replaced only when the user says so.
+      struct stat st;
+      if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+        Notice question;
+        question.question = true;
+        question.type = type;
+        question.path = path;
+        question.title = type == kShapeBrowser ? "Replace shape?" : "Replace preset?";
+        question.text = messageNaming("", path, " already exists. OK replaces it; Cancel keeps it and saves nothing.");
+        notices.push_back(std::move(question));
+        tellWaiting();
+        return true;
+      }
     }
+    saveChosen(type, path);
+    return true;
   }
+  refreshAfterSave(type);
+  return true;
+}
+
+void PresetBrowser::saveChosen(BrowserType type, const std::string& path) {
+  if (!host.saveFile(type, path.c_str())) {
+    // Said apart from the other reasons: the save dialog lets longer paths and names be typed.
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    std::string why;
+    if (path.size() > kLongestPath)
+      why = ": its path is longer than the " + std::to_string(kLongestPath) + " bytes the system allows";
+    else if (name > NAME_MAX)
+      why = ": its name is longer than the " + std::to_string(NAME_MAX) + " bytes a file name may have";
+    say(notSavedTitle(type),
+        messageNaming("", path, " could not be written" + why + ", so the " + kindOf(type) + " was not saved."));
+  }
+  refreshAfterSave(type);
+}
+
+void PresetBrowser::refreshAfterSave(BrowserType type) {
   updateMenu(type);
   refind(type);
   updateTableMenuCheckmarks(type);
-  return true;
+}
+
+void PresetBrowser::replaceAnswered(bool replace) {
+  if (notices.empty() || !notices.front().question || !questionShown) return;
+  const Notice asked = std::move(notices.front());
+  notices.pop_front();
+  questionShown = false;
+  if (replace)
+    saveChosen(asked.type, asked.path);
+  else
+    refreshAfterSave(asked.type);  // the dialog may have made folders
+  tellWaiting();
+}
+
+void PresetBrowser::say(const char* title, const std::string& text) {
+  Notice n;
+  n.title = title ? title : "";
+  n.text = text;
+  notices.push_back(std::move(n));
+  tellWaiting();
+}
+
+void PresetBrowser::tellWaiting() {
+  while (!notices.empty()) {
+    const Notice& next = notices.front();
+    if (next.question) {
+      // Still on the screen: its answer is awaited. Gone unanswered (the window was rebuilt at
+      // another size): asked again once the window shows nothing.
+      if (questionShown && host.messageShowing()) return;
+      questionShown = !host.messageShowing() && host.askToReplace(next.title.c_str(), next.text.c_str());
+      return;
+    }
+    if (host.messageShowing()) return;
+    const Notice told = std::move(notices.front());
+    notices.pop_front();
+    host.showMessage(told.title.c_str(), told.text.c_str());
+  }
 }
 
 void PresetBrowser::ShowPresetsFolderOrManualInOS(bool manual) {
@@ -109,9 +184,9 @@ bool PresetBrowser::openWithDesktop(const char* target) {
   if (!target || !target[0]) return false;
   const pid_t pid = launch({kOpener, target});
   if (pid < 0) {
-    const std::string text = std::string(target) + " could not be opened: the program \"" + kOpener +
-                             "\" could not be started (it comes with xdg-utils).";
-    host.showMessage(kCannotOpen, text.c_str());
+    say(kCannotOpen, messageNaming("", target,
+                                   std::string(" could not be opened: the program \"") + kOpener +
+                                       "\" could not be started (it comes with xdg-utils)."));
     return false;
   }
   if (pid > 0) openings.push_back(Opening{pid, target});
@@ -129,17 +204,20 @@ void PresetBrowser::idle() {
     openings.erase(openings.begin() + long(i));
     // An end that could not be read, or by a signal (ours at the window's close), is no failure
     // to tell.
-    if (*status > 0) {
-      const std::string text =
-          target + " could not be opened: \"" + kOpener + "\" ended with status " + std::to_string(*status) + ".";
-      host.showMessage(kCannotOpen, text.c_str());
-    }
+    if (*status > 0)
+      say(kCannotOpen, messageNaming("", target,
+                                     std::string(" could not be opened: \"") + kOpener + "\" ended with status " +
+                                         std::to_string(*status) + "."));
   }
+  tellWaiting();
 }
 
 void PresetBrowser::stopWatching() {
   for (const RunningDialog& d : dialogs) d.selector->forget();
   dialogs.clear();
+  // An unanswered question replaces nothing.
+  notices.clear();
+  questionShown = false;
   for (const Opening& o : openings) unwatchChild(o.pid);
   openings.clear();
 }

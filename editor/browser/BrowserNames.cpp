@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -10,6 +11,35 @@ namespace {
 // none).
 size_t sequenceLength(unsigned char c) {
   return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+}
+
+constexpr char kEllipsis[] = "\xE2\x80\xA6";  // "…"
+constexpr size_t kEllipsisBytes = sizeof(kEllipsis) - 1;
+
+// Where the longest end of s of at most n bytes starts, on a character's first byte.
+size_t tailStart(const std::string& s, size_t n) {
+  size_t at = s.size() > n ? s.size() - n : 0;
+  while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80) ++at;
+  return at;
+}
+
+// s in at most room bytes (more than the mark): its beginning, the mark and its end, the end
+// given two thirds, being what tells folders apart. With atSlashes the beginning ends after a
+// slash and the end starts at one, where that keeps at least half of what it could.
+std::string shortenMiddle(const std::string& s, size_t room, bool atSlashes) {
+  if (s.size() <= room) return s;
+  const size_t keep = room > kEllipsisBytes ? room - kEllipsisBytes : 0;
+  size_t head = utf8Prefix(s.c_str(), keep / 3);
+  if (atSlashes && head > 0) {
+    const size_t slash = s.rfind('/', head - 1);
+    if (slash != std::string::npos && 2 * (slash + 1) >= head) head = slash + 1;
+  }
+  size_t tail = tailStart(s, keep - head);
+  if (atSlashes) {
+    const size_t slash = s.find('/', tail);
+    if (slash != std::string::npos && 2 * (s.size() - slash) >= s.size() - tail) tail = slash;
+  }
+  return s.substr(0, head) + kEllipsis + s.substr(tail);
 }
 
 }  // namespace
@@ -80,4 +110,18 @@ void EditorFileNameOnly(char* path, bool cutExtension) {
 bool hasExtensionIgnoringCase(const char* name, const char* extension) {
   const size_t n = std::strlen(name), e = std::strlen(extension);
   return n >= e && strcasecmp(name + n - e, extension) == 0;
+}
+
+std::string messageNaming(const std::string& before, const std::string& path, const std::string& after, size_t limit) {
+  const size_t fixed = before.size() + after.size();
+  const size_t room = limit > fixed ? limit - fixed : 0;
+  if (path.size() <= room) return before + path + after;
+  // The name: what follows the last slash, or a folder's own name with its closing slash.
+  const size_t slash = path.size() > 1 ? path.rfind('/', path.size() - 2) : std::string::npos;
+  const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+  const size_t name = path.size() - nameAt;
+  // A folder part needs room for the mark and a character on each side of it.
+  if (nameAt > 0 && name + kEllipsisBytes + 2 <= room)
+    return before + shortenMiddle(path.substr(0, nameAt), room - name, true) + path.substr(nameAt) + after;
+  return before + shortenMiddle(path, std::max(room, kEllipsisBytes + 2), false) + after;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The length of the longest prefix of s, at most maxBytes long, that ends on a character
 // boundary (a byte that starts no valid sequence counts as one character).
@@ -28,3 +29,14 @@ void EditorFileNameOnly(char* path, bool cutExtension);
 
 // Whether name ends in extension (".fxp"), regardless of ASCII case.
 bool hasExtensionIgnoringCase(const char* name, const char* extension);
+
+// The most a message of the window's panel holds, in bytes.
+constexpr size_t kMessageBytes = 511;
+
+// before, path and after joined, in at most limit bytes. A path too long for that keeps its
+// beginning and its last part (the file's name, or a folder's own name) whole and loses the
+// middle of its folder part, marked by "…" and cut at slashes where that costs little:
+// "/home/u/…/deep/folder/name.fxp". Only a name too long to fit beside before and after is
+// itself shortened in its middle. before and after are kept whole.
+std::string messageNaming(const std::string& before, const std::string& path, const std::string& after,
+                          size_t limit = kMessageBytes);

@@ -2,6 +2,7 @@
 // folder scan and read by the menus, the picking, the stepping and the check marks.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 namespace VSTGUI {
@@ -11,8 +12,9 @@ class COptionMenu;
 // Which browser: presets (".fxp", menu tag 83) or shapes (".shp" in "Shapes", menu tag 77).
 enum BrowserType { kPresetBrowser = 0, kShapeBrowser = 1 };
 
-// File paths handed to the engine fit in this many bytes with their terminator.
-constexpr int kBrowserPathSize = 768;
+// File paths handed to the engine fit in this many bytes with their terminator: any path the
+// system opens (PATH_MAX).
+constexpr int kBrowserPathSize = PATH_MAX;
 
 struct MenuEntry {
   int32_t folderId;      // the SubMenuEntry of the folder whose menu lists it; 0: the top level

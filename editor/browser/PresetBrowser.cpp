@@ -235,9 +235,10 @@ void PresetBrowser::LoadTheNextOrPrevMenuItem(BrowserType type, int step) {
 
 void PresetBrowser::sayNotLoaded(BrowserType type, const char* path) {
   const bool shape = type == kShapeBrowser;
-  const std::string text = std::string(path ? path : "") + " could not be read as a " + (shape ? "shape" : "preset") +
-                           ", so nothing was changed.";
-  host.showMessage(shape ? "Shape not loaded" : "Preset not loaded", text.c_str());
+  say(shape ? "Shape not loaded" : "Preset not loaded",
+      messageNaming(
+          "", path ? path : "",
+          std::string(" could not be read as a ") + (shape ? "shape" : "preset") + ", so nothing was changed."));
 }
 
 void PresetBrowser::copyPresetName(const char* title) {

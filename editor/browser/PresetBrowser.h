@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -53,8 +54,14 @@ class PresetBrowser {
     virtual bool saveFile(BrowserType type, const char* path) = 0;
     // Tells the user of something the browser could not do (a save dialog or the desktop's
     // opener that could not start, a folder or file the opener could not open, a file that
-    // could not be loaded or saved).
+    // could not be loaded or saved). Called only while messageShowing() is false.
     virtual void showMessage(const char* title, const char* text) = 0;
+    // Whether a message cannot be shown now (the window shows one, or has nowhere to show it
+    // at the moment); the browser's next one waits.
+    virtual bool messageShowing() const { return false; }
+    // Asks whether to replace a file, with OK (replace) and Cancel; the answer comes back as
+    // replaceAnswered. False when the question could not be put now: it is asked again later.
+    virtual bool askToReplace(const char* title, const char* text) { return false; }
 
    protected:
     ~Host() = default;
@@ -143,15 +150,24 @@ class PresetBrowser {
   // not start: the host is told why.
   bool runFileSelector(VSTGUI::CFrame* frame, VSTGUI::CBaseObject* delegate, BrowserType type, const char* title);
   // The editor's notify hands every message here first; true when it was the save dialog's
-  // end: the chosen file is written and the menu of its type rebuilt.
+  // end: the chosen file is written and the menu of its type rebuilt. The dialog asks about
+  // the path it returns; when the extension added to it names a file that exists, the host
+  // is asked first (askToReplace) and the file is written only on its yes.
   bool fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* message);
+  // The answer to the question of askToReplace: true replaces the file, false leaves it as it
+  // is and saves nothing.
+  void replaceAnswered(bool replace);
+  // Tells the user through the host: at once when the window shows nothing, else once it
+  // does not, in the order told (a question waits for its answer before what follows it).
+  void say(const char* title, const std::string& text);
   // Opens the presets folder (made when missing) or the manual in it.
   void ShowPresetsFolderOrManualInOS(bool manual);
   // Opens a file, folder or address with the desktop's handler ("xdg-open"). False when the
   // handler could not start; that, and a handler that ends with a failure (seen by idle), is
   // told to the host.
   bool openWithDesktop(const char* target);
-  // Looks, without waiting, whether the handlers started by openWithDesktop have ended.
+  // Looks, without waiting, whether the handlers started by openWithDesktop have ended, and
+  // tells what waits to be told once the window shows nothing.
   void idle();
 
  private:
@@ -185,6 +201,11 @@ class PresetBrowser {
   void refind(BrowserType type);
   // Lets go of dialogs that ended without a message (their window closed first).
   void forgetEndedDialogs();
+  // Writes the chosen file, or says why it was not written; then rebuilds the menu of type.
+  void saveChosen(BrowserType type, const std::string& path);
+  void refreshAfterSave(BrowserType type);
+  // Puts what waits to be told before the user, as far as the window lets it.
+  void tellWaiting();
   // Stops listening for the ends of dialogs and openers: the window that would tell of them
   // is gone.
   void stopWatching();
@@ -216,6 +237,16 @@ class PresetBrowser {
     std::string target;
   };
   std::vector<Opening> openings;
+  // Messages and replace questions not yet shown, and the question shown (the first, while
+  // questionShown holds) until its answer.
+  struct Notice {
+    std::string title, text;
+    bool question = false;
+    BrowserType type = kPresetBrowser;
+    std::string path;  // the file a question is about
+  };
+  std::deque<Notice> notices;
+  bool questionShown = false;
   // Stand-ins for engine fields the editor did not give.
   int32_t ownPositions[4] = {-1, -1, -1, -1};
   char ownName[kPresetNameSize] = {};

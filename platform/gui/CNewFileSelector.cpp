@@ -20,7 +20,7 @@ std::string& dialogProgram() {
   return program;
 }
 
-// An answer longer than any path is not a path.
+// An answer this long is no path the system accepts (PATH_MAX is 4096).
 constexpr size_t kMaxOutput = 16384;
 
 }  // namespace
@@ -92,6 +92,7 @@ bool CNewFileSelector::run(CBaseObject* d) {
   }
   selected.clear();
   output.clear();
+  answerTooLong = false;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
     failure = "The file dialog could not be started.";
@@ -137,10 +138,13 @@ void CNewFileSelector::poll() {
 void CNewFileSelector::finish(bool picked) {
   if (pipeFd >= 0) close(pipeFd);
   pipeFd = -1;
-  if (picked) {
-    // One path, ended by a newline.
-    std::string path = output.substr(0, output.find('\n'));
-    if (!path.empty() && output.size() < kMaxOutput) selected.push_back(path);
+  answerTooLong = picked && output.size() >= kMaxOutput;
+  if (picked && !answerTooLong) {
+    // The answer is one path and the line break the program ends it with. A name may hold
+    // line breaks of its own, so only that last one is not part of it.
+    std::string path = output;
+    if (!path.empty() && path.back() == '\n') path.pop_back();
+    if (!path.empty()) selected.push_back(std::move(path));
   }
   CBaseObjectGuard keep(this);
   CBaseObject* d = delegate;

@@ -2,8 +2,10 @@
 // vector, no shell reading it, as a DetachedProgram (never this process's child, so nothing
 // is left to collect when it ends after its window has closed), and returns at once; the
 // owning frame's idle pump reads the answer from a pipe and then sends the delegate
-// kSelectEndMessage. The selected path, if any, is getSelectedFile(0). A selector ends its
-// dialog without a message when its frame goes away first.
+// kSelectEndMessage. The selected path, if any, is getSelectedFile(0), whole: only the line
+// break that ends the program's answer is taken off. A save dialog asks before it returns the
+// path of a file that exists (zenity's --confirm-overwrite). A selector ends its dialog
+// without a message when its frame goes away first.
 #pragma once
 
 #include <string>
@@ -49,6 +51,9 @@ class CNewFileSelector : public CBaseObject {
   const char* getSelectedFile(uint32 index) const;
   // Why the last run failed, for the caller to show; empty when it did not.
   const char* getFailure() const { return failure.c_str(); }
+  // The last dialog ended with a path picked that was too long for any file (16384 bytes or
+  // more); nothing is selected then.
+  bool wasAnswerTooLong() const { return answerTooLong; }
   Style getStyle() const { return style; }
 
   // One poll of the running dialog (the frame's idle pump calls it): reads what the program
@@ -81,6 +86,7 @@ class CNewFileSelector : public CBaseObject {
   std::string output;
   std::vector<std::string> selected;
   std::string failure;
+  bool answerTooLong = false;
 };
 
 }  // namespace VSTGUI

@@ -65,3 +65,59 @@ TEST(BrowserNames, AppendRefusesWhatDoesNotFit) {
   EXPECT_TRUE(hasExtensionIgnoringCase("x.FxP", ".fxp"));
   EXPECT_FALSE(hasExtensionIgnoringCase("fxp", ".fxp"));
 }
+
+// A path in a message: whole when it fits; else its folder part loses its middle (at slashes
+// where that costs little), and the name, the start and the texts around it stay whole.
+TEST(BrowserNames, AMessageKeepsTheNameAndShortensTheFolderInItsMiddle) {
+  const std::string mark = "\xE2\x80\xA6";
+  const std::string after = " could not be written.";
+  EXPECT_EQ(messageNaming("", "/home/u/a.fxp", after, 80), "/home/u/a.fxp" + after);
+
+  std::string folder = "/home/u";
+  for (int i = 0; i < 20; i++) folder += "/deep" + std::to_string(i);
+  folder += "/folder/";
+  EXPECT_EQ(messageNaming("", folder + "name.fxp", after, 80),
+            std::string("/home/u/deep0/").append(mark).append("/deep17/deep18/deep19/folder/name.fxp") + after);
+  // A folder named at the end keeps its own name.
+  EXPECT_EQ(messageNaming("Is not in ", folder, "", 60),
+            std::string("Is not in /home/u/").append(mark).append("/deep16/deep17/deep18/deep19/folder/"));
+
+  struct Case {
+    std::string folder, name;
+    size_t limit;
+  };
+  // Folders without slashes to cut at, characters of two and three bytes, a name too long to
+  // leave the folder any room.
+  const std::string wide = "\xC3\xA9\xE2\x82\xAC";  // é €
+  const Case cases[] = {
+      {std::string(1, '/').append(600, 'x') + "/", "p.fxp", 511},
+      {std::string(1, '/').append(300, 'x').append(1, '/').append(300, 'y') + "/", "p.fxp", 200},
+      {[&] {
+         std::string f = "/";
+         for (int i = 0; i < 100; i++) f += wide;
+         return f + "/";
+       }(),
+       std::string(wide).append(".fxp"), 101},
+      {"/a/", std::string(300, 'n').append(".fxp"), 120},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const std::string text = messageNaming("Saved ", c.folder + c.name, after, c.limit);
+    EXPECT_LE(text.size(), c.limit);
+    EXPECT_GE(text.size(), c.limit - 8);  // a cut at a character or a slash costs a few bytes
+    EXPECT_EQ(text.substr(0, 7), "Saved /");
+    EXPECT_EQ(text.substr(text.size() - after.size()), after);
+    EXPECT_NE(text.find(mark), std::string::npos);
+    const std::string end = c.name.size() < c.limit / 2 ? c.name : c.name.substr(c.name.size() - 8);
+    EXPECT_EQ(text.substr(text.size() - after.size() - end.size(), end.size()), end);
+    // Whole characters only: every sequence has as many continuation bytes as its first byte
+    // says.
+    for (size_t i = 0; i < text.size();) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      ASSERT_NE(c & 0xC0, 0x80) << "a character cut at " << i;
+      for (size_t k = 1; k < n; k++) ASSERT_EQ(static_cast<unsigned char>(text[i + k]) & 0xC0, 0x80) << i;
+      i += n;
+    }
+  }
+}

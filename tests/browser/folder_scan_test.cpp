@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "editor/browser/FolderScan.h"
@@ -334,15 +335,25 @@ TEST_F(FolderScanTest, LongNamesKeepTheirPathAndCutTheTitleOnACharacter) {
 }
 
 TEST_F(FolderScanTest, PathThatWouldNotFitABufferIsSkipped) {
-  // Folders of 200 bytes each: the fourth level's files pass 768 bytes with the base.
+  // The scanned folder lies deep (folders of 100 bytes) and folders of 200 bytes below it: the
+  // fourth level's files pass the buffer's size. That tree is made where it is short and moved
+  // below the scanned folder, so no path handed to the system passes it, and moved back after.
+  std::string deep;
+  while (base.size() + deep.size() < size_t(kBrowserPathSize) - 800) deep += std::string(100, 'd') + "/";
+  makeFolders(base + deep);
   const std::string longName(200, 'n');
   std::string path;
   for (int i = 0; i < 4; i++) {
     path += longName + std::to_string(i) + "/";
-    file(path + "p.fxp");
+    makeFolders(dir / ("tree/" + path));
+    std::ofstream(dir / ("tree/" + path + "p.fxp")) << "x";
   }
-  const Scan s = scan(kPresetBrowser);
-  for (const MenuEntry& f : s.files) EXPECT_LT(base.size() + std::strlen(f.relativePath), 768u);
+  const std::string top = longName + "0";
+  ASSERT_EQ(std::rename((dir / ("tree/" + top)).c_str(), (base + deep + top).c_str()), 0);
+  const Scan s = scan(kPresetBrowser, deep);
+  ASSERT_EQ(std::rename((base + deep + top).c_str(), (dir / ("tree/" + top)).c_str()), 0);
+  for (const MenuEntry& f : s.files)
+    EXPECT_LT(base.size() + deep.size() + std::strlen(f.relativePath), size_t(kBrowserPathSize));
   EXPECT_EQ(s.files.size(), 3u);
   EXPECT_EQ(s.folders.size(), 3u);
 }

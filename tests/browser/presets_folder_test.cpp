@@ -68,7 +68,7 @@ TEST_F(PresetsFolderTest, WithoutOneTheFirstCandidateIsMadeOnlyToWriteInIt) {
 }
 
 TEST_F(PresetsFolderTest, RootsThatCannotHoldAPathAreLeftOut) {
-  roots.dataHome = dir / std::string(720, 'd');
+  roots.dataHome = dir / std::string(kBrowserPathSize - 48, 'd');
   roots.home = "relative/home";
   const std::vector<std::string> candidates = presetsFolderCandidates(roots);
   EXPECT_EQ(candidates.size(), 4u);  // the two under the relative home are gone

@@ -26,6 +26,11 @@ struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
   }
   void showFileName(const char*) override {}
   void showMessage(const char* title, const char* text) override { messages.push_back({title, text}); }
+  // The question is shown; the test answers it through the browser.
+  bool askToReplace(const char* title, const char* text) override {
+    questions.push_back({title, text});
+    return true;
+  }
   bool saveFile(BrowserType type, const char* path) override {
     return type == kShapeBrowser ? engine.dsp()->SaveShape_New(path) : engine.dsp()->SavePreset(path);
   }
@@ -36,9 +41,15 @@ struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
   browsertest::Engine engine;
   PresetBrowser* browser = nullptr;
   std::vector<std::string> loads;
-  std::vector<std::pair<std::string, std::string>> messages;  // title, text
+  std::vector<std::pair<std::string, std::string>> messages;   // title, text
+  std::vector<std::pair<std::string, std::string>> questions;  // title, text
   int ends = 0;
 };
+
+std::string contentOf(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 class SaveDialogTest : public BrowserFixture {
  protected:
@@ -175,14 +186,176 @@ TEST_F(SaveDialogTest, ASaveThatCannotBeWrittenIsSaid) {
   }
 }
 
-TEST_F(SaveDialogTest, CancelAndShortPathsWriteNothing) {
+// Cancelled, or an empty answer: nothing is written, nothing is said.
+TEST_F(SaveDialogTest, CancelWritesNothing) {
   standIn("");
   ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
-  standIn("/a");
+  // A line break alone: the end of the program's answer, and no path.
+  std::ofstream(dir / "bin/zenity") << "#!/bin/sh\necho\n";
   ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
   std::vector<std::string> written;
   for (const auto& e : std::filesystem::recursive_directory_iterator(base)) written.push_back(e.path());
   EXPECT_TRUE(written.empty());
+  EXPECT_TRUE(engineHost.messages.empty());
+  EXPECT_TRUE(engineHost.questions.empty());
+}
+
+// The dialog asks only about the path as it gives it back (typed "A", it asked about "A"): a
+// file at the name the extension makes is replaced only after the browser's own question, and
+// left as it was, byte for byte, when the answer is no. Presets and shapes alike.
+TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
+  struct Case {
+    BrowserType type;
+    const char* answer;
+    std::string file, title;
+    size_t size;
+  };
+  const Case cases[] = {
+      {kPresetBrowser, "A", "A.fxp", "Replace preset?", 18884},
+      {kShapeBrowser, "Shapes/S", "Shapes/S.shp", "Replace shape?", 11592},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    file(c.file, "the file saved before");
+    file(c.type == kShapeBrowser ? "Shapes/T.shp" : "B.fxp", "another");
+    standIn(base + c.answer);
+    for (const bool replace : {false, true}) {
+      engineHost.questions.clear();
+      ASSERT_TRUE(save(c.type, "Please choose a name"));
+      ASSERT_EQ(engineHost.questions.size(), 1u);
+      EXPECT_EQ(engineHost.questions[0].first, c.title);
+      EXPECT_EQ(engineHost.questions[0].second,
+                base + c.file + " already exists. OK replaces it; Cancel keeps it and saves nothing.");
+      EXPECT_EQ(contentOf(base + c.file), "the file saved before");  // nothing written before the answer
+      browser->replaceAnswered(replace);
+      if (!replace) {
+        EXPECT_EQ(contentOf(base + c.file), "the file saved before");
+      }
+    }
+    EXPECT_EQ(contentOf(base + c.file).size(), c.size);
+    EXPECT_EQ(contentOf(base + (c.type == kShapeBrowser ? "Shapes/T.shp" : "B.fxp")), "another");
+    EXPECT_TRUE(engineHost.messages.empty());
+  }
+}
+
+// A new name asks nothing, and neither does a path the dialog gave back with its extension (it
+// asked about that very file itself); a folder at the name is no file to replace, and the
+// save's failure is said.
+TEST_F(SaveDialogTest, ANewNameOrAPathTheDialogAskedAboutIsSavedAtOnce) {
+  file("Typed.fxp", "the file saved before");
+  file("Shapes/Typed.shp", "the file saved before");
+  folder("Folder.fxp");
+  struct Case {
+    BrowserType type;
+    std::string answer, file;
+    bool written;
+  };
+  const Case cases[] = {
+      {kPresetBrowser, "New", "New.fxp", true},         {kShapeBrowser, "Shapes/New", "Shapes/New.shp", true},
+      {kPresetBrowser, "Typed.fxp", "Typed.fxp", true}, {kShapeBrowser, "Shapes/Typed.shp", "Shapes/Typed.shp", true},
+      {kPresetBrowser, "Folder", "Folder.fxp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    engineHost.messages.clear();
+    standIn(base + c.answer);
+    ASSERT_TRUE(save(c.type, "Please choose a name"));
+    EXPECT_TRUE(engineHost.questions.empty());
+    if (c.written) {
+      EXPECT_EQ(contentOf(base + c.file).size(), c.type == kShapeBrowser ? 11592u : 18884u);
+      EXPECT_TRUE(engineHost.messages.empty());
+    } else {
+      ASSERT_EQ(engineHost.messages.size(), 1u);
+      EXPECT_EQ(engineHost.messages[0].first, "Preset not saved");
+    }
+  }
+}
+
+// The answer is the path whole: a name holding a line break is saved under that name and
+// never under the part before the break; only the break that ends the answer is dropped.
+TEST_F(SaveDialogTest, ALineBreakInANameIsPartOfIt) {
+  file("a.fxp", "keep me");
+  file("a\nb.fxp", "the file saved before");
+  standIn(base + "a\nb.fxp");  // picked in the dialog, which asked about it
+  ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+  EXPECT_TRUE(engineHost.questions.empty());
+  EXPECT_EQ(contentOf(base + "a\nb.fxp").size(), 18884u);
+  EXPECT_EQ(contentOf(base + "a.fxp"), "keep me");
+
+  // Typed without the extension: the file the extension names is asked about, as any other.
+  file("c\nd.fxp", "the file saved before");
+  standIn(base + "c\nd");
+  ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+  ASSERT_EQ(engineHost.questions.size(), 1u);
+  EXPECT_EQ(engineHost.questions[0].second.substr(0, base.size() + 7), base + "c\nd.fxp");
+  browser->replaceAnswered(false);
+  EXPECT_EQ(contentOf(base + "c\nd.fxp"), "the file saved before");
+  EXPECT_FALSE(std::filesystem::exists(base + "c.fxp"));
+  EXPECT_FALSE(std::filesystem::exists(base + "c\nd"));
+  EXPECT_TRUE(engineHost.messages.empty());
+}
+
+// Paths of 1000 and 3000 bytes in the presets folder are saved whole, listed in the menu and
+// load back from it. A path longer than the system takes is said, with the file's name and
+// why; so is an answer longer than any path.
+TEST_F(SaveDialogTest, LongPathsAreSavedAndListedOrSaidWhyNot) {
+  for (const size_t length : {size_t(1000), size_t(3000)}) {
+    SCOPED_TRACE(length);
+    // Folders of 250 bytes, then a name that brings the path (".fxp" added) to its length.
+    std::string relative;
+    std::vector<std::string> chain;
+    while (base.size() + relative.size() + 251 + 60 < length) {
+      chain.push_back(std::string(250, char('a' + chain.size())));
+      relative += chain.back() + "/";
+    }
+    folder(relative);
+    const std::string name = std::string(length - base.size() - relative.size() - 4, 'n');
+    standIn(base + relative + name);
+    ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+    const std::string path = base + relative + name + ".fxp";
+    ASSERT_EQ(path.size(), length);
+    EXPECT_EQ(contentOf(path).size(), 18884u);
+    EXPECT_TRUE(engineHost.messages.empty());
+    VSTGUI::COptionMenu* menu = presetMenu;
+    for (const std::string& f : chain) menu = submenu(menu, f.substr(0, 95));  // a title holds 95 bytes
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(rows(menu), std::vector<std::string>{std::string(95, 'n')});
+    presetMenu->applyPick(menu, 0);
+    browser->menuPicked(kPresetBrowser);
+    EXPECT_EQ(engineHost.loads.back(), path);
+    EXPECT_EQ(engineHost.engine.dsp()->exchange.fileLoaded, 1);
+    EXPECT_EQ(checked(menu), std::vector<int>{0});
+  }
+
+  // Past the system's 4095 bytes, in the dialog's answer or once the extension is added.
+  struct TooLong {
+    size_t length;
+    bool wholeAnswer;
+  };
+  for (const TooLong t : {TooLong{4093, false}, TooLong{5000, false}, TooLong{20000, true}}) {
+    SCOPED_TRACE(t.length);
+    engineHost.messages.clear();
+    const std::string path = base + std::string(t.length - base.size(), 'x');
+    standIn(path);
+    ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+    ASSERT_EQ(engineHost.messages.size(), 1u);
+    EXPECT_EQ(engineHost.messages[0].first, "Preset not saved");
+    const std::string& text = engineHost.messages[0].second;
+    EXPECT_LE(text.size(), 511u);
+    if (t.wholeAnswer) {
+      EXPECT_EQ(text,
+                "The path chosen in the save dialog is longer than the 4095 bytes the system allows, so the preset "
+                "was not saved.");
+    } else {
+      const std::string why =
+          " could not be written: its path is longer than the 4095 bytes the system allows, so the preset was not "
+          "saved.";
+      ASSERT_GT(text.size(), why.size());
+      EXPECT_EQ(text.substr(text.size() - why.size()), why);
+      EXPECT_NE(text.find("x.fxp" + why), std::string::npos);  // the name's end
+    }
+  }
+  EXPECT_TRUE(engineHost.questions.empty());
 }
 
 TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {

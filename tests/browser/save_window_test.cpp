@@ -3,9 +3,12 @@
 // plug-in object writing the files, and what the window says when something cannot be done.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "editor/WindowLayout.h"
 #include "platform/gui/COptionMenu.h"
@@ -30,6 +33,15 @@ class SaveWindow : public EditorFixture {
     const std::string path = dir / ("bin/" + name);
     std::ofstream(path) << "#!/bin/sh\n" << body;
     chmod(path.c_str(), 0755);
+  }
+  // The dialog answers name in the folder it was opened in, once the file returned (go) exists.
+  std::string dialogAnswering(const std::string& name) {
+    const std::string go = dir / "go";
+    script("zenity",
+           "for a in \"$@\"; do case \"$a\" in --filename=*) start=\"${a#--filename=}\";; esac; done\n"
+           "while [ ! -e '" +
+               go + "' ]; do sleep 0.02; done\nprintf '%s\\n' \"${start}" + name + "\"\n");
+    return go;
   }
   void clickControl(int tag) {
     CControl* c = editor->controlOf(tag);
@@ -64,14 +76,7 @@ class SaveWindow : public EditorFixture {
 // as the kind of its own dialog, in its own folder.
 TEST_F(SaveWindow, EachOfTwoOpenDialogsSavesItsOwnKind) {
   if (!display) return;
-  const std::string go = dir / "go";
-  // Answers "Mine" in the folder it was opened in, once told to go.
-  script("zenity",
-         "for a in \"$@\"; do case \"$a\" in --filename=*) start=\"${a#--filename=}\";; esac; done\n"
-         "while [ ! -e '" +
-             go +
-             "' ]; do sleep 0.02; done\n"
-             "printf '%s\\n' \"${start}Mine\"\n");
+  const std::string go = dialogAnswering("Mine");
   clickControl(kTagSavePreset);
   clickControl(kTagSaveShape);
   std::ofstream(go) << "";
@@ -163,5 +168,101 @@ TEST_F(SaveWindow, ProgramsThatOutliveTheWindowLeaveNoZombie) {
     SCOPED_TRACE(program == opener ? "opener" : "dialog");
     ASSERT_TRUE(programends::waitForEnd(program));
     EXPECT_FALSE(programends::leftAsOurZombie(program));
+  }
+}
+
+namespace {
+
+std::string contentOf(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+}  // namespace
+
+// With A.fxp and B.fxp in the presets folder and B loaded, "A" typed in the dialog (which asked
+// only about "A") is saved as A.fxp only after OK in the window's question; Cancel leaves A.fxp
+// as it was. Both dialogs open at once, each meeting a file: the two questions come one after
+// the other, each answered for its own kind.
+TEST_F(SaveWindow, ReplacingAFileTheExtensionNamesIsAskedInTheWindow) {
+  if (!display) return;
+  const std::string base = presetsFolder();
+  std::filesystem::create_directories(base + "Shapes");
+  std::ofstream(base + "A.fxp") << "preset A";
+  std::ofstream(base + "Shapes/A.shp") << "shape A";
+  ASSERT_TRUE(dsp->SavePreset((base + "B.fxp").c_str()));
+  std::snprintf(editor->pathBuffer, sizeof editor->pathBuffer, "%s", (base + "B.fxp").c_str());
+  effect->setParameter(kCmdLoadPreset, 1.0f);
+  ASSERT_EQ(dsp->exchange.fileLoaded, 1);
+  const std::string b = contentOf(base + "B.fxp");
+  const std::string go = dialogAnswering("A");
+  std::ofstream(go) << "";
+  auto answer = [&](int button) {
+    const CPoint p = shownDialog()->getButtonRect(button).getCenter();
+    clickAt(p.x, p.y);
+  };
+
+  clickControl(kTagSavePreset);
+  ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; }));
+  EXPECT_STREQ(shownDialog()->getTitle(), "Replace preset?");
+  EXPECT_EQ(bodyShown(), base + "A.fxp already exists. OK replaces it; Cancel keeps it and saves nothing.");
+  EXPECT_EQ(contentOf(base + "A.fxp"), "preset A");
+  answer(1);  // Cancel
+  EXPECT_EQ(shownDialog(), nullptr);
+  EXPECT_EQ(contentOf(base + "A.fxp"), "preset A");
+
+  clickControl(kTagSavePreset);
+  ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; }));
+  answer(0);                                // OK
+  EXPECT_EQ(contentOf(base + "A.fxp"), b);  // B's state, as B was saved
+  EXPECT_EQ(shownDialog(), nullptr);
+
+  // Both dialogs at once.
+  std::ofstream(base + "A.fxp") << "preset A";
+  std::filesystem::remove(go);
+  clickControl(kTagSavePreset);
+  clickControl(kTagSaveShape);
+  std::ofstream(go) << "";
+  std::vector<std::string> asked;
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; })) << k;
+    asked.push_back(shownDialog()->getTitle());
+    // OK for the preset, Cancel for the shape.
+    answer(asked.back() == "Replace preset?" ? 0 : 1);
+  }
+  std::sort(asked.begin(), asked.end());
+  EXPECT_EQ(asked, (std::vector<std::string>{"Replace preset?", "Replace shape?"}));
+  settle();
+  EXPECT_EQ(shownDialog(), nullptr);
+  EXPECT_EQ(contentOf(base + "A.fxp"), b);
+  EXPECT_EQ(contentOf(base + "Shapes/A.shp"), "shape A");
+}
+
+// A path of 1000 or 3000 bytes picked in the dialog is saved; one longer than the system takes
+// is said in the window, with the file's name and the reason.
+TEST_F(SaveWindow, LongPathsAreSavedOrSaidWhyNot) {
+  if (!display) return;
+  for (const size_t length : {size_t(1000), size_t(3000), size_t(5000)}) {
+    SCOPED_TRACE(length);
+    std::string folder = dir / ("long" + std::to_string(length) + "/");
+    while (folder.size() + 201 + 60 < std::min<size_t>(length, 4000)) folder += std::string(200, 'f') + "/";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + std::string(length - folder.size() - 4, 'n');
+    script("zenity", "printf '%s\\n' '" + path + "'\n");
+    clickControl(kTagSavePreset);
+    if (length < 4096) {
+      ASSERT_TRUE(idleUntil([&] { return sizeOf(path + ".fxp") > 0; }));
+      settle();
+      EXPECT_EQ(sizeOf(path + ".fxp"), 18884);
+      EXPECT_EQ(shownDialog(), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; }));
+    EXPECT_STREQ(shownDialog()->getTitle(), "Preset not saved");
+    const std::string why =
+        "nnn.fxp could not be written: its path is longer than the 4095 bytes the system allows, so the preset was "
+        "not saved.";
+    EXPECT_EQ(bodyShown().substr(bodyShown().size() - why.size()), why);
+    EXPECT_LE(bodyShown().size(), 511u);
   }
 }

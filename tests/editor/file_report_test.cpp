@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/WindowLayout.h"
 #include "platform/gui/COptionMenu.h"
 #include "views/GUI_MoskDialog.h"
 #include "views/MyCOptionMenu.h"
@@ -169,4 +170,142 @@ TEST_F(FileReport, ASaveThatCannotBeWrittenIsSaidInTheWindow) {
   settle();
   EXPECT_EQ(st.st_size, 11592);
   EXPECT_EQ(shownDialog(), nullptr);
+}
+
+namespace {
+
+// A folder under root with names of 100 bytes and a last one that brings root, the folder and
+// a file name of nameLength bytes to length bytes; made on disk, ending in "/".
+std::string deepFolder(const std::string& root, size_t length, size_t nameLength) {
+  std::string folder = root;
+  while (folder.size() + 101 + 40 + nameLength < length) folder += std::string(100, 'f') + "/";
+  folder += std::string(length - nameLength - folder.size() - 1, 'g') + "/";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// The text names the path, followed by after: whole when both fit what the panel holds (511
+// bytes), else shortened in the folder's middle: the path's beginning, the mark, then the end
+// of the folder, cut at a slash, and the file's name whole.
+void expectPathSaid(const std::string& text, const std::string& path, const std::string& after) {
+  SCOPED_TRACE(text);
+  ASSERT_GT(text.size(), after.size());
+  EXPECT_EQ(text.substr(text.size() - after.size()), after);
+  if (path.size() + after.size() <= 511) {
+    EXPECT_EQ(text, path + after);
+    return;
+  }
+  EXPECT_LE(text.size(), 511u);
+  EXPECT_GE(text.size(), 400u);
+  const size_t mark = text.find("\xE2\x80\xA6");
+  ASSERT_NE(mark, std::string::npos);
+  EXPECT_EQ(text.substr(0, mark), path.substr(0, mark));
+  const std::string tail = text.substr(mark + 3, text.size() - after.size() - mark - 3);
+  EXPECT_EQ(path.substr(path.size() - tail.size()), tail);
+  EXPECT_EQ(tail.front(), '/');
+  const size_t nameAt = path.rfind('/', path.size() - 2) + 1;
+  EXPECT_GT(tail.size(), path.size() - nameAt);
+}
+
+}  // namespace
+
+// Paths of 600 and 2000 bytes: a save that cannot be written, a preset that does not load (the
+// configured default preset), a MIDI file that cannot be written and a missing manual are each
+// said with the file's name and the reason whole, the folder shortened in its middle.
+TEST_F(FileReport, LongPathsAreSaidWithTheNameAndTheWholeReason) {
+  const std::string bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  setEnv("PATH", bin + ":/usr/bin:/bin");
+  for (const size_t length : {size_t(600), size_t(2000)}) {
+    SCOPED_TRACE(length);
+    closeEditor();
+    effect.reset();
+    // The presets folder itself lies deep, its path about half the length.
+    const std::string data = deepFolder(dir / ("long" + std::to_string(length) + "/"), length / 2, 0);
+    setEnv("XDG_DATA_HOME", data);
+    const std::string base = data + "Qorv Records/Vortrel Presets/";
+    const std::string deep = deepFolder(base, length, 10);
+    std::ofstream(deep + "Broken.fxp") << "not a preset";
+    std::ofstream(base + "VortrelConfig.txt")
+        << "[64][0][" << (deep + "Broken.fxp").substr(base.size()) << "][0][30]\n\n\n\n";
+    makePlugin();
+    openOffscreen();
+    ASSERT_EQ(title(), "Preset not loaded");
+    expectPathSaid(body(), deep + "Broken.fxp", " could not be read as a preset, so nothing was changed.");
+    dismiss();
+
+    std::filesystem::create_directories(deep + "Taken.fxp");
+    std::ofstream(bin + "/zenity") << "#!/bin/sh\nprintf '%s\\n' '" << deep << "Taken'\n";
+    chmod((bin + "/zenity").c_str(), 0755);
+    press(kTagSavePreset);
+    ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; }));
+    EXPECT_EQ(title(), "Preset not saved");
+    expectPathSaid(body(), deep + "Taken.fxp", " could not be written, so the preset was not saved.");
+    dismiss();
+
+    // The export renders for seconds: once, where its path is shortened.
+    if (length == 2000) {
+      std::filesystem::create_directories(base + "temp.mid");
+      editor->HandleDragDrop(editor->controlOf(kTagMidiFileDrag), nullptr, true, CPoint(0, 0));
+      EXPECT_EQ(title(), "MIDI file not written");
+      expectPathSaid(body(), base + "temp.mid", " could not be written, so there is nothing to drag.");
+      dismiss();
+    }
+
+    auto* menu = static_cast<COptionMenu*>(editor->controlOf(kTagMainMenu));
+    menu->applyPick(menu, vortrel::kMenuReadManual);
+    idle();
+    EXPECT_EQ(title(), "No manual installed");
+    const std::string manual = "Vortrel_15_Manual.pdf is not in the presets folder ";
+    EXPECT_EQ(body().substr(0, manual.size()), manual);
+    expectPathSaid(body().substr(manual.size()), base, "");
+    dismiss();
+  }
+}
+
+// A question shown when the window is rebuilt at another zoom is put again on the new panel;
+// a failure told meanwhile waits for the panel instead of being lost, and comes after the
+// answer.
+TEST_F(FileReport, AQuestionOutlivesAZoomAndMessagesWaitForThePanel) {
+  const std::string bin = dir / "bin";
+  std::filesystem::create_directories(bin);
+  setEnv("PATH", bin + ":/usr/bin:/bin");
+  // "A" for presets, "Taken" (a folder stands at Taken.shp) for shapes.
+  std::ofstream(bin + "/zenity") << "#!/bin/sh\n"
+                                    "for a in \"$@\"; do case \"$a\" in --filename=*) start=\"${a#--filename=}\";; "
+                                    "esac; done\n"
+                                    "case \"$start\" in *Shapes/) printf '%s\\n' \"${start}Taken\";; *) printf "
+                                    "'%s\\n' \"${start}A\";; esac\n";
+  chmod((bin + "/zenity").c_str(), 0755);
+  std::ofstream(presetsFolder() + "A.fxp") << "preset A";
+  std::filesystem::create_directories(presetsFolder() + "Shapes/Taken.shp");
+  makePlugin();
+  openOffscreen();
+
+  press(kTagSavePreset);
+  ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; }));
+  ASSERT_EQ(title(), "Replace preset?");
+  // A shape put in the folder now shows in the menu once the shape dialog's end has been
+  // handled, its failure with it; that does not take the question's place.
+  std::ofstream(presetsFolder() + "Shapes/Marker.shp") << "x";
+  auto* shapes = static_cast<COptionMenu*>(editor->controlOf(kCmdLoadShape));
+  const int listed = shapes->getNbEntries();
+  press(kTagSaveShape);
+  ASSERT_TRUE(idleUntil([&] { return shapes->getNbEntries() == listed + 1; }));
+  ASSERT_EQ(title(), "Replace preset?");
+
+  auto* menu = static_cast<COptionMenu*>(editor->controlOf(kTagMainMenu));
+  menu->applyPick(menu, 0);  // 50 %
+  ASSERT_TRUE(idleUntil([&] { return editor->getFrame()->getViewSize().getWidth() < 400 && shownDialog(); }));
+  EXPECT_EQ(title(), "Replace preset?");
+  EXPECT_EQ(std::ifstream(presetsFolder() + "A.fxp").peek(), 'p');
+
+  moskDialog* panel = shownDialog();
+  panel->setValue(1.0f);  // OK
+  editor->valueChanged(panel);
+  std::ifstream replaced(presetsFolder() + "A.fxp", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(replaced), {}).size(), 18884u);
+  ASSERT_NE(shownDialog(), nullptr);
+  EXPECT_EQ(title(), "Shape not saved");
+  EXPECT_EQ(body(), presetsFolder() + "Shapes/Taken.shp could not be written, so the shape was not saved.");
 }

@@ -1,6 +1,6 @@
 // The message panel at every zoom of the main menu, on a private X server: the presets folder
-// shown with no opener installed, its path long enough that the message is as long as the
-// panel holds. Read back from the window's pixels (from the frame's buffer where the window
+// shown with no opener installed, its path long enough that the message is shortened to about
+// as long as the panel holds. Read back from the window's pixels (from the frame's buffer where the window
 // reaches past the screen): the title, every line of the text and the "OK" button lie inside
 // the panel, apart from each other, at a readable size.
 #include <algorithm>
@@ -114,7 +114,15 @@ TEST_P(MessagePanelZoom, TitleEveryLineAndTheButtonInsideAndApart) {
   ASSERT_TRUE(panel->isAttached());
   ASSERT_STREQ(panel->getTitle(), "Could not open");
   const std::string body = panel->getBody();
-  ASSERT_EQ(body.size(), 511u) << body;  // the most the panel holds
+  // As long as the panel holds, less what a cut at a slash in the shortened folder costs; the
+  // folder's own name and the reason whole.
+  ASSERT_LE(body.size(), 511u) << body;
+  ASSERT_GE(body.size(), 480u) << body;
+  const std::string end =
+      "/Vortrel Presets/ could not be opened: the program \"xdg-open\" could not be started "
+      "(it comes with xdg-utils).";
+  ASSERT_EQ(body.substr(body.size() - std::min(body.size(), end.size())), end) << body;
+  ASSERT_NE(body.find("\xE2\x80\xA6"), std::string::npos) << body;
   readWindow();
 
   const CRect p = panel->getViewSizeInFrame();

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -221,4 +223,37 @@ TEST(FilesOdd, AReplacedFileKeepsItsPermissions) {
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   EXPECT_EQ(readFile(path).size(), 18884u);
+}
+
+// A path of any length the system opens (up to 4095 bytes) is saved whole, also where the new
+// file's longer name would pass that length beside it, and a preset or shape saved there loads
+// back through the editor's path and the engine's; one byte more is refused, and nothing is
+// left behind.
+TEST(FilesOdd, PathsAsLongAsTheSystemTakesAreSavedAndLoadedWhole) {
+  for (const Save& s : kSaves) {
+    for (const size_t length : {size_t(1000), size_t(3000), size_t(PATH_MAX - 1), size_t(PATH_MAX)}) {
+      // The export's path is the editor's, which never passes the buffer.
+      if (!s.size && length >= PATH_MAX) continue;
+      SCOPED_TRACE(std::string(s.name) + " at " + std::to_string(length));
+      TempDir dir;
+      // Folders of 200 bytes, then a name of 51 to 251 bytes that brings the path to its length.
+      std::string folder = dir.path.string() + "/";
+      while (folder.size() + 201 + 50 < length) folder += std::string(200, 'f') + "/";
+      ASSERT_TRUE(std::filesystem::create_directories(folder));
+      const std::string path =
+          folder + std::string(length - folder.size() - 4, 'n') + (s.name + std::strlen(s.name) - 4);
+      ASSERT_EQ(path.size(), length);
+      Engine e = makeEngine();
+      const bool takes = length < PATH_MAX;
+      EXPECT_EQ(s.save(e.get(), path), takes);
+      EXPECT_EQ(namesIn(folder).size(), takes ? 1u : 0u);
+      if (!takes || !s.size) continue;
+      EXPECT_EQ(readFile(path).size(), s.size);
+      Engine b = makeEngine();
+      const bool preset = s.size == 18884;
+      (preset ? loadPresetFile : loadShapeFile)(b.get(), path);
+      EXPECT_EQ(b->exchange.fileLoaded, 1);
+      EXPECT_EQ(std::string(preset ? b->exchange.lastPresetPath : b->exchange.lastShapePath), path);
+    }
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -416,7 +417,7 @@ TEST(PluginObject, ConstructedState) {
   ASSERT_TRUE(LFOGUI::of(d));
   EXPECT_EQ(LFOGUI::of(d)->windowWidth, 708.0);
   EXPECT_EQ(LFOGUI::of(d)->windowHeight, 343.0);
-  EXPECT_EQ(sizeof(LFOGUI::of(d)->pathBuffer), 768u);
+  EXPECT_EQ(sizeof(LFOGUI::of(d)->pathBuffer), size_t(PATH_MAX));  // any path the system opens
 #if VORTREL_MIDI_EFFECT
   EXPECT_NE(dynamic_cast<vortrel::mfx::HostRoute*>(d->midiOut.route.get()), nullptr);
 #else
