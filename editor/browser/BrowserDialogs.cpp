@@ -109,8 +109,8 @@ bool PresetBrowser::openWithDesktop(const char* target) {
   if (!target || !target[0]) return false;
   const pid_t pid = launch({kOpener, target});
   if (pid < 0) {
-    const std::string text = std::string(target) + " could not be opened: the program \"" + kOpener +
-                             "\" could not be started (it comes with xdg-utils).";
+    const std::string text =
+        std::string(target) + " could not be opened: " + whyNotStarted(pid, kOpener, "xdg-utils") + ".";
     host.showMessage(kCannotOpen, text.c_str());
     return false;
   }
