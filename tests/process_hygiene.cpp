@@ -1,9 +1,10 @@
 // Linked into every test program: a test (and a suite, with its set-up and tear-down) must
 // leave the process as it found it. The tests run shuffled in one process, so a variable, a
-// working folder, a signal disposition or a limit left behind changes what a later test sees.
-// What was changed fails the test that changed it, naming what.
+// working folder, a signal disposition, a limit or the child-subreaper setting left behind
+// changes what a later test sees. What was changed fails the test that changed it, naming what.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +27,8 @@ struct ProcessState {
   std::vector<std::string> signalDispositions;
   std::string blockedSignals;
   std::vector<std::string> limits;
+  // Whether orphans among the process's descendants become its children.
+  int childSubreaper = 0;
 
   static ProcessState now() {
     ProcessState s;
@@ -59,6 +62,7 @@ struct ProcessState {
       s.limits.push_back("limit " + std::to_string(resource) + ": " + std::to_string(limit.rlim_cur) + "/" +
                          std::to_string(limit.rlim_max));
     }
+    prctl(PR_GET_CHILD_SUBREAPER, &s.childSubreaper);
     return s;
   }
 
@@ -79,6 +83,9 @@ struct ProcessState {
     if (blockedSignals != before.blockedSignals)
       out += "blocked signals: [" + before.blockedSignals + "] -> [" + blockedSignals + "]\n";
     lines("resource", before.limits, limits);
+    if (childSubreaper != before.childSubreaper)
+      out +=
+          "child subreaper: " + std::to_string(before.childSubreaper) + " -> " + std::to_string(childSubreaper) + "\n";
     return out;
   }
 };

@@ -184,9 +184,8 @@ bool PresetBrowser::openWithDesktop(const char* target) {
   if (!target || !target[0]) return false;
   const pid_t pid = launch({kOpener, target});
   if (pid < 0) {
-    say(kCannotOpen, messageNaming("", target,
-                                   std::string(" could not be opened: the program \"") + kOpener +
-                                       "\" could not be started (it comes with xdg-utils)."));
+    say(kCannotOpen,
+        messageNaming("", target, " could not be opened: " + whyNotStarted(pid, kOpener, "xdg-utils") + "."));
     return false;
   }
   if (pid > 0) openings.push_back(Opening{pid, target});

@@ -79,8 +79,8 @@ class PresetBrowser {
   enum : int32_t { kNoPosition = -1, kTopLevel = -2, kNotFound = -3 };
 
   // Starts a program with an argument vector (no shell reads it): an id for childEnded when its
-  // end is to be watched (spawnWatched), 0 when it started unwatched, -1 when it could not
-  // start.
+  // end is to be watched (spawnWatched), 0 when it started unwatched, below 0 when it could not
+  // start (whyNotStarted says why).
   using Launcher = std::function<pid_t(const std::vector<std::string>& argv)>;
 
   PresetBrowser(Host& host, EngineFields engine, PresetsFolderRoots roots = PresetsFolderRoots::fromEnvironment(),

@@ -22,11 +22,20 @@ std::map<pid_t, DetachedProgram>& programs() {
 
 pid_t spawnWatched(const std::vector<std::string>& argv) {
   DetachedProgram program;
-  if (program.start(argv) != 0) return -1;
+  if (const DetachedProgram::Start failed = program.start(argv)) return -pid_t(failed);
   const pid_t id = program.id();
   std::lock_guard<std::mutex> guard(programsLock());
   programs()[id] = std::move(program);
   return id;
+}
+
+std::string whyNotStarted(pid_t failed, const std::string& program, const std::string& package) {
+  const auto result = failed == -DetachedProgram::kNoShell     ? DetachedProgram::kNoShell
+                      : failed == -DetachedProgram::kNoProgram ? DetachedProgram::kNoProgram
+                                                               : DetachedProgram::kNotStarted;
+  std::string text = DetachedProgram::whyNotStarted(result, program);
+  if (result == DetachedProgram::kNoProgram && !package.empty()) text += " (it comes with " + package + ")";
+  return text;
 }
 
 std::optional<int> childEnded(pid_t pid) {
@@ -44,4 +53,6 @@ void unwatchChild(pid_t pid) {
   programs().erase(pid);
 }
 
-bool spawnDetached(const std::vector<std::string>& argv) { return DetachedProgram().start(argv) == 0; }
+bool spawnDetached(const std::vector<std::string>& argv) {
+  return DetachedProgram().start(argv) == DetachedProgram::kStarted;
+}

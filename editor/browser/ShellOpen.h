@@ -10,9 +10,15 @@
 
 // Starts argv[0] (looked up on PATH) with argv, its standard streams on /dev/null and none of
 // the host's other descriptors, and returns at once: an id for childEnded (the id of the
-// program's process group), or -1 when it could not start. The program is never this
-// process's child (DetachedProgram), so nothing has to wait for it, whenever it ends.
+// program's process group), or, when it could not start, a value below 0 that whyNotStarted
+// puts in words. The program is started as a DetachedProgram, so it leaves no zombie whenever
+// it ends.
 pid_t spawnWatched(const std::vector<std::string>& argv);
+
+// Why program did not start when spawnWatched answered failed (below 0), in words for the
+// user naming what is missing: the program (then the package it comes with, when given), or
+// the shell that starts it.
+std::string whyNotStarted(pid_t failed, const std::string& program, const std::string& package = "");
 
 // Whether a program of spawnWatched has ended, without waiting: nothing while it runs, else
 // its exit status (-1 when it ended by a signal or its end could not be read). Once reported

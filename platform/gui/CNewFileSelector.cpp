@@ -100,12 +100,11 @@ bool CNewFileSelector::run(CBaseObject* d) {
   }
   fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
 
-  const int rc = program.start(arguments(), fds[1]);
+  const DetachedProgram::Start started = program.start(arguments(), fds[1]);
   close(fds[1]);
-  if (rc != 0) {
+  if (started != DetachedProgram::kStarted) {
     close(fds[0]);
-    failure = rc == ENOENT ? "No file dialog: the program \"" + dialogProgram() + "\" is not installed."
-                           : "The file dialog could not be started.";
+    failure = "No file dialog: " + DetachedProgram::whyNotStarted(started, dialogProgram()) + ".";
     return false;
   }
   pipeFd = fds[0];

@@ -1,14 +1,26 @@
-// A desktop program (the save dialog, the opener of files and folders) started so that it is
-// never this process's child once the start has returned: nothing has to collect it, and the
-// host's handling of SIGCHLD is left alone.
+// A desktop program (the save dialog, the opener of files and folders) started so that its end
+// is read without waiting and leaves no zombie, whatever kind of process hosts the plug-in;
+// the host's handling of SIGCHLD is left alone and nothing waits for "any child".
 //
-// The start runs a starter, "/bin/sh" with a fixed script (the program's path and arguments
-// passed to it as arguments, never read as shell text), in a session of its own. It puts a
-// waiter in the background and ends at once, and is collected before start returns. The
-// waiter, left to the system's init, runs the program, waits for it and writes its exit
-// status to a pipe that ended() reads without waiting. The program's output may go to a
-// descriptor of the caller's; its standard input and error are /dev/null, it gets none of the
-// host's other descriptors, no blocked signals and every signal's default disposition.
+// The start spawns a starter, the shell ("/bin/sh") running a fixed script (the program's path and
+// arguments passed to it as arguments, never read as shell text), in a session of its own. The
+// starter's subshell, the waiter, runs the program in its foreground, so the program starts with no
+// blocked signals and every signal's default disposition (but for the C library's two internal
+// signals, which posix_spawn leaves ignored). Once the waiter and the program have said they are
+// there, start() ends the starter and collects it, so the waiter is taken over by whoever takes
+// over orphans: the system's init (or a reaper above the host), or the host itself when it is a
+// child subreaper or the first process of a pid namespace; start() finds out which. The waiter
+// writes the program's exit status to a socket that ended() reads without waiting, then waits to be
+// let go; only a waiter that is this process's child is collected, by its own id, once let go.
+//
+// A program released while it runs keeps running. Its waiter, when it is this process's child,
+// is kept and collected once the program has ended (by a later start() or ended(), by
+// collectReleased(), or when the plug-in is unloaded); one whose program still runs when the
+// plug-in is unloaded stays asleep after its program's end until the host ends, rather than
+// become a zombie nobody collects.
+//
+// The program's output may go to a descriptor of the caller's; its standard input and error
+// are /dev/null, and it gets none of the host's other descriptors.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +31,9 @@
 
 class DetachedProgram {
  public:
+  // What start() did.
+  enum Start { kStarted = 0, kNoProgram, kNoShell, kNotStarted };
+
   DetachedProgram() = default;
   // The program runs on; only its end is no longer read.
   ~DetachedProgram() { release(); }
@@ -28,25 +43,35 @@ class DetachedProgram {
   DetachedProgram& operator=(const DetachedProgram&) = delete;
 
   // Starts argv[0] (looked up on PATH as execvp does) with argv; its standard output goes to
-  // outputFd, or /dev/null when it is -1. 0 when it started; else an errno value, ENOENT when
-  // the program is not on PATH.
-  int start(const std::vector<std::string>& argv, int outputFd = -1);
+  // outputFd, or /dev/null when it is -1. kNoProgram when the program is not on PATH, kNoShell
+  // when the shell that starts it is missing.
+  Start start(const std::vector<std::string>& argv, int outputFd = -1);
   // The id of the process group of the waiter and the program (the starter's process id); -1
   // when nothing runs.
-  pid_t id() const { return waiter; }
+  pid_t id() const { return group; }
 
   // Without waiting: nothing while the program runs; once it has ended, its exit status, -1
   // when it ended by a signal or its end could not be read.
   std::optional<int> ended();
-  // Ends the program (SIGTERM to its session's process group) unless it has ended, and stops
-  // reading its end.
+  // Ends the program (SIGTERM to its process group) unless it has ended, and stops reading its
+  // end.
   void terminate();
   // Stops reading the program's end; the program runs on.
   void release();
 
+  // Collects the waiters of released programs that have ended.
+  static void collectReleased();
+  // Why a start failed, in words for the user naming what is missing: the program, or the
+  // shell that starts it.
+  static std::string whyNotStarted(Start result, const std::string& program);
+  // The shell the starter runs in, "/bin/sh" unless set (for tests).
+  static void setShell(const char* path);
+
  private:
+  pid_t group = -1;
+  // The waiter's process id while it is this process's child, else -1.
   pid_t waiter = -1;
-  int statusFd = -1;
+  int channel = -1;
   std::string statusText;
   std::optional<int> status;
 };

@@ -1,9 +1,14 @@
 // Opening the presets folder and the manual with the desktop: one argument vector, no shell,
 // so a folder name full of shell syntax reaches the program unchanged.
+#include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "editor/browser/ShellOpen.h"
 #include "tests/browser/BrowserFixture.h"
@@ -80,11 +85,11 @@ TEST_F(DesktopOpenTest, FailuresReachTheHost) {
     host.messages.clear();
     EXPECT_TRUE(browser->openWithDesktop("/elsewhere"));
     ASSERT_GT(started, 0);
-    // Ended: nothing is left of the process group it was started in.
-    const auto ended = [&] { return kill(-started, 0) != 0; };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ended() && std::chrono::steady_clock::now() < deadline) usleep(2000);
-    browser->idle();
+    // Once the idle has read its end, no process of the group it was started in runs on.
+    EXPECT_TRUE(programends::waitFor([&] {
+      browser->idle();
+      return !programends::liveInGroup(started);
+    }));
     if (std::string(program) == "false") {
       ASSERT_EQ(host.messages.size(), 1u);
       EXPECT_NE(host.messages[0].second.find("/elsewhere"), std::string::npos);
@@ -151,12 +156,196 @@ TEST_F(DesktopOpenTest, StatusSurvivesAHostThatCollectsEveryChild) {
     const char* script;
     int status;
   };
-  for (const Row row : {Row{"exit 3", 3}, Row{"exit 0", 0}, Row{"kill -TERM $$", -1}}) {
-    SCOPED_TRACE(row.script);
-    const pid_t program = spawnWatched({"sh", "-c", row.script});
-    ASSERT_GT(program, 0);
-    std::optional<int> status;
-    EXPECT_TRUE(programends::waitFor([&] { return bool(status = childEnded(program)); }));
-    EXPECT_EQ(status, std::optional<int>(row.status));
+  // Also when the waiters are the host's own children (a child subreaper).
+  for (const bool subreaper : {false, true}) {
+    std::optional<programends::ChildSubreaper> reaper;
+    if (subreaper) reaper.emplace();
+    for (const Row row : {Row{"exit 3", 3}, Row{"exit 0", 0}, Row{"kill -TERM $$", -1}}) {
+      SCOPED_TRACE(std::string(row.script) + (subreaper ? ", subreaper" : ""));
+      const pid_t program = spawnWatched({"sh", "-c", row.script});
+      ASSERT_GT(program, 0);
+      std::optional<int> status;
+      EXPECT_TRUE(programends::waitFor([&] { return bool(status = childEnded(program)); }));
+      EXPECT_EQ(status, std::optional<int>(row.status));
+    }
   }
+}
+
+// A host that is a child subreaper (or the first process of a pid namespace, which the kernel
+// treats alike) takes over every orphan among its descendants. Openers that end while watched,
+// that fail, and that outlive the window leave no zombie of it, and in the end no child at all.
+TEST_F(DesktopOpenTest, NoZombieInAHostThatTakesOverOrphans) {
+  makeFolders(dir / "bin");
+  const std::string pidFile = dir / "pid", go = dir / "go";
+  {
+    std::ofstream f(dir / "bin/xdg-open");
+    f << "#!/bin/sh\ncase \"$1\" in\n*fails) exit 4 ;;\n*late)\n  echo $$ > '" << pidFile << ".tmp'\n  mv '" << pidFile
+      << ".tmp' '" << pidFile << "'\n  while [ ! -e '" << go << "' ] && [ -d '" << dir.str()
+      << "' ]; do sleep 0.01; done ;;\nesac\n";
+  }
+  chmod((dir / "bin/xdg-open").c_str(), 0755);
+  ScopedEnv path("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str());
+  programends::ChildSubreaper reaper;
+  ASSERT_TRUE(reaper.set);
+  for (const std::string& shell : programends::starterShells()) {
+    SCOPED_TRACE(shell);
+    programends::StarterShell starter(shell);
+    std::remove(pidFile.c_str());
+    std::remove(go.c_str());
+    const std::vector<pid_t> before = programends::children(false);
+    host.messages.clear();
+    browser = std::make_unique<PresetBrowser>(host, fields(), roots);  // the real launcher
+    ASSERT_TRUE(browser->openWithDesktop((base + "fails").c_str()));
+    ASSERT_TRUE(browser->openWithDesktop((base + "late").c_str()));
+    ASSERT_TRUE(programends::waitFor([&] { return programends::pidIn(pidFile) > 0; }));
+    const pid_t late = programends::pidIn(pidFile);
+    // The failure is read while the window is open.
+    EXPECT_TRUE(programends::waitFor([&] {
+      browser->idle();
+      return !host.messages.empty();
+    }));
+    browser->releaseMenus();  // the window closes with the late one running
+    std::ofstream(go) << "";
+    ASSERT_TRUE(programends::waitForEnd(late));
+    EXPECT_FALSE(programends::leftAsOurZombie(late));
+    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
+    EXPECT_EQ(programends::newZombies(before), std::vector<pid_t>{});
+    EXPECT_EQ(programends::children(false), before);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].second.find("status 4"), std::string::npos) << host.messages[0].second;
+  }
+}
+
+// The opener starts with every signal's default disposition and nothing blocked, whatever the
+// host ignores or blocks, and is not made a background job (which ignores SIGINT and SIGQUIT).
+TEST_F(DesktopOpenTest, OpenerStartsWithDefaultSignals) {
+  // Put back however the test ends.
+  static constexpr std::array<int, 5> kIgnored = {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGUSR1};
+  struct HostSignals {
+    HostSignals() {
+      struct sigaction ignore {};
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      for (size_t i = 0; i < kIgnored.size(); i++) sigaction(kIgnored[i], &ignore, &previous[i]);
+      sigset_t block;
+      sigemptyset(&block);
+      sigaddset(&block, SIGUSR2);
+      pthread_sigmask(SIG_BLOCK, &block, &mask);
+    }
+    ~HostSignals() {
+      for (size_t i = 0; i < kIgnored.size(); i++) sigaction(kIgnored[i], &previous[i], nullptr);
+      pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    }
+    std::array<struct sigaction, kIgnored.size()> previous{};
+    sigset_t mask;
+  } hostSignals;
+  makeFolders(dir / "bin");
+  const std::string report = dir / "signals";
+  {
+    // What the opener's own process (the script's shell) was started with.
+    std::ofstream f(dir / "bin/xdg-open");
+    f << "#!/bin/sh\nwhile read -r key value; do case \"$key\" in SigIgn:|SigBlk:) echo \"$key $value\" ;; "
+         "esac; done < /proc/$$/status > '"
+      << report << ".tmp'\nmv '" << report << ".tmp' '" << report << "'\n";
+  }
+  chmod((dir / "bin/xdg-open").c_str(), 0755);
+  ScopedEnv path("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str());
+  for (const std::string& shell : programends::starterShells()) {
+    SCOPED_TRACE(shell);
+    programends::StarterShell starter(shell);
+    std::remove(report.c_str());
+    const pid_t opener = spawnWatched({"xdg-open", base});
+    ASSERT_GT(opener, 0);
+    std::optional<int> status;
+    EXPECT_TRUE(programends::waitFor([&] { return bool(status = childEnded(opener)); }));
+    EXPECT_EQ(status, std::optional<int>(0));
+    std::ifstream f(report);
+    std::string key, ignored, blocked;
+    ASSERT_TRUE(f >> key >> blocked >> key >> ignored);
+    EXPECT_EQ(blocked, "0000000000000000");
+    // Only the C library's own signals below SIGRTMIN may be ignored: posix_spawn leaves them
+    // so, and a program of that library sets them up for itself.
+    uint64_t own = 0;
+    for (int sig = __SIGRTMIN; sig < SIGRTMIN; sig++) own |= uint64_t(1) << (sig - 1);
+    EXPECT_EQ(std::stoull(ignored, nullptr, 16) & ~own, 0u) << ignored;
+  }
+}
+
+// What is missing is named: the opener, or the shell that starts it.
+TEST_F(DesktopOpenTest, AMissingShellOrOpenerIsNamed) {
+  makeFolders(dir / "bin");
+  std::ofstream(dir / "bin/xdg-open") << "#!/bin/sh\nexit 0\n";
+  chmod((dir / "bin/xdg-open").c_str(), 0755);
+  const std::string noShell = dir / "no such folder/sh";
+  struct Case {
+    std::string shell, path, said;
+  };
+  const Case cases[] = {
+      {noShell, dir / "bin", "\"" + noShell + "\", which starts the program \"xdg-open\", is missing."},
+      {"/bin/sh", dir / "empty", "the program \"xdg-open\" is not installed (it comes with xdg-utils)."},
+      // Both missing: the opener is looked for first.
+      {noShell, dir / "empty", "the program \"xdg-open\" is not installed (it comes with xdg-utils)."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    programends::StarterShell starter(c.shell);
+    ScopedEnv path("PATH", c.path.c_str());
+    host.messages.clear();
+    browser = std::make_unique<PresetBrowser>(host, fields(), roots);  // the real launcher
+    EXPECT_FALSE(browser->openWithDesktop("/somewhere"));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].first, "Could not open");
+    EXPECT_EQ(host.messages[0].second, "/somewhere could not be opened: " + c.said);
+  }
+}
+
+namespace {
+
+// What program_host printed and how it ended, run by the shell as command (with the folder it
+// makes "go" in appended).
+struct HostRun {
+  std::string output;
+  int status = -1;
+};
+HostRun runProgramHost(const std::string& command, const std::string& folder) {
+  HostRun run;
+  FILE* out = popen((command + " '" + folder + "' 2>&1").c_str(), "r");
+  if (!out) return run;
+  char buffer[256];
+  while (fgets(buffer, sizeof(buffer), out)) run.output += buffer;
+  run.status = pclose(out);
+  return run;
+}
+
+const std::string kProgramHost = VORTREL_BINARY_DIR "/tests/program_host";
+
+}  // namespace
+
+// The same programs, in hosts of each kind a test process can become: an ordinary one, where
+// the waiters are taken over by the system's init, and a child subreaper, which takes them
+// over itself. No child is ever left a zombie, and none is left in the end.
+TEST_F(DesktopOpenTest, NoZombieInAnOrdinaryOrSubreaperHost) {
+  for (const char* kind : {"", " --subreaper"}) {
+    SCOPED_TRACE(kind);
+    const std::string folder = dir / (std::string("host") + kind);
+    makeFolders(folder);
+    const HostRun run = runProgramHost(kProgramHost + kind, folder);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("no zombie, no child left"), std::string::npos) << run.output;
+  }
+}
+
+// As the first process of a pid namespace, as in a container, the host takes over every
+// orphan of the namespace. This needs a new pid namespace (unshare; a user namespace when not
+// root): where the system allows neither, the test is skipped.
+TEST_F(DesktopOpenTest, NoZombieInTheFirstProcessOfAPidNamespace) {
+  const std::string folder = dir / "namespace";
+  makeFolders(folder);
+  const std::string unshare = geteuid() == 0 ? "unshare --pid --fork --kill-child "
+                                             : "unshare --user --map-root-user --pid --fork --kill-child ";
+  const HostRun run = runProgramHost(unshare + kProgramHost, folder);
+  if (run.output.find("host pid ") == std::string::npos) GTEST_SKIP() << "no new pid namespace here: " << run.output;
+  EXPECT_NE(run.output.find("host pid 1\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("no zombie, no child left"), std::string::npos) << run.output;
 }

@@ -98,6 +98,27 @@ class SaveDialogTest : public BrowserFixture {
     std::ifstream f(dir / "args");
     return std::string(std::istreambuf_iterator<char>(f), {});
   }
+  // Starts a dialog that runs `first`, writes its process id and waits for a line on the pipe
+  // "go" (shell builtins only: PATH holds nothing else); its process id, 0 when it did not
+  // start.
+  pid_t startWaitingDialog(const std::string& first) {
+    const std::string pidFile = dir / "pid";
+    std::remove(pidFile.c_str());
+    {
+      std::ofstream f(dir / "bin/zenity");
+      f << "#!/bin/sh\n" << first << "echo $$ > '" << pidFile << "'\nread line < '" << (dir / "go") << "'\n";
+    }
+    chmod((dir / "bin/zenity").c_str(), 0755);
+    if (!browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset")) return 0;
+    programends::waitFor([&] { return programends::pidIn(pidFile) > 0; });
+    return programends::pidIn(pidFile);
+  }
+  // The window closes: the browser lets its menus and dialogs go, and its frame goes.
+  void closeWindow() {
+    browser->releaseMenus();
+    frame->forget();
+    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
+  }
 
   std::unique_ptr<ScopedEnv> searchPath;
   VSTGUI::CFrame* frame = nullptr;
@@ -366,24 +387,60 @@ TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {
 // A save dialog still open when its window closes is ended with it and leaves no zombie: it
 // is never this process's child.
 TEST_F(SaveDialogTest, DialogEndedWithItsWindowLeavesNoZombie) {
-  const std::string pidFile = dir / "pid", go = dir / "go";
+  const std::string go = dir / "go";
   ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-  {
-    // Shell builtins only: PATH holds nothing else. It waits for a line that never comes.
-    std::ofstream f(dir / "bin/zenity");
-    f << "#!/bin/sh\necho $$ > '" << pidFile << "'\nread line < '" << go << "'\n";
-  }
-  chmod((dir / "bin/zenity").c_str(), 0755);
-  ASSERT_TRUE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
-  ASSERT_TRUE(programends::waitFor([&] { return programends::pidIn(pidFile) > 0; }));
-  const pid_t dialog = programends::pidIn(pidFile);
-  // The window closes.
-  browser->releaseMenus();
-  frame->forget();
-  frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
+  const pid_t dialog = startWaitingDialog("");
+  ASSERT_GT(dialog, 0);
+  closeWindow();
   const bool ended = programends::waitForEnd(dialog);
   if (!ended) ::close(::open(go.c_str(), O_WRONLY | O_NONBLOCK));  // lets a dialog still waiting go
   ASSERT_TRUE(ended);
   EXPECT_FALSE(programends::leftAsOurZombie(dialog));
   EXPECT_EQ(engineHost.ends, 0);
+}
+
+// In a host that takes over orphans (a child subreaper; the first process of a pid namespace
+// is treated alike), a dialog that was answered and one that outlives its window (it does not
+// end when told to) leave no zombie of it, and in the end no child at all.
+TEST_F(SaveDialogTest, NoZombieInAHostThatTakesOverOrphans) {
+  programends::ChildSubreaper reaper;
+  ASSERT_TRUE(reaper.set);
+  const std::string go = dir / "go";
+  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
+  for (const std::string& shell : programends::starterShells()) {
+    SCOPED_TRACE(shell);
+    programends::StarterShell starter(shell);
+    const std::vector<pid_t> before = programends::children(false);
+    standIn(base + "Mine");
+    ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
+    struct stat st;
+    EXPECT_EQ(stat((base + "Mine.fxp").c_str(), &st), 0);
+
+    // It runs on when the window closes, until its pipe opens and closes.
+    const pid_t dialog = startWaitingDialog("trap '' TERM\n");
+    ASSERT_GT(dialog, 0);
+    closeWindow();
+    EXPECT_TRUE(programends::waitFor([&] {
+      const int fd = ::open(go.c_str(), O_WRONLY | O_NONBLOCK);
+      return fd >= 0 && ::close(fd) == 0;
+    }));
+    ASSERT_TRUE(programends::waitForEnd(dialog));
+    EXPECT_FALSE(programends::leftAsOurZombie(dialog));
+    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
+    EXPECT_EQ(programends::newZombies(before), std::vector<pid_t>{});
+    EXPECT_EQ(programends::children(false), before);
+    std::remove((base + "Mine.fxp").c_str());
+    engineHost.browser = &openWith(engineHost);
+  }
+}
+
+// Without the shell that starts it, the save button names the shell, not the dialog program.
+TEST_F(SaveDialogTest, AMissingShellIsNamedNotTheDialog) {
+  standIn("/a");
+  const std::string noShell = dir / "no such folder/sh";
+  programends::StarterShell starter(noShell);
+  EXPECT_FALSE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
+  ASSERT_EQ(engineHost.messages.size(), 1u);
+  EXPECT_EQ(engineHost.messages[0].second,
+            "No file dialog: \"" + noShell + "\", which starts the program \"zenity\", is missing.");
 }

@@ -118,7 +118,8 @@ TEST_F(SaveWindow, OpenerFailuresAreSaidInTheWindow) {
   ASSERT_NE(shownDialog(), nullptr);
   EXPECT_STREQ(shownDialog()->getTitle(), "Could not open");
   EXPECT_NE(bodyShown().find(base), std::string::npos) << bodyShown();
-  EXPECT_NE(bodyShown().find("\"xdg-open\" could not be started"), std::string::npos) << bodyShown();
+  EXPECT_NE(bodyShown().find("the program \"xdg-open\" is not installed (it comes with xdg-utils)."), std::string::npos)
+      << bodyShown();
   editor->getFrame()->removeView(shownDialog(), false);
 
   // An opener that fails after a while: said once it has ended, read without waiting for it.

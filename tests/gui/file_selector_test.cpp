@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gui/vstgui.h"
+#include "tests/browser/ProgramEnds.h"
 #include "tests/gui/ScopedEnv.h"
 #include "tests/gui/TempDir.h"
 #include "tests/gui/XTestInput.h"
@@ -110,14 +111,62 @@ TEST_F(FileSelector, CancelIsReportedWithoutAPath) {
   s->forget();
 }
 
+// What is missing is named: the dialog program, or the shell that starts it.
 TEST_F(FileSelector, MissingProgramFailsAtOnceWithAReason) {
-  CNewFileSelector* s = saveSelector();
-  EXPECT_FALSE(s->run(&delegate));
-  EXPECT_NE(std::string(s->getFailure()).find("zenity"), std::string::npos);
-  EXPECT_FALSE(s->isRunning());
-  XTestInput::settle(frame);
-  EXPECT_EQ(delegate.ends, 0);
-  s->forget();
+  const std::string noShell = dir / "no such folder/sh";
+  struct Case {
+    bool program;
+    std::string shell, said;
+  };
+  const Case cases[] = {
+      {false, "/bin/sh", "No file dialog: the program \"zenity\" is not installed."},
+      {true, noShell, "No file dialog: \"" + noShell + "\", which starts the program \"zenity\", is missing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    if (c.program) standIn("", 1);
+    programends::StarterShell starter(c.shell);
+    CNewFileSelector* s = saveSelector();
+    EXPECT_FALSE(s->run(&delegate));
+    EXPECT_EQ(std::string(s->getFailure()), c.said);
+    EXPECT_FALSE(s->isRunning());
+    XTestInput::settle(frame);
+    EXPECT_EQ(delegate.ends, 0);
+    s->forget();
+  }
+}
+
+// In a host that takes over orphans (a child subreaper), a dialog that was answered and one
+// whose frame went away at once (told to end right after it started) leave no zombie of it,
+// and in the end no child at all.
+TEST_F(FileSelector, NoZombieInAHostThatTakesOverOrphans) {
+  programends::ChildSubreaper reaper;
+  ASSERT_TRUE(reaper.set);
+  ASSERT_EQ(mkfifo((dir / "go").c_str(), 0600), 0);
+  for (const std::string& shell : programends::starterShells()) {
+    SCOPED_TRACE(shell);
+    programends::StarterShell starter(shell);
+    if (!frame) frame = new CFrame(CRect(0, 0, 100, 100));
+    delegate.ends = 0;
+    const std::vector<pid_t> before = programends::children(false);
+    standIn(dir / "Presets/new one.fxp", 0);
+    CNewFileSelector* answered = saveSelector();
+    ASSERT_TRUE(answered->run(&delegate));
+    ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return delegate.ends > 0; }));
+    EXPECT_EQ(delegate.path, dir / "Presets/new one.fxp");
+    answered->forget();
+
+    standIn(dir / "late.fxp", 0, true);  // waits for its pipe, and ends when told to
+    CNewFileSelector* left = saveSelector();
+    ASSERT_TRUE(left->run(&delegate));
+    frame->forget();
+    frame = nullptr;
+    left->forget();
+    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
+    EXPECT_EQ(programends::newZombies(before), std::vector<pid_t>{});
+    EXPECT_EQ(programends::children(false), before);
+    EXPECT_EQ(delegate.ends, 1);
+  }
 }
 
 TEST_F(FileSelector, TitleWithShellCharactersArrivesAsOneArgument) {
