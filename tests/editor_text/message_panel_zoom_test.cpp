@@ -119,8 +119,8 @@ TEST_P(MessagePanelZoom, TitleEveryLineAndTheButtonInsideAndApart) {
   ASSERT_LE(body.size(), 511u) << body;
   ASSERT_GE(body.size(), 480u) << body;
   const std::string end =
-      "/Vortrel Presets/ could not be opened: the program \"xdg-open\" could not be started "
-      "(it comes with xdg-utils).";
+      "/Vortrel Presets/ could not be opened: the program \"xdg-open\" is not installed (it "
+      "comes with xdg-utils).";
   ASSERT_EQ(body.substr(body.size() - std::min(body.size(), end.size())), end) << body;
   ASSERT_NE(body.find("\xE2\x80\xA6"), std::string::npos) << body;
   readWindow();
