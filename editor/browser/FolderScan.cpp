@@ -223,12 +223,17 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
 
   int32_t counter[kLevels];
   for (int level = 0; level < kLevels; level++) counter[level] = level * kIdsPerLevel;
-  std::vector<int32_t> fileCount(size_t(kLevels) * kIdsPerLevel, 0);
+  // Files are counted per folder id, with a counter per id in use rather than per possible id:
+  // one per level's starting id (level 0's, 0, is the top level's) and one per folder.
+  // counterOf[level]: the counter of the id in counter[level].
+  size_t counterOf[kLevels];
+  for (int level = 0; level < kLevels; level++) counterOf[level] = size_t(level);
   // The records are large: room is made once rather than the tables moved as they grow.
   size_t fileRows = 0, folderRows = 0;
   for (const Found& e : walk.found) (e.folder ? folderRows : fileRows)++;
   files.reserve(fileRows);
   folders.reserve(folderRows);
+  std::vector<int32_t> fileCount(size_t(kLevels) + folderRows, 0);
 
   int skippedLevel = -1;  // a folder left out with its contents: what lies deeper follows it
   for (const Found& e : walk.found) {
@@ -248,6 +253,7 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
       }
       SubMenuEntry s{};
       s.id = ++counter[level];
+      counterOf[level] = size_t(kLevels) + folders.size();
       s.parentId = level == 0 ? 0 : counter[level - 1];
       copyUtf8Bounded(s.name, sizeof(s.name), e.name.c_str(), sizeof(s.name) - 1);
       copyUtf8Bounded(s.pathName, sizeof(s.pathName), e.name.c_str(), sizeof(s.pathName) - 1);
@@ -256,7 +262,7 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
     } else {
       MenuEntry m{};
       m.folderId = level == 0 ? 0 : counter[level - 1];
-      m.fileIndex = fileCount[size_t(m.folderId)]++;
+      m.fileIndex = fileCount[level == 0 ? 0 : counterOf[level - 1]]++;
       copyUtf8Bounded(m.displayName, sizeof(m.displayName), e.name.c_str(), sizeof(m.displayName) - 1);
       removeExtension(m.displayName);
       std::memcpy(m.relativePath, e.path.c_str(), e.path.size() + 1);
