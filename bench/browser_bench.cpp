@@ -1,7 +1,7 @@
 // The browser and the plot feed: one measurement of the filter-response plot, and a rescan of
 // a presets tree of 1,000 presets in 50 folders with both menus rebuilt, alone and beside what
-// a scan must not take long over: a folder of 10,000 presets, one of 100,000 other files,
-// folders nested 200 deep, a link to "/".
+// a scan must not take long over: a folder of 10,000 presets, one of 100,000 other files, one of
+// 160,000 other files with 26 presets among them, folders nested 200 deep, a link to "/".
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -90,6 +90,19 @@ struct HundredThousandFiles : Tree {
   }
 };
 
+// A folder of 160,000 files that are not presets with A.fxp to Z.fxp among them, half made
+// before the other files and half after.
+struct PresetsAmongOtherFiles : Tree {
+  PresetsAmongOtherFiles() {
+    if (root.empty()) return;
+    const std::string library = presetsFolderOf(*this) + "Library/";
+    std::filesystem::create_directories(library);
+    for (char c = 'A'; c <= 'M'; c++) std::ofstream(library + c + ".fxp") << "x";
+    for (int i = 0; i < 160000; i++) std::ofstream(library + std::to_string(i) + ".wav");
+    for (char c = 'N'; c <= 'Z'; c++) std::ofstream(library + c + ".fxp") << "x";
+  }
+};
+
 // Folders nested 200 deep, each with five presets and five other files.
 struct DeepTree : Tree {
   DeepTree() {
@@ -137,6 +150,7 @@ void BM_ScanAndBuildMenus(benchmark::State& state) {
 BENCHMARK(BM_ScanAndBuildMenus<Tree>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndBuildMenus<ManyPresets>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndBuildMenus<HundredThousandFiles>)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAndBuildMenus<PresetsAmongOtherFiles>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndBuildMenus<DeepTree>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndBuildMenus<LinkToRoot>)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/DeveloperNotes.h"
 #include "editor/LFOGUI.h"
 #include "editor/browser/BrowserNames.h"
 #include "engine/VortrelDSP.h"
@@ -136,7 +137,7 @@ void LFOGUI::valueChanged(CControl* control) {
     }
     case kTagWaveformDisplay:
       if (altHeld()) {
-        std::fputs("\n got key command to record peaks!", stderr);
+        if constexpr (vortrel::kDeveloperNotes) std::fputs("\n got key command to record peaks!", stderr);
         effect->setParameter(kCmdAudioToGraph, 1.0f);
       } else {
         if (graphView) graphView->showScope = v != 0.0f;

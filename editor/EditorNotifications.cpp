@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "editor/DeveloperNotes.h"
 #include "editor/LFOGUI.h"
 #include "engine/VortrelDSP.h"
 #include "platform/gui/COptionMenu.h"
@@ -181,17 +182,20 @@ void LFOGUI::showFilterType(float value) {
   const int s = int(std::clamp(raw, -1.0e6, 1.0e6));
   const int k = s <= 20 ? 0 : s < 42 ? 1 : s <= 73 ? 2 : s <= 998 ? 3 : 4;
   if (k == 4) {
-    std::fprintf(stderr, "\n setpar filtype whichsubmenu %i, rawindex %i, v %f escaping!", k, s, value);
+    if constexpr (vortrel::kDeveloperNotes)
+      std::fprintf(stderr, "\n setpar filtype whichsubmenu %i, rawindex %i, v %f escaping!", k, s, value);
     return;
   }
   const int item = s - FilterSubMenuOffsets[k];
   COptionMenu* sub = filterSubmenus[k];
   if (item < 0) {
-    std::fprintf(stderr, "\n whichmenuitem < invalid! menu %i, rawindex %i, v %f escaping!", k, s, value);
+    if constexpr (vortrel::kDeveloperNotes)
+      std::fprintf(stderr, "\n whichmenuitem < invalid! menu %i, rawindex %i, v %f escaping!", k, s, value);
     return;
   }
   if (!sub || item > sub->getNbEntries()) {
-    std::fprintf(stderr, "\n whichmenuitem > invalid! menu %i, rawindex %i, v %f escaping!", k, s, value);
+    if constexpr (vortrel::kDeveloperNotes)
+      std::fprintf(stderr, "\n whichmenuitem > invalid! menu %i, rawindex %i, v %f escaping!", k, s, value);
     return;
   }
   updateFilterMenuCheckmarks();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "editor/DeveloperNotes.h"
 #include "editor/VortrelConfig.h"
 #include "editor/browser/BrowserNames.h"
 #include "engine/VortrelDSP.h"
@@ -383,11 +384,11 @@ void LFOGUI::rebuildWindow() {
   }
   updateWindowRect();
   rect = windowRect;
-  std::fputs("\n about to open controls", stderr);
+  if constexpr (vortrel::kDeveloperNotes) std::fputs("\n about to open controls", stderr);
   openControls(CRect(0, 0, windowRect.right, windowRect.bottom), frame);
   browser.reattachMenus(static_cast<COptionMenu*>(controls[kCmdLoadPreset]),
                         static_cast<COptionMenu*>(controls[kCmdLoadShape]));
-  std::fputs("\n about to getallfromprocess for resize", stderr);
+  if constexpr (vortrel::kDeveloperNotes) std::fputs("\n about to getallfromprocess for resize", stderr);
   controlsOpen = true;
   setPresetMenuTitle();
   handleNeedsPlacing = true;
@@ -518,7 +519,8 @@ bool LFOGUI::manualInstalled() const {
 void LFOGUI::DoDialog(const char* title, const char* text, int action) {
   if (!controlsOpen || !dialog) return;
   if (dialog->isAttached()) {
-    std::fprintf(stderr, "\n DIALOG ALREADY SHOWING!, can't display this: %s, %s", title, text);
+    if constexpr (vortrel::kDeveloperNotes)
+      std::fprintf(stderr, "\n DIALOG ALREADY SHOWING!, can't display this: %s, %s", title, text);
     return;
   }
   if (dialog->getHeight() < 48) return;
@@ -531,7 +533,8 @@ void LFOGUI::DoDialog(const char* title, const char* text, int action) {
 void LFOGUI::TripDialog(const char* title, const char* text, const char* buttonText, int action) {
   if (!controlsOpen || !dialog) return;
   if (dialog->isAttached()) {
-    std::fprintf(stderr, "\n  DIALOG ALREADY SHOWING!, can't display this: %s, %s", title, text);
+    if constexpr (vortrel::kDeveloperNotes)
+      std::fprintf(stderr, "\n  DIALOG ALREADY SHOWING!, can't display this: %s, %s", title, text);
     return;
   }
   dialog->setThirdLabel(buttonText);

@@ -262,13 +262,3 @@ bool LfoDSP::LoadShape() {
   if (layout == ShapeLayout::Current) copyPath(exchange.lastShapePath, path);
   return true;
 }
-
-void LfoDSP::LoadShape_v2(char* data, unsigned long size) {
-  if (!data) return;
-  std::unique_ptr<ShapePoints> s(new (std::nothrow) ShapePoints);
-  if (!s) return;
-  storeShape(*this, vortrel::decodeOlderShape(data, size, *s), *s);
-}
-
-// data holds at least 1544 bytes.
-void LfoDSP::LoadShape_v1(char* data) { LoadShape_v2(data, kShapeV1Size); }

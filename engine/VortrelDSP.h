@@ -192,8 +192,6 @@ class LfoDSP : public AudioEffectX {
   bool LoadPreset();
   bool SaveShape_New(const char* path);
   bool LoadShape();
-  void LoadShape_v2(char* data, unsigned long size);
-  void LoadShape_v1(char* data);
 
   // ---- MIDI-file export (MidiFileExport.cpp)
   // Writes the file named by the hand-over path. False when nothing could be written (the

@@ -27,7 +27,7 @@ struct MenuEntry {
 };
 
 struct SubMenuEntry {
-  int32_t id;                 // level x 4096 + running number from 1 within the level
+  int32_t id;                 // level x 8192 + running number from 1 within the level
   int32_t parentId;           // 0 for a folder directly in the scanned folder
   char name[96];              // the submenu's title (at most 95 bytes)
   char pathName[776];         // the folder's name on disk

@@ -17,7 +17,9 @@
 namespace {
 
 constexpr int kLevels = 13;  // ids exist for levels 0 .. 12
-constexpr int kIdsPerLevel = 4096;
+// Ids per level, more than a scan takes folders in all (ScanLimits::folders), so every folder
+// it takes gets one, however many lie at one level.
+constexpr int kIdsPerLevel = 8192;
 
 struct Found {
   std::string path;  // the relative path as bytes
@@ -31,7 +33,7 @@ struct Found {
 struct Candidate {
   std::string name;
   std::u32string key;  // the name's characters in upper case, "/" appended for a folder
-  bool folder;
+  bool folder = false;
 };
 
 // JUCE's case-insensitive comparison decodes each name and compares its characters in upper
@@ -53,6 +55,36 @@ bool FilesByName(const Candidate& a, const Candidate& b) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Keeps the first `room` candidates by name of those offered, in any order they come. Past
+// twice the room the surplus is dropped, so what a folder of many entries costs stays bounded.
+class FirstByName {
+ public:
+  explicit FirstByName(size_t n) : room(n) {}
+  void offer(const char* name, bool folder) {
+    if (room == 0) return;
+    Candidate c{name, sortKey(name, folder), folder};
+    if (trimmed && !FilesByName(c, last)) return;  // it could be kept only past the room
+    kept.push_back(std::move(c));
+    if (kept.size() < 2 * room) return;
+    std::nth_element(kept.begin(), kept.begin() + long(room) - 1, kept.end(), FilesByName);
+    kept.resize(room);
+    last = kept.back();  // the greatest that is kept
+    trimmed = true;
+  }
+  // What is kept, in name order, appended to out.
+  void moveInto(std::vector<Candidate>& out) {
+    std::sort(kept.begin(), kept.end(), FilesByName);
+    if (kept.size() > room) kept.resize(room);
+    for (Candidate& c : kept) out.push_back(std::move(c));
+  }
+
+ private:
+  size_t room;
+  bool trimmed = false;
+  Candidate last;
+  std::vector<Candidate> kept;
+};
+
 class Walk {
  public:
   Walk(std::string root, std::string realRoot, size_t pathRoom, bool presetScan, const ScanLimits& l)
@@ -63,14 +95,11 @@ class Walk {
   // Reads the folder at absolute (relative to the scanned folder: relative, "/" at its end
   // unless empty; its own name: name) and walks its entries in name order.
   void folder(const std::string& absolute, const std::string& relative, const std::string& name, int level) {
-    std::vector<Candidate> candidates = read(absolute, name, level == 0);
-    std::sort(candidates.begin(), candidates.end(), FilesByName);
-    for (const Candidate& c : candidates) {
+    for (const Candidate& c : read(absolute, relative, name, level)) {
       const std::string path = relative + c.name;
-      if (rootPath.size() + path.size() > room) continue;  // its full path would not fit a buffer
       const std::string full = absolute + "/" + c.name;
       if (!c.folder) {
-        if (level >= kLevels - 1 || listed >= limits.listed) continue;
+        if (listed >= limits.listed) continue;
         ++listed;
         found.push_back({path, c.name, name, level, false});
         continue;
@@ -93,23 +122,30 @@ class Walk {
   std::vector<Found> found;
 
  private:
-  // The folder's candidates among its first entries. Only links and entries of unknown type
-  // cost a look at the entry itself.
-  std::vector<Candidate> read(const std::string& absolute, const std::string& name, bool scannedFolder) {
+  // The folder's candidates in name order. Every entry is read, as far as the scan's count of
+  // entries goes; of the files and the folders only as many are kept as the listed and folder
+  // counts have left, those first by name (the rest could never be listed), so neither other
+  // files nor the file system's order change what is listed. Only links and entries of unknown
+  // type cost a look at the entry itself.
+  std::vector<Candidate> read(const std::string& absolute, const std::string& relative, const std::string& name,
+                              int level) {
     std::vector<Candidate> out;
     DIR* dir = opendir(absolute.c_str());
     if (!dir) return out;
-    // Files directly in a folder whose name starts with "Shapes" are never presets.
-    const bool filesListed = !(presets && startsWith(name, "Shapes"));
+    // Files directly in a folder whose name starts with "Shapes" are never presets, and files
+    // from the last level on have no folder id to belong to.
+    const bool filesListed = !(presets && startsWith(name, "Shapes")) && level < kLevels - 1;
     const char* extension = presets ? ".fxp" : ".shp";
-    size_t read = 0;
-    while (read < limits.entriesPerFolder && entriesRead < limits.entries) {
+    FirstByName files(filesListed ? limits.listed - listed : 0), folders(limits.folders - foldersTaken);
+    // A name longer than this would not fit a path buffer with the scanned folder's path.
+    const size_t longest = rootPath.size() + relative.size() < room ? room - rootPath.size() - relative.size() : 0;
+    while (entriesRead < limits.entries) {
       const dirent* e = readdir(dir);
       if (!e) break;
       const char* child = e->d_name;
       if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
-      ++read;
       ++entriesRead;
+      if (strnlen(child, longest + 1) > longest) continue;
       const bool fileWanted = filesListed && child[0] != '.' && hasExtensionIgnoringCase(child, extension);
       Kind kind = Kind::Other;
       if (e->d_type == DT_REG)
@@ -118,15 +154,18 @@ class Walk {
         kind = Kind::Folder;
       else if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN)
         kind = kindOf(absolute + "/" + child, fileWanted);
-      if (kind == Kind::Folder && presets && scannedFolder && std::strcmp(child, "Shapes") == 0)
+      if (kind == Kind::Folder && presets && level == 0 && std::strcmp(child, "Shapes") == 0)
         continue;  // the shape scan's folder
-      if (kind == Kind::Folder || (kind == Kind::File && fileWanted)) {
-        Candidate c{child, {}, kind == Kind::Folder};
-        c.key = sortKey(c.name, c.folder);
-        out.push_back(std::move(c));
-      }
+      if (kind == Kind::Folder)
+        folders.offer(child, true);
+      else if (kind == Kind::File && fileWanted)
+        files.offer(child, false);
     }
     closedir(dir);
+    files.moveInto(out);
+    const size_t firstFolder = out.size();
+    folders.moveInto(out);
+    std::inplace_merge(out.begin(), out.begin() + long(firstFolder), out.end(), FilesByName);
     return out;
   }
 
@@ -184,12 +223,17 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
 
   int32_t counter[kLevels];
   for (int level = 0; level < kLevels; level++) counter[level] = level * kIdsPerLevel;
-  std::vector<int32_t> fileCount(size_t(kLevels) * kIdsPerLevel, 0);
+  // Files are counted per folder id, with a counter per id in use rather than per possible id:
+  // one per level's starting id (level 0's, 0, is the top level's) and one per folder.
+  // counterOf[level]: the counter of the id in counter[level].
+  size_t counterOf[kLevels];
+  for (int level = 0; level < kLevels; level++) counterOf[level] = size_t(level);
   // The records are large: room is made once rather than the tables moved as they grow.
   size_t fileRows = 0, folderRows = 0;
   for (const Found& e : walk.found) (e.folder ? folderRows : fileRows)++;
   files.reserve(fileRows);
   folders.reserve(folderRows);
+  std::vector<int32_t> fileCount(size_t(kLevels) + folderRows, 0);
 
   int skippedLevel = -1;  // a folder left out with its contents: what lies deeper follows it
   for (const Found& e : walk.found) {
@@ -209,6 +253,7 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
       }
       SubMenuEntry s{};
       s.id = ++counter[level];
+      counterOf[level] = size_t(kLevels) + folders.size();
       s.parentId = level == 0 ? 0 : counter[level - 1];
       copyUtf8Bounded(s.name, sizeof(s.name), e.name.c_str(), sizeof(s.name) - 1);
       copyUtf8Bounded(s.pathName, sizeof(s.pathName), e.name.c_str(), sizeof(s.pathName) - 1);
@@ -217,7 +262,7 @@ void scanBrowserFolder(const char* folder, BrowserType type, std::vector<MenuEnt
     } else {
       MenuEntry m{};
       m.folderId = level == 0 ? 0 : counter[level - 1];
-      m.fileIndex = fileCount[size_t(m.folderId)]++;
+      m.fileIndex = fileCount[level == 0 ? 0 : counterOf[level - 1]]++;
       copyUtf8Bounded(m.displayName, sizeof(m.displayName), e.name.c_str(), sizeof(m.displayName) - 1);
       removeExtension(m.displayName);
       std::memcpy(m.relativePath, e.path.c_str(), e.path.size() + 1);

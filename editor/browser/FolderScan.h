@@ -10,13 +10,13 @@
 // folder whose name starts with "Shapes"; a folder that is not listed is still walked, except
 // that the preset scan never enters the shape scan's own "Shapes" folder.
 //
-// Bounds: ids exist for levels 0 to 12 and 4095 folders per level; a deeper folder, or one
-// past that count, is skipped with its contents, and files from level 12 on are skipped, but
-// the scan goes on. A file whose full path would not fit a path buffer is skipped. The work is
-// bounded by ScanLimits. Only the entry counts of reading are spent on files that are not
-// listed (other files, shapes for the preset scan): what is listed is chosen by name among the
-// entries read, so within those counts neither other files nor the file system's order change
-// it.
+// Bounds: ids exist for levels 0 to 12 and 8191 folders per level (more than ScanLimits takes
+// in all); a deeper folder, or one past that count, is skipped with its contents, and files from
+// level 12 on are skipped, but the scan goes on. A file whose full path would not fit a path
+// buffer is skipped. The work is bounded by ScanLimits. Every entry of a folder is read, as far
+// as the count of entries read goes: what is listed is chosen by name among the entries read,
+// so neither other files (anything that is not listed: shapes for the preset scan, samples) nor
+// the file system's order change it; they cost only their reading.
 //
 // Only files a load can read are listed: regular files and links to them, not FIFOs, devices
 // or dangling links. A symbolic link to a folder outside the scanned folder is not followed.
@@ -32,11 +32,9 @@
 #include "editor/browser/BrowserRecords.h"
 
 struct ScanLimits {
-  // Entries read from one folder; past that, what the folder holds is not read (which entries
-  // those are is the file system's order).
-  size_t entriesPerFolder = 100000;
-  // Entries read in the whole scan, folders entered, and files listed; each is spent in menu
-  // order, so what is left out is what sorts last.
+  // Entries read in the whole scan (of any kind), folders entered, and files listed; each is
+  // spent in menu order, so what is left out is what sorts last. Only in the folder where the
+  // entries run out does the file system's order choose which of its entries were read.
   size_t entries = 1000000;
   size_t folders = 5000;
   size_t listed = 10000;

@@ -1,5 +1,6 @@
 // The menus built from a presets tree, picking from them, stepping with the next and previous
 // buttons, the check marks and the finder of the current file.
+#include <cstdio>
 #include <functional>
 
 #include "tests/browser/BrowserFixture.h"
@@ -84,7 +85,7 @@ TEST_F(BrowserMenusTest, PickInsideAFolderLoadsItsFileAndChecksThePath) {
 
   pick(kPresetBrowser, soft(), 0);
   EXPECT_EQ(lastLoad(), base + "Pads/Soft/s1.fxp");
-  EXPECT_EQ(presetPositions(), (std::pair<int, int>{4097, 0}));
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{8193, 0}));
   EXPECT_EQ(checked(soft()), (std::vector<int>{0}));
   EXPECT_EQ(checked(pads()), (std::vector<int>{0}));  // the row that opens Soft
   EXPECT_EQ(checked(presetMenu), (std::vector<int>{2}));
@@ -229,7 +230,7 @@ TEST_F(BrowserMenusTest, FinderPlacesTheEnginesLastFile) {
     std::pair<int, int> expected;
   };
   const std::vector<Case> cases = {
-      {base + "Pads/Soft/s1.fxp", "", {4097, 0}},
+      {base + "Pads/Soft/s1.fxp", "", {8193, 0}},
       {base + "b.fxp", "", {PresetBrowser::kTopLevel, 4}},
       {base + "Gone/z.fxp", "", {PresetBrowser::kNotFound, PresetBrowser::kNotFound}},
       {"", "b2", {1, 1}},                              // no path: by the preset name
@@ -259,7 +260,7 @@ TEST_F(BrowserMenusTest, RelativePathOfAFolderAndOfMissingFiles) {
   makeTree();
   open();
   char path[kBrowserPathSize] = "/base/";
-  EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, soft(), -1, path, sizeof(path)), 4097);
+  EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, soft(), -1, path, sizeof(path)), 8193);
   EXPECT_STREQ(path, "/base/Pads/Soft");
   std::strcpy(path, "/base/");
   EXPECT_EQ(browser->AcquireRelativePath(kPresetBrowser, bass(), 5, path, sizeof(path)), -1);
@@ -363,6 +364,33 @@ TEST_F(BrowserMenusTest, StepsPassAFileThatDoesNotLoad) {
   step(+1);  // from the positions: b1's next, b2, once more
   EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
   EXPECT_EQ(host.messages.size(), 4u);
+}
+
+// More folders at one level than 4095 each get a submenu of their own; picks, steps and check
+// marks reach the last of them.
+TEST_F(BrowserMenusTest, ThousandsOfFoldersAtTheTopEachGetTheirSubmenu) {
+  for (int i = 0; i < 4100; i++) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "F%04d", i);
+    file(std::string(name) + "/p.fxp");
+  }
+  open();
+  ASSERT_EQ(presetMenu->getNbEntries(), 4100);
+  VSTGUI::COptionMenu* last = submenu(presetMenu, "F4099");
+  ASSERT_NE(last, nullptr);
+  pick(kPresetBrowser, last, 0);
+  EXPECT_EQ(lastLoad(), base + "F4099/p.fxp");
+  EXPECT_EQ(presetPositions(), (std::pair<int, int>{4100, 0}));
+  EXPECT_EQ(checked(presetMenu), (std::vector<int>{4099}));
+  EXPECT_EQ(checked(last), (std::vector<int>{0}));
+  step(-1);
+  EXPECT_EQ(lastLoad(), base + "F4098/p.fxp");
+  step(+1);
+  step(+1);  // past the last folder: folder 1
+  EXPECT_EQ(lastLoad(), base + "F0000/p.fxp");
+  step(-1);  // before folder 1, with no file in the top level: the last folder
+  EXPECT_EQ(lastLoad(), base + "F4099/p.fxp");
+  EXPECT_EQ(checked(submenu(presetMenu, "F4098")), std::vector<int>{});
 }
 
 TEST_F(BrowserMenusTest, PresetMenuTitle) {

@@ -3,11 +3,13 @@
 // UTF-8, paths too long for the engine's buffers, other files beside the presets, and the
 // bounds on a scan's work.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "editor/browser/FolderScan.h"
 #include "tests/browser/BrowserFixture.h"
@@ -80,11 +82,11 @@ TEST_F(FolderScanTest, IdsCountPerLevelAndFilesBelongToTheFolderAbove) {
   const Scan s = scan(kPresetBrowser);
   std::vector<std::pair<int, int>> ids;
   for (const SubMenuEntry& f : s.folders) ids.push_back({f.id, f.parentId});
-  EXPECT_EQ(ids, (std::vector<std::pair<int, int>>{{1, 0}, {4097, 1}, {4098, 1}, {2, 0}, {4099, 2}}));
+  EXPECT_EQ(ids, (std::vector<std::pair<int, int>>{{1, 0}, {8193, 1}, {8194, 1}, {2, 0}, {8195, 2}}));
   ASSERT_EQ(s.files.size(), 3u);
-  EXPECT_EQ(s.files[0].folderId, 4097);
-  EXPECT_EQ(s.files[1].folderId, 4098);
-  EXPECT_EQ(s.files[2].folderId, 4099);
+  EXPECT_EQ(s.files[0].folderId, 8193);
+  EXPECT_EQ(s.files[1].folderId, 8194);
+  EXPECT_EQ(s.files[2].folderId, 8195);
 }
 
 TEST_F(FolderScanTest, ExtensionIgnoresCaseAndOtherFilesAreLeftOut) {
@@ -143,10 +145,10 @@ TEST_F(FolderScanTest, DeepTreeIsCutAtTheLevelLimitAndTheScanGoesOn) {
   file("zz.fxp");
   const Scan s = scan(kPresetBrowser);
   EXPECT_EQ(s.folders.size(), 13u);  // levels 0 .. 12
-  EXPECT_EQ(s.folders.back().id, 12 * 4096 + 1);
+  EXPECT_EQ(s.folders.back().id, 12 * 8192 + 1);
   // Files from level 12 on have no folder level above them to belong to: f0 .. f10 stay.
   ASSERT_EQ(s.files.size(), 12u);
-  EXPECT_EQ(s.files[10].folderId, 10 * 4096 + 1);
+  EXPECT_EQ(s.files[10].folderId, 10 * 8192 + 1);
   // The file that sorts after the deep tree is there.
   EXPECT_EQ(s.paths().back(), "zz.fxp");
 }
@@ -234,6 +236,18 @@ TEST_F(FolderScanTest, OtherFilesNeverPushPresetsOut) {
   }
 }
 
+// Every entry of a folder is read, however many other files come before its presets in the file
+// system's order (A to M are made before the other files, N to Z after them).
+TEST_F(FolderScanTest, OtherFilesInTheSameFolderNeverPushItsPresetsOut) {
+  const std::string library = base + "Library/";
+  std::vector<std::string> expected;
+  for (char c = 'A'; c <= 'M'; c++) file("Library/" + std::string(1, c) + ".fxp");
+  emptyFiles(library, 160000, ".wav");
+  for (char c = 'N'; c <= 'Z'; c++) file("Library/" + std::string(1, c) + ".fxp");
+  for (char c = 'A'; c <= 'Z'; c++) expected.push_back("Library/" + std::string(1, c) + ".fxp");
+  EXPECT_EQ(scan(kPresetBrowser).paths(), expected);
+}
+
 TEST_F(FolderScanTest, AFolderOfAHundredThousandFilesLeavesTheOthersListed) {
   factoryTree();
   emptyFiles(base + "Library/", 100000, ".wav");
@@ -281,8 +295,51 @@ TEST_F(FolderScanTest, NamesEqualButForCaseGoByTheirBytes) {
   EXPECT_EQ(scan(kPresetBrowser).paths(), (std::vector<std::string>{"A.fxp", "a.fxp", "B.fxp", "b.fxp", "_x.fxp"}));
 }
 
-// Each bound on the work is spent in menu order, so what it leaves out is what sorts last; the
-// entries of one folder past its bound are the only ones the file system's order chooses.
+// The folder bound holds however the folders lie: all at the top, or more than 4095 at one
+// level below it. What is left out is what sorts last.
+TEST_F(FolderScanTest, FoldersAreTakenUpToTheFolderBoundAtAnyLevel) {
+  const auto folderOfOne = [](const std::string& folder) {
+    ::mkdir(folder.c_str(), 0755);
+    ::close(::open((folder + "p.fxp").c_str(), O_CREAT | O_WRONLY, 0644));
+  };
+  const auto name = [](const char* format, int i) {
+    char n[16];
+    std::snprintf(n, sizeof(n), format, i);
+    return std::string(n);
+  };
+  // 5100 folders at the top level: the first 5000 by name, each with its preset.
+  makeFolders(base);
+  for (int i = 0; i < 5100; i++) folderOfOne(base + name("F%04d/", i));
+  Scan s = scan(kPresetBrowser);
+  ASSERT_EQ(s.folders.size(), 5000u);
+  ASSERT_EQ(s.files.size(), 5000u);
+  for (int i = 0; i < 5000; i++) {
+    ASSERT_EQ(s.folders[size_t(i)].name + std::string("/"), name("F%04d/", i));
+    ASSERT_EQ(s.folders[size_t(i)].id, i + 1);
+    ASSERT_EQ(s.files[size_t(i)].folderId, i + 1);
+    ASSERT_EQ(s.files[size_t(i)].relativePath, name("F%04d/p.fxp", i));
+  }
+
+  // Two folders of 2050 folders each: 4100 at the second level, all listed in their place.
+  const std::string other = dir / "other/";
+  for (const char* top : {"A/", "B/"}) {
+    makeFolders(other + top);
+    for (int i = 0; i < 2050; i++) folderOfOne(other + top + name("%04d/", i));
+  }
+  scanBrowserFolder(other.c_str(), kPresetBrowser, s.files, s.folders);
+  ASSERT_EQ(s.folders.size(), 4102u);
+  ASSERT_EQ(s.files.size(), 4100u);
+  EXPECT_STREQ(s.folders.back().name, "2049");
+  EXPECT_EQ(s.folders.back().parentId, 2);
+  EXPECT_EQ(s.files.back().folderId, s.folders.back().id);
+  EXPECT_STREQ(s.files.back().relativePath, "B/2049/p.fxp");
+  std::set<int> ids;
+  for (const SubMenuEntry& f : s.folders) ids.insert(f.id);
+  EXPECT_EQ(ids.size(), s.folders.size());
+}
+
+// Each bound on the work is spent in menu order, so what it leaves out is what sorts last; only
+// in the folder where the entries run out does the file system's order choose what was read.
 TEST_F(FolderScanTest, BoundsLeaveOutWhatSortsLast) {
   for (const char* f : {"A", "B", "C", "D"})
     for (int i = 0; i < 5; i++) file(std::string(f) + "/" + std::to_string(i) + ".fxp");
@@ -308,11 +365,23 @@ TEST_F(FolderScanTest, BoundsLeaveOutWhatSortsLast) {
   EXPECT_EQ(scanWith(entries).files.size(), 10u);
   EXPECT_STREQ(scanWith(entries).files.back().relativePath, "B/4.fxp");
 
-  ScanLimits perFolder;
-  perFolder.entriesPerFolder = 4;  // all four folders, four presets of each
-  const Scan some = scanWith(perFolder);
-  EXPECT_EQ(names(some.folders), (std::vector<std::string>{"A", "B", "C", "D"}));
-  EXPECT_EQ(some.files.size(), 16u);
+  // A folder of more presets and folders than the bounds leave: the first by name, in whatever
+  // order they were made, among other files.
+  std::filesystem::remove_all(base);
+  std::vector<int> order(60);
+  for (int i = 0; i < 60; i++) order[size_t(i)] = (i * 37) % 60;
+  for (int i : order) {
+    const std::string n = std::string(i < 10 ? "0" : "") + std::to_string(i);
+    file("p" + n + ".fxp");
+    file("n" + n + ".wav");
+    folder("F" + n);
+  }
+  ScanLimits few;
+  few.listed = 4;
+  few.folders = 3;
+  const Scan some = scanWith(few);
+  EXPECT_EQ(names(some.folders), (std::vector<std::string>{"F00", "F01", "F02"}));
+  EXPECT_EQ(some.paths(), (std::vector<std::string>{"p00.fxp", "p01.fxp", "p02.fxp", "p03.fxp"}));
 }
 
 TEST_F(FolderScanTest, NameThatIsNotUtf8KeepsItsBytes) {

@@ -167,6 +167,22 @@ class EditorFixture : public FrameWindowTest {
     settle();
   }
 
+  // A click with a key held (Alt, say), as a user makes it.
+  void clickHolding(KeySym key, double x, double y) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    moveTo(x, y);
+    idle();
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XSync(display, False);
+    idle();
+    input->press();
+    idle();
+    input->release();
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    settle();
+  }
+
   void setEnv(const char* name, const std::string& value) {
     savedEnv.push_back(std::make_unique<ScopedEnv>(name, value));
   }

@@ -35,18 +35,7 @@ class AudioToGraphWindow : public EditorFixture {
   }
   void clickWithAlt(CView* v) {
     const CPoint c = v->getViewSizeInFrame().getCenter();
-    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-    moveTo(c.x, c.y);
-    idle();
-    XTestFakeKeyEvent(display, alt, True, CurrentTime);
-    XSync(display, False);
-    idle();
-    input->press();
-    idle();
-    input->release();
-    XTestFakeKeyEvent(display, alt, False, CurrentTime);
-    XSync(display, False);
-    settle();
+    clickHolding(XK_Alt_L, c.x, c.y);
   }
   std::vector<double> enginePositions(int g) {
     std::vector<double> p;

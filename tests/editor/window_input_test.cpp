@@ -1,7 +1,9 @@
 // The window as a user meets it, on a private X server with real input (XTest): values typed
 // into the value-entry field, the resize handle dragged (with and without Shift, and refused by
 // the host), the zoom picked in the main menu, hints and the plot on hover, the MIDI-file drag,
-// and opening and closing while audio runs.
+// opening and closing while audio runs, and nothing of it written to standard error.
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include "platform/gui/CVSTGUITimer.h"
 #include "views/CParamDisplayVec.h"
 #include "views/GUILFODisplay.h"
+#include "views/GUI_MoskDialog.h"
 #include "views/GUI_WaveformOverview.h"
 #include "views/PopText.h"
 #include "tests/editor/EditorFixture.h"
@@ -92,6 +95,44 @@ class EditorWindow : public EditorFixture {
     const CRect r = frameSize();
     return CPoint(r.right - 4, r.bottom - 4);
   }
+};
+
+// Standard error goes to a file of the test's own while one of these lives.
+class CapturedStderr {
+ public:
+  CapturedStderr() : file(std::tmpfile()) {
+    std::fflush(stderr);
+    saved = ::dup(2);
+    if (file && saved >= 0) ::dup2(::fileno(file), 2);
+  }
+  ~CapturedStderr() {
+    restore();
+    if (file) std::fclose(file);
+  }
+  CapturedStderr(const CapturedStderr&) = delete;
+  CapturedStderr& operator=(const CapturedStderr&) = delete;
+  bool ok() const { return file && saved >= 0; }
+  // Puts standard error back; what was written to it meanwhile.
+  std::string text() {
+    restore();
+    std::string out;
+    if (!file) return out;
+    std::rewind(file);
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) out.append(buffer, n);
+    return out;
+  }
+
+ private:
+  void restore() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    saved = -1;
+  }
+  std::FILE* file;
+  int saved = -1;
 };
 
 class RefusingHost : public EditorWindow {
@@ -221,6 +262,31 @@ TEST_F(EditorWindow, ResizeDrag) {
   // Below the smallest size the window holds at 576 x 284.
   drag(resizeHandleCentre(), CPoint(100, 100), true);
   ASSERT_TRUE(idleUntil([&] { return frameSize() == CRect(0, 0, 576, 284); }));
+}
+
+// The build hosts load writes nothing to the host's standard error that its user did not ask
+// for: not while the window is resized or zoomed, nor for an Alt-click on the waveform button,
+// nor for a message that comes while another is shown.
+TEST_F(EditorWindow, WritesNothingToStandardError) {
+  if (!display) return;
+  CapturedStderr captured;
+  ASSERT_TRUE(captured.ok());
+  drag(resizeHandleCentre(), CPoint(900, 300));
+  ASSERT_TRUE(idleUntil([&] { return frameSize() == CRect(0, 0, 900, 436); }));
+  auto* menu = static_cast<COptionMenu*>(editor->controlOf(kTagMainMenu));
+  menu->applyPick(menu, 8);  // 200 %
+  ASSERT_TRUE(idleUntil([&] { return frameSize() == CRect(0, 0, 1416, 686); }));
+
+  CControl* scopeButton = editor->controlOf(kTagWaveformDisplay);
+  ASSERT_TRUE(scopeButton);
+  const CPoint c = centreOf(scopeButton);
+  clickHolding(XK_Alt_L, c.x, c.y);  // the graph from the audio
+
+  editor->DoDialog("First", "shown", 0);
+  editor->DoDialog("Second", "dropped", 0);
+  editor->TripDialog("Third", "dropped", "Go", 0);
+  EXPECT_TRUE(editor->getDialog()->isAttached());
+  EXPECT_EQ(captured.text(), "");
 }
 
 // A host that refuses the size keeps the window at its old size, built and working: the timer

@@ -111,6 +111,12 @@ std::vector<Case> cases() {
                  e.spacing = 1, e.scope = 1, e.timer = 30, e.switchA = 1, e.preset = "Bass/[7";
                  return e;
                }()});
+  // The path is read past the limit that numbers stop at.
+  c.push_back({"PathReadIntoTheLastFourBytes", "[64][1][Bass/Wobble.fxp]", [] {
+                 Expect e = allMissing();
+                 e.spacing = 64, e.changeOnly = 1, e.preset = "Bass/Wobble.fxp";
+                 return e;
+               }()});
   c.push_back({"PathRunsToTheEndOfTheFile", "[1][0][Bass/Wob", [] {
                  Expect e = allMissing();
                  e.spacing = 1, e.preset = "Bass/Wob";
