@@ -581,6 +581,8 @@ class Gestures : public EditorFixture {
             {"previous preset", kTagPreviousPreset, nullptr, [this] { click(controlAt(kTagPreviousPreset)); }, ""}),
         eachChangeAlone(
             {"preset picked from the menu", kCmdLoadPreset, nullptr, [this] { pickMenuRow(kCmdLoadPreset, 0); }, ""}),
+        savesNothing(
+            {"the same preset picked again", kCmdLoadPreset, nullptr, [this] { pickMenuRow(kCmdLoadPreset, 0); }, ""}),
         // ---- the window's size
         {"zoom", kTagMainMenu, nullptr,
          [this] {

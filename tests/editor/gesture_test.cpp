@@ -6,15 +6,17 @@
 // the graph's points reach the engine and the host within 0..1; an Option-drag of a curve handle
 // bends every segment of graph 1 in the engine too.
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "views/GUI_MoskDialog.h"
 #include "tests/editor/GestureTable.h"
 
 using namespace VSTGUI;
 
-TEST_F(Gestures, EachGestureReachesTheHostAsOneTouchPerParameter) {
+TEST_F(Gestures, EachWindowActionTellsTheHostWhatItChanged) {
   if (!display) return;
   runGestureTable();
 }
@@ -49,6 +51,25 @@ TEST_F(Gestures, WhatTheHostChangesIsNotToldBack) {
   EXPECT_EQ(valuesOf(calls(), kParamCutoff), std::vector<float>{}) << describe(calls());
   EXPECT_EQ(hostDiffers(), "") << describe(calls());
   EXPECT_EQ(unpaired(calls()), "") << describe(calls());
+}
+
+// A preset that does not load changes nothing: the host hears nothing, and the window says so.
+TEST_F(Gestures, APresetThatDoesNotLoadTellsTheHostNothing) {
+  if (!display) return;
+  std::filesystem::remove_all(presetsFolder());
+  std::filesystem::create_directories(presetsFolder());
+  std::ofstream(presetsFolder() + "Broken.fxp") << "no program";
+  closeEditor();
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(hostWindow)));  // the menu lists the file
+  idle();
+  settle();
+  calls().clear();
+  vhost::stubHost().updateDisplayCalls = 0;
+  click(controlAt(kTagNextPreset));
+  EXPECT_TRUE(editor->getDialog()->isAttached()) << "the failed load was not said";
+  EXPECT_EQ(describe(calls()), "");
+  EXPECT_EQ(vhost::stubHost().updateDisplayCalls, 0);
+  EXPECT_EQ(hostDiffers(), "");
 }
 
 // The crossover readout shows the engine's crossover from the opening on: a double-click on it
