@@ -45,13 +45,23 @@ bool LFOGUI::altHeld() const { return frame && (frame->getCurrentMouseButtons() 
 CControl* LFOGUI::controlOf(int tag) const { return tag >= 0 && tag < kNumIndices ? controls[tag] : nullptr; }
 CParamDisplayVec* LFOGUI::displayOf(int tag) const { return tag >= 0 && tag < kNumIndices ? displays[tag] : nullptr; }
 
+// Each report is a window action: what it changed reaches the host when it ends, inside the
+// control's gesture while that goes on.
 void LFOGUI::valueChanged(CControl* control) {
   if (!controlsOpen || !control) return;
+  CBaseObjectGuard keep(control);
+  actions.begin();
+  dispatch(control);
+  actions.end(control, control->isEditing());
+}
+
+void LFOGUI::dispatch(CControl* control) {
   const int t = control->getTag();
   const float v = control->getValue();
 
   if (t == kTagValueEntry) {
-    if (popup && popup->isAccepted()) ParseValueTextFromPopup(popup->getResultText());
+    // A text taken unchanged sets nothing.
+    if (popup && popup->isAccepted() && popup->hasChanged()) ParseValueTextFromPopup(popup->getResultText());
     if (popup && popup->isAttached()) frame->removeView(popup, false);
     frame->invalid();
     return;
@@ -262,11 +272,15 @@ void LFOGUI::pushGraph() {
   // Points, then count, then the table: a render of graph 0 the audio thread makes meanwhile
   // sees whole points, and the table published last is the view's.
   const float sx = (float)(double(kEnvTableSize) / graphWidth), sy = (float)(1.0 / graphHeight);
-  // A point at the view's edge may scale a rounding step past the engine's range: held to it.
+  const float inX = (float)(graphWidth / double(kEnvTableSize)), inY = (float)graphHeight;
   for (int i = 0; i < kChunkEnvPoints; ++i) {
-    dsp->graphs.curve[g][i] = graphView->curves[i];
-    dsp->graphs.pos[g][i] = std::clamp(graphView->points[i].x * sx, 0.0, double(kEnvTableSize));
-    dsp->graphs.level[g][i] = std::clamp(graphView->points[i].y * sy, 0.0, 1.0);
+    // A coordinate the view holds where the engine's shows keeps the engine's exact value:
+    // pixels and back would move it by a rounding step at every push.
+    const CPoint& p = graphView->points[i];
+    if (graphView->curves[i] != dsp->graphs.curve[g][i]) dsp->graphs.curve[g][i] = graphView->curves[i];
+    // A point at the view's edge may scale a rounding step past the engine's range: held to it.
+    if (p.x != dsp->graphs.pos[g][i] * inX) dsp->graphs.pos[g][i] = std::clamp(p.x * sx, 0.0, double(kEnvTableSize));
+    if (p.y != dsp->graphs.level[g][i] * inY) dsp->graphs.level[g][i] = std::clamp(p.y * sy, 0.0, 1.0);
   }
   dsp->graphs.count[g] = graphView->lastIndex;
   writeEngineTable(g);

@@ -111,7 +111,7 @@ void LFOGUI::ParseValueTextFromPopup(const char* text) {
       valueChanged(knob);
     }
   if (isHostParam(t)) {
-    automate(t, *value);
+    automateFrom(popup, t, *value);
     return;
   }
   // The window's own settings (grid, warp, controller number) are not host parameters: the

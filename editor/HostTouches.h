@@ -21,11 +21,18 @@ class HostTouches {
   // Sets the parameter and tells the host: inside the touch of index, begun for owner when
   // owner's gesture is going and the touch is not open yet, or as begin, value, end.
   void send(int index, float value, Owner owner, bool gestureGoing);
+  // The same for a value the plug-in holds already: the host is told, nothing is set.
+  void tell(int index, float value, Owner owner, bool gestureGoing);
   // Ends every touch owner began, in the order they began.
   void end(Owner owner);
 
+  // The last value the host was told of index since forgetTold(); false when none.
+  bool toldSince(int index, float& value) const;
+  void forgetTold();
+
  private:
   bool isOpen(int index) const;
+  void deliver(int index, float value, Owner owner, bool gestureGoing, bool setFirst);
   struct Touch {
     int index;
     Owner owner;
@@ -34,4 +41,6 @@ class HostTouches {
   AEffGUIEditor& editor;
   std::array<Touch, kNumHostParams> open{};
   int openCount = 0;
+  std::array<bool, kNumHostParams> told{};
+  std::array<float, kNumHostParams> toldValue{};
 };

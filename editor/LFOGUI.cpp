@@ -69,6 +69,8 @@ LFOGUI::LFOGUI(void* effect)
 }
 
 LFOGUI::~LFOGUI() {
+  // The plug-in object is going: its host hears nothing more.
+  actions.forgetStateChange();
   if (frame) close();
   timer->forget();
   resizeBitmap->forget();
@@ -190,6 +192,8 @@ void LFOGUI::close() {
   frame->removeAll(true);
   AEffGUIEditor::close();
   skins.releaseBitmaps();
+  // A change whose press the closing ended.
+  actions.tellStateChanged();
 }
 
 void LFOGUI::makeFilterSubmenus() {
@@ -286,6 +290,8 @@ void LFOGUI::idle() {
     browser.idle();
   }
   if (!isInIdle()) AEffGUIEditor::idle();
+  // Once the press that changed the state is let go and a new size is built.
+  if (frame && !frame->isPressHeld() && !resizePending) actions.tellStateChanged();
 }
 
 void LFOGUI::feedMeters() {
@@ -469,9 +475,14 @@ void LFOGUI::automateFrom(CControl* control, int index, float value) {
 
 // ---- the browser's host ---------------------------------------------------------------------
 
+// A load is no gesture: each parameter it changed reaches the host at once as a touch of its
+// own, whatever control asked for the file.
 bool LFOGUI::loadFile(BrowserType type, const char* path) {
   copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), path, sizeof(pathBuffer) - 1);
+  actions.begin();
   effect->setParameter(type == kShapeBrowser ? kCmdLoadShape : kCmdLoadPreset, 1.0f);
+  actions.tellChanges(nullptr, false);
+  actions.end(nullptr, false);
   return dsp->exchange.fileLoaded != 0;
 }
 

@@ -20,6 +20,7 @@
 #include "editor/HostTouches.h"
 #include "editor/PendingNotifications.h"
 #include "editor/SkinSet.h"
+#include "editor/WindowActions.h"
 #include "editor/WindowBounds.h"
 #include "editor/WindowLayout.h"
 #include "editor/browser/PresetBrowser.h"
@@ -86,6 +87,9 @@ class LFOGUI : public AEffGUIEditor,
                       VSTGUI::CPoint const& where) override;
   void MouseOver(VSTGUI::CControl* control) override;
   void MouseExit(VSTGUI::CControl* control) override {}
+  // What the window's actions change reaches the host (the plug-in object's setParameter marks
+  // its writes there).
+  WindowActions& windowActions() { return actions; }
   // A control's edit gesture, told to the host for the host parameter it drives.
   void controlBeginEdit(VSTGUI::CControl* control) override;
   void controlEndEdit(VSTGUI::CControl* control) override;
@@ -195,6 +199,7 @@ class LFOGUI : public AEffGUIEditor,
   void keep(const vortrel::ControlRow& row, VSTGUI::CView* view);
 
   // ---- dispatch helpers (EditorDispatch.cpp)
+  void dispatch(VSTGUI::CControl* control);
   void graphEdited();
   void pushGraph();
   void writeEngineTable(int g);
@@ -246,6 +251,7 @@ class LFOGUI : public AEffGUIEditor,
 #endif
   PendingNotifications pending;
   HostTouches touches{*this};
+  WindowActions actions{*dsp, touches};
   std::atomic<bool> graphPushPending{false};  // a graph-data notification asked for the push
 
   ERect windowRect{};

@@ -38,7 +38,10 @@ VortrelDSPEdit::~VortrelDSPEdit() {
 
 void VortrelDSPEdit::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;  // the engine ignores it; so does the editor
+  LFOGUI* gui = LFOGUI::of(this);
+  const bool elsewhere = gui && gui->windowActions().writeBegins(index);
   LfoDSP::setParameter(index, value);
+  if (gui) gui->windowActions().writeEnds(index, elsewhere);
   // The editor shows what the engine took: a host parameter held to 0..1.
   if (EditorLink* ed = editorLink()) ed->setParameter(index, hostParamValue(index, value));
 }

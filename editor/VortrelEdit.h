@@ -1,8 +1,9 @@
 #pragma once
 // VortrelDSPEdit: the final plug-in class. LfoDSP joined to its editor object (every
-// setParameter is echoed to the editor on the caller's thread) and to the deliverable's MIDI
-// route, with the product's names. Built once per deliverable: Vortrel_MFX defines
-// VORTREL_MIDI_EFFECT=1.
+// setParameter is echoed to the editor on the caller's thread, and a write from another thread
+// than the window's is counted, so that the window's actions leave it to its writer) and to the
+// deliverable's MIDI route, with the product's names. Built once per deliverable: Vortrel_MFX
+// defines VORTREL_MIDI_EFFECT=1.
 #include "engine/VortrelDSP.h"
 
 #ifndef VORTREL_MIDI_EFFECT

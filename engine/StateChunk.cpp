@@ -446,6 +446,13 @@ void writeStateRecord(LfoDSP& e, uint8_t* out) {
   w.i16le(kHeightAt, height);
 }
 
+void writeSavedSettings(LfoDSP& e, uint8_t* out) {
+  writeStateRecord(e, out);
+  std::memset(out + kBlockAt + kBlkGateOpen, 0, 1);
+  std::memset(out + kBlockAt + kBlkGraphValue, 0, 4 * size_t(kNumEnvs));
+  std::memset(out + kBlockAt + kBlkRawPhase, 0, 4);
+}
+
 }  // namespace vortrel
 
 VstInt32 LfoDSP::getChunk(void** data, bool isPreset) {

@@ -67,6 +67,10 @@ bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s);
 
 // Serialises the whole state into an 18824-byte buffer of the caller's (getChunk, SavePreset).
 void writeStateRecord(LfoDSP& e, uint8_t* out);
+// The record as writeStateRecord makes it, with what the audio thread keeps writing into it (the
+// graphs' latest values, the raw phase, the gate) left at zero: two of them differ only when a
+// setting, a graph or the window size differs.
+void writeSavedSettings(LfoDSP& e, uint8_t* out);
 // Applies a decoded record (setChunk, setChunk_Old, LoadPreset) while the pause is held.
 void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset);
 

@@ -45,10 +45,11 @@ int32 PopText::onKeyDown(VstKeyCode& key) {
 }
 
 void PopText::fieldClosing(const char* typed) {
-  if (accepted && isTakeable(typed)) {
+  // Each closing says whether it took a text of its own.
+  changed = accepted && isTakeable(typed);
+  if (changed) {
     beginEdit();
     setText(typed);
-    changed = true;
     valueChanged();
     endEdit();
   } else {

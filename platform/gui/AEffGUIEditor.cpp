@@ -79,6 +79,10 @@ void AEffGUIEditor::automate(int32 index, float value) {
   if (effect) effect->setParameterAutomated(index, value);
 }
 
+void AEffGUIEditor::tellHost(int32 index, float value) {
+  if (effect) effect->tellHostAutomated(index, value);
+}
+
 bool AEffGUIEditor::requestResize(CCoord width, CCoord height) {
   if (!frame || !frame->setSize(width, height)) return false;
   bool hostOk = effect && static_cast<AudioEffectX*>(effect)->sizeWindow((VstInt32)width, (VstInt32)height);

@@ -38,6 +38,8 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::VSTGUIEditorInterface {
   void endEdit(VSTGUI::int32 index) override;
   // setParameterAutomated on the plug-in object: sets the value and tells the host.
   void automate(VSTGUI::int32 index, float value);
+  // Tells the host of a value the plug-in object holds already, without setting it again.
+  void tellHost(VSTGUI::int32 index, float value);
   // Sizes the frame (which asks beforeSizeChange), then asks the host to size its window.
   // False when either refuses.
   bool requestResize(VSTGUI::CCoord width, VSTGUI::CCoord height);

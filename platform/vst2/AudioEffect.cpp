@@ -90,6 +90,10 @@ void AudioEffect::setEditor(AEffEditor* newEditor) {
 
 void AudioEffect::setParameterAutomated(VstInt32 index, float value) {
   setParameter(index, value);
+  tellHostAutomated(index, value);
+}
+
+void AudioEffect::tellHostAutomated(VstInt32 index, float value) {
   if (audioMaster) audioMaster(&cEffect, audioMasterAutomate, index, 0, nullptr, value);
 }
 

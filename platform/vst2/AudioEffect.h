@@ -33,6 +33,8 @@ class AudioEffect {
   virtual float getParameter(VstInt32 index) { return 0.0f; }
   // setParameter, then tells the host that the user changed the parameter.
   virtual void setParameterAutomated(VstInt32 index, float value);
+  // Tells the host that the user changed the parameter to value, which the object holds already.
+  void tellHostAutomated(VstInt32 index, float value);
 
   virtual VstInt32 getProgram() { return curProgram; }
   virtual void setProgram(VstInt32 program) { curProgram = program; }

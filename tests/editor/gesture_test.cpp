@@ -1,20 +1,75 @@
-// What the host hears of a user's gestures in the window, on a private X server with real input
-// (XTest): each gesture on each kind of control as one touch of each parameter it changes, and
-// commands with none (the table is GestureTable.h, run by Vortrel_MFX's tests too); a press on
+// What the host hears of a user's actions in the window, on a private X server with real input
+// (XTest): each gesture on each kind of control as one touch of each parameter it changes, every
+// value the plug-in holds, and once that the state changed (the table is GestureTable.h, run by
+// Vortrel_MFX's tests too); what the host changes meanwhile is not told back; a press on
 // the crossover readout keeps the crossover; the preset steppers step from their first press;
 // the graph's points reach the engine and the host within 0..1; an Option-drag of a curve handle
 // bends every segment of graph 1 in the engine too.
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "views/GUI_MoskDialog.h"
 #include "tests/editor/GestureTable.h"
 
 using namespace VSTGUI;
 
-TEST_F(Gestures, EachGestureReachesTheHostAsOneTouchPerParameter) {
+TEST_F(Gestures, EachWindowActionTellsTheHostWhatItChanged) {
   if (!display) return;
   runGestureTable();
+}
+
+// What the host or MIDI changes on another thread is theirs: the window tells the host only what
+// its own actions changed. A cutoff the host automates between two window actions is not sent
+// back with the next one; one it automates while the window tells it what a preset changed is
+// neither sent back nor overwritten with the preset's value the window read before.
+TEST_F(Gestures, WhatTheHostChangesIsNotToldBack) {
+  if (!display) return;
+  vhost::StubHost& host = vhost::stubHost();
+  std::thread([&] { effect->setParameter(kParamCutoff, 0.33f); }).join();
+  host.told[kParamCutoff] = 0.33f;
+  idle();
+  calls().clear();
+  click(controlAt(kParamDotted));
+  EXPECT_EQ(describe(calls()), once(kParamDotted));
+
+  // The preset's cutoff is 0.7; the window tells the rate (index 0) first.
+  bool automated = false;
+  host.onEditCall = [&](EditCall c) {
+    if (automated || c.opcode != audioMasterBeginEdit) return;
+    automated = true;
+    std::thread([&] { effect->setParameter(kParamCutoff, 0.55f); }).join();
+    host.told[kParamCutoff] = 0.55f;
+  };
+  calls().clear();
+  click(controlAt(kTagNextPreset));
+  ASSERT_TRUE(automated) << "the preset told the host nothing";
+  EXPECT_NE(effect->getParameter(kParamRate), 0.5f) << "the preset was not loaded";
+  EXPECT_EQ(effect->getParameter(kParamCutoff), 0.55f);
+  EXPECT_EQ(valuesOf(calls(), kParamCutoff), std::vector<float>{}) << describe(calls());
+  EXPECT_EQ(hostDiffers(), "") << describe(calls());
+  EXPECT_EQ(unpaired(calls()), "") << describe(calls());
+}
+
+// A preset that does not load changes nothing: the host hears nothing, and the window says so.
+TEST_F(Gestures, APresetThatDoesNotLoadTellsTheHostNothing) {
+  if (!display) return;
+  std::filesystem::remove_all(presetsFolder());
+  std::filesystem::create_directories(presetsFolder());
+  std::ofstream(presetsFolder() + "Broken.fxp") << "no program";
+  closeEditor();
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(hostWindow)));  // the menu lists the file
+  idle();
+  settle();
+  calls().clear();
+  vhost::stubHost().updateDisplayCalls = 0;
+  click(controlAt(kTagNextPreset));
+  EXPECT_TRUE(editor->getDialog()->isAttached()) << "the failed load was not said";
+  EXPECT_EQ(describe(calls()), "");
+  EXPECT_EQ(vhost::stubHost().updateDisplayCalls, 0);
+  EXPECT_EQ(hostDiffers(), "");
 }
 
 // The crossover readout shows the engine's crossover from the opening on: a double-click on it
@@ -40,6 +95,7 @@ TEST_F(Gestures, CrossoverReadoutKeepsTheCrossoverUntilAValueIsTyped) {
 // every further press.
 TEST_F(Gestures, PresetSteppersStepFromTheFirstPress) {
   if (!display) return;
+  std::filesystem::remove_all(presetsFolder());  // these three alone
   std::filesystem::create_directories(presetsFolder());
   for (auto [name, cutoff] : {std::pair{"A.fxp", 0.2f}, std::pair{"B.fxp", 0.4f}, std::pair{"C.fxp", 0.6f}}) {
     effect->setParameter(kParamCutoff, cutoff);

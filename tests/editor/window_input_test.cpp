@@ -290,7 +290,7 @@ TEST_F(EditorWindow, WritesNothingToStandardError) {
 }
 
 // A host that refuses the size keeps the window at its old size, built and working: the timer
-// runs and the controls answer.
+// runs and the controls answer. Nothing the plug-in saves changed, so the host hears of no change.
 TEST_F(RefusingHost, RefusedResizeKeepsAWorkingWindow) {
   if (!display) return;
   drag(resizeHandleCentre(), CPoint(900, 300));
@@ -298,6 +298,7 @@ TEST_F(RefusingHost, RefusedResizeKeepsAWorkingWindow) {
   EXPECT_FALSE(vhost::stubHost().sizeRequests.empty());
   EXPECT_EQ(frameSize(), CRect(0, 0, 708, 343));
   EXPECT_EQ(editor->windowWidth.load(), 708);
+  EXPECT_EQ(vhost::stubHost().updateDisplayCalls, 0) << "the state changed";
   ASSERT_TRUE(editor->isControlsOpen());
   ASSERT_TRUE(editor->getGraphView());
   editor->getGraphView()->nameCounter = 3;

@@ -4,6 +4,8 @@
 // with resetStubHost before it makes its objects.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "host/HostConfig.h"
@@ -24,6 +26,13 @@ struct StubHost {
     float value;  // of audioMasterAutomate
   };
   std::vector<EditCall> editCalls;
+  // What the host holds of each parameter: the last value audioMasterAutomate gave it (a test
+  // may enter what the host read or set itself).
+  std::map<VstInt32, float> told;
+  int updateDisplayCalls = 0;  // audioMasterUpdateDisplay
+  // Called after each audioMasterBeginEdit, audioMasterAutomate and audioMasterEndEdit is
+  // recorded (a host that does something of its own meanwhile).
+  std::function<void(EditCall)> onEditCall;
 
   // Moves the transport on by a block (what a host does between blocks while playing).
   void advance(int frames) { advanceTransport(config, frames); }
@@ -63,10 +72,16 @@ inline VstIntPtr VSTCALLBACK stubHostCallback(AEffect*, VstInt32 opcode, VstInt3
       return host.config.sizeWindowAnswer;
     case audioMasterAutomate:
       host.automation.emplace_back(index, opt);
+      host.told[index] = opt;
       host.editCalls.push_back({opcode, index, opt});
+      if (host.onEditCall) host.onEditCall(StubHost::EditCall(host.editCalls.back()));
       return 0;
     case audioMasterBeginEdit:
-    case audioMasterEndEdit: host.editCalls.push_back({opcode, index, 0.0f}); return 1;
+    case audioMasterEndEdit:
+      host.editCalls.push_back({opcode, index, 0.0f});
+      if (host.onEditCall) host.onEditCall(StubHost::EditCall(host.editCalls.back()));
+      return 1;
+    case audioMasterUpdateDisplay: ++host.updateDisplayCalls; return 1;
     default: return 0;
   }
 }

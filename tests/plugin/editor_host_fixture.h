@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +20,18 @@
 #include "tests/plugin/bundle_fixture.h"
 #include "tests/gui/HostWindowTest.h"
 #include <X11/extensions/XTest.h>
+
+// A program file as a host or the plug-in writes one: the chunk's size big-endian at 56, the
+// chunk from 60.
+inline void writeProgramFile(const std::string& path, const std::vector<uint8_t>& chunk) {
+  std::vector<uint8_t> file(60, 0);
+  const char head[] = {'C', 'c', 'n', 'K', 0, 0, 0, 0, 'F', 'P', 'C', 'h', 0, 0, 0, 1};
+  std::copy(std::begin(head), std::end(head), file.begin());
+  const uint32_t n = uint32_t(chunk.size());
+  for (int i = 0; i < 4; ++i) file[56 + i] = uint8_t(n >> (24 - 8 * i));
+  file.insert(file.end(), chunk.begin(), chunk.end());
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+}
 
 class EditorHostTest : public HostWindowTest<::testing::TestWithParam<const char*>> {
  protected:
@@ -78,6 +92,18 @@ class EditorHostTest : public HostWindowTest<::testing::TestWithParam<const char
     if (!savedEnv.empty()) return;
     setEnv("HOME", home.str());
     setEnv("XDG_DATA_HOME", home / "data");
+  }
+  // The presets folder the plug-in finds in the test's home.
+  std::string presetsFolder() { return home / "data/Qorv Records/Vortrel Presets/"; }
+  // A state made by another instance of the bundle after a block, with these parameter values.
+  std::vector<uint8_t> stateWith(const std::vector<std::pair<int, float>>& values) {
+    useTestHome();
+    auto other = bundles::load(GetParam());
+    if (!other) return {};
+    vhost::AudioBuffers b(2, 2, 64);
+    other->process(b);
+    for (const auto& [index, value] : values) other->setParameter(index, value);
+    return other->getChunk();
   }
   // Sets an environment variable for this test; TearDown puts it back.
   void setEnv(const char* name, const std::string& value) {

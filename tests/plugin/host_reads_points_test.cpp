@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,35 +18,11 @@ constexpr int kFirstPoint = 42, kLastPoint = 65;
 // The graph's place in the window and its size at design size.
 constexpr int kGraphLeft = 145, kGraphTop = 30, kGraphW = 388, kGraphH = 240;
 
-// A program file as a host or the plug-in writes one: the chunk's size big-endian at 56, the
-// chunk from 60.
-void writeProgramFile(const std::string& path, const std::vector<uint8_t>& chunk) {
-  std::vector<uint8_t> file(60, 0);
-  const char head[] = {'C', 'c', 'n', 'K', 0, 0, 0, 0, 'F', 'P', 'C', 'h', 0, 0, 0, 1};
-  std::copy(std::begin(head), std::end(head), file.begin());
-  const uint32_t n = uint32_t(chunk.size());
-  for (int i = 0; i < 4; ++i) file[56 + i] = uint8_t(n >> (24 - 8 * i));
-  file.insert(file.end(), chunk.begin(), chunk.end());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
-}
-
 class HostReadsPoints : public EditorHostTest {
  protected:
-  std::string presetsFolder() { return home / "data/Qorv Records/Vortrel Presets/"; }
-
   // A state whose graph 0 differs from the default one in the level, position and curve of
-  // its points 1 and 2, made by another instance after a block.
-  std::vector<uint8_t> changedState() {
-    useTestHome();
-    auto other = bundles::load(GetParam());
-    if (!other) return {};
-    vhost::AudioBuffers b(2, 2, 64);
-    other->process(b);
-    for (const auto& [index, value] :
-         std::vector<std::pair<int, float>>{{45, 0.75f}, {46, 0.3f}, {47, 0.2f}, {48, 0.4f}})
-      other->setParameter(index, value);
-    return other->getChunk();
-  }
+  // its points 1 and 2.
+  std::vector<uint8_t> changedState() { return stateWith({{45, 0.75f}, {46, 0.3f}, {47, 0.2f}, {48, 0.4f}}); }
 
   // The window opened on the presets folder, then clicked at (x, y) to load a file.
   void loadInTheWindow(int x, int y, const std::string& when) {
