@@ -45,12 +45,15 @@ class OtherButtons : public Gestures {
   void runOtherButtonTable() {
     using VSTGUI::CPoint;
     const std::string values = "begin 12; value 12(; value 12)*";
+    vhost::StubHost& host = vhost::stubHost();
+    hostReadsEveryParameter();
     for (const OtherCase& c : otherCases()) {
       SCOPED_TRACE(c.name);
       showGraph(0);
       // The slider mid-way, so that the drag moves it.
-      effect->setParameter(kParamCutoff, 0.5f);
-      idle();
+      hostSets(kParamCutoff, 0.5f);
+      ASSERT_TRUE(idleUntil([&] { return !editor->windowActions().stateChangePending(); }));
+      host.updateDisplayCalls = 0;
       const CPoint at = c.at();
       const CPoint pointBefore = graph()->points[1];
       std::vector<float> before;
@@ -86,6 +89,11 @@ class OtherButtons : public Gestures {
       for (size_t i = 0; i < c.untouched.size(); ++i)
         EXPECT_EQ(effect->getParameter(c.untouched[i]), before[i]) << c.untouched[i];
       EXPECT_EQ(graph()->points[1], pointBefore);
+      // The host holds every value, and hears once that the state changed.
+      idleUntil([&] { return host.updateDisplayCalls > 0; });
+      EXPECT_EQ(unpaired(calls()), "") << said;
+      EXPECT_EQ(hostDiffers(), "") << said;
+      EXPECT_EQ(host.updateDisplayCalls, 1) << "audioMasterUpdateDisplay";
       if (!shownPopups(display).empty()) {
         input->key(XK_Escape);
         idleUntil([&] { return shownPopups(display).empty(); });
