@@ -62,11 +62,11 @@ void print(const char* name, const fsweep::Setting& s) {
 
 // What loud input samples let through, over the settings.
 struct LoudTally {
-  long bounded = 0, boundedCut = 0, overflowed = 0, runaways = 0;
+  long bounded = 0, boundedCut = 0, boundedCutSlow = 0, overflowed = 0, runaways = 0;
   std::vector<float> heard, over;  // per runaway: largest heard per driven level; seconds over
   fsweep::Setting worstHeard;
   std::vector<fsweep::Setting> cut;  // the first bounded chains cut
-  void add(const fsweep::Setting& s, const fsweep::Outcome& clean, const fsweep::Outcome& loud) {
+  void add(float lane, const fsweep::Setting& s, const fsweep::Outcome& clean, const fsweep::Outcome& loud) {
     if (clean.ranAway()) {
       ++runaways;
       const float h = loud.heardAfterLoud / (clean.sectionGain * clean.inputLevel);
@@ -78,15 +78,19 @@ struct LoudTally {
     } else {
       ++bounded;
       // Cut with the loud input only.
-      if (clean.changed == 0 && loud.changed > 0 && boundedCut++ < 5) cut.push_back(s);
+      if (clean.changed > 0 || loud.changed == 0) return;
+      boundedCutSlow += lane < 100.0f;
+      if (boundedCut++ < 5) cut.push_back(s);
     }
   }
   void report(float loud, long frames) {
     std::sort(heard.begin(), heard.end());
     std::sort(over.begin(), over.end());
     std::printf("loud input: %ld sample(s) of %g\n", frames, loud);
-    std::printf("  bounded chains %ld, cut with it only %ld; overflowed by the loud input itself %ld\n", bounded,
-                boundedCut, overflowed);
+    std::printf(
+        "  bounded chains %ld, cut with it only %ld (under lanes up to 64 Hz %ld); overflowed by the loud input "
+        "itself %ld\n",
+        bounded, boundedCut, boundedCutSlow, overflowed);
     for (const fsweep::Setting& c : cut) print("cut", c);
     if (heard.empty()) return;
     const size_t n = heard.size();
@@ -199,7 +203,8 @@ int main(int argc, char** argv) {
                 all.heard[all.heard.size() / 2], all.heard[all.heard.size() * 9 / 10]);
   if (loud != 0.0f) {
     LoudTally t;
-    for (size_t i = 0; i < settings.size(); ++i) t.add(settings[i].second, outcomes[i], loudOutcomes[i]);
+    for (size_t i = 0; i < settings.size(); ++i)
+      t.add(settings[i].first, settings[i].second, outcomes[i], loudOutcomes[i]);
     t.report(loud, loudFrames);
   }
   return 0;
