@@ -171,11 +171,12 @@ void BM_OversampledRun(benchmark::State& state) {
   }
   const std::vector<float> xl = noise(kFrames), xr = noise(kFrames + 1);
   std::vector<float> bufL(kFrames), bufR(kFrames), midL(2 * kFrames), midR(2 * kFrames);
+  vortrel::RunawayGuard guard;
   for (auto _ : state) {
     std::memcpy(bufL.data(), xl.data(), sizeof(float) * kFrames);
     std::memcpy(bufR.data(), xr.data(), sizeof(float) * kFrames);
-    VFilter::processOversampledRun(l, r, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths, kSegments,
-                                   bufL.data(), bufR.data(), midL.data(), midR.data());
+    VFilter::processOversampledRun(l, r, guard, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths,
+                                   kSegments, bufL.data(), bufR.data(), midL.data(), midR.data());
     benchmark::DoNotOptimize(bufL.data());
     benchmark::DoNotOptimize(bufR.data());
     benchmark::ClobberMemory();

@@ -644,7 +644,11 @@ void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
   // Filter: one run over each stretch of consecutive filtered sub-blocks.
   for (int b = 0, at = 0; b < plan.count;) {
     if (!plan.filtered[b]) {
-      at += plan.length[b++];
+      // The guard's held level falls while the filter is off too.
+      int off = 0;
+      for (; b < plan.count && !plan.filtered[b]; b++) off += plan.length[b];
+      audio.guard.elapse(off, audio.engineRate);
+      at += off;
       continue;
     }
     int e = b, len = 0;
@@ -657,9 +661,9 @@ void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
       std::memcpy(audio.work[2] + at, w0 + at, sizeof(float) * (size_t)len);
       std::memcpy(audio.work[3] + at, w1 + at, sizeof(float) * (size_t)len);
     }
-    VFilter::processOversampledRun(*audio.filterL, *audio.filterR, audio.upL, audio.upR, audio.downL, audio.downR,
-                                   plan.params + b, plan.length + b, e - b, w0 + at, w1 + at, audio.work[4],
-                                   audio.work[5]);
+    VFilter::processOversampledRun(*audio.filterL, *audio.filterR, audio.guard, audio.upL, audio.upR, audio.downL,
+                                   audio.downR, plan.params + b, plan.length + b, e - b, w0 + at, w1 + at,
+                                   audio.work[4], audio.work[5]);
     for (int i = 0; i < 7; i++) audio.filterParams[i] = plan.params[e - 1][i];
     for (; b < e; at += plan.length[b++]) {
       const float mix = plan.mix[b];

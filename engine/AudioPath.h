@@ -13,6 +13,7 @@
 #include "engine/Relaxed.h"
 #include "filter/CExpMapper.h"
 #include "filter/HalfBandSampler.h"
+#include "filter/RunawayGuard.h"
 
 class VFilter;
 class VGlobalCoeffs;
@@ -113,11 +114,12 @@ struct AudioPath {
   RelaxedF filterVar{paramDefault(kParamFilterVar)};
   RelaxedF filterMix{paramDefault(kParamFilterMix)};
 
-  // The filter pair (made at the first resume) on the shared coefficient table of the rate, and its samplers:
-  // up left, up right, down left, down right.
+  // The filter pair (made at the first resume) on the shared coefficient table of the rate, its samplers
+  // (up left, up right, down left, down right) and its runaway guard.
   std::shared_ptr<const VGlobalCoeffs> coeffs;
   std::unique_ptr<VFilter> filterL, filterR;
   rspl::HalfBandSampler upL, upR, downL, downR;
+  vortrel::RunawayGuard guard;
   // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered
   // sub-block, for the editor's response plot.
   RelaxedF filterParams[7];

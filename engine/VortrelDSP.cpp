@@ -96,6 +96,7 @@ void LfoDSP::resume() {
   resetSampler(audio.upR);
   resetSampler(audio.downL);
   resetSampler(audio.downR);
+  audio.guard.reset();
 
   audio.xov.reset(rate);
 

@@ -29,22 +29,83 @@ float stateMagnitude(const rspl::HalfBandSampler& a, const rspl::HalfBandSampler
 // A driven level above it puts the relative bound past the fixed one.
 constexpr float kLevelCeiling = kRunawayBound / kFormantRunawayGain;
 
+// Host samples in a span of kFormantSpanTime.
+long spanFrames(float hostRate) { return std::max(1L, std::lround(kFormantSpanTime * hostRate)); }
+
 }  // namespace
+
+float RunawayGuard::takeSpans(float driven, long frames, long span) {
+  float kept = 0.0f;
+  while (frames > 0) {
+    const long m = std::min(frames, span - spanFilled_);
+    spanPeak_ = std::fmax(spanPeak_, driven);
+    spanFilled_ += m;
+    frames -= m;
+    if (spanFilled_ == span) {
+      for (int k = kFormantSpans - 1; k > 0; --k) spans_[k] = spans_[k - 1];
+      spans_[0] = spanPeak_;
+      spanPeak_ = 0.0f;
+      spanFilled_ = 0;
+      kept = *std::min_element(spans_, spans_ + kFormantSpans);
+      // Input not seen (the filter off) counts as silence: the spans after the first are empty.
+      driven = 0.0f;
+    }
+  }
+  return kept;
+}
+
+void RunawayGuard::decay(long frames, float hostRate) {
+  burst_ *= std::exp(-(float)frames / (kFormantBurstTime * hostRate));
+  sustained_ *= std::exp(-(float)frames / (kFormantLevelTime * hostRate));
+  if (carry_ > 0.0f) carry_ *= std::exp(kDownTailFallPerFrame * (float)frames);
+}
+
+void RunawayGuard::elapse(long frames, float hostRate) {
+  if (frames <= 0 || fresh_) return;  // a fresh start counts nothing from before anyway
+  // The span under way ends with what it saw, and may complete a level kept; the spans after
+  // it hold silence, so they keep nothing.
+  const long span = spanFrames(hostRate);
+  const long rest = std::min(frames, span - spanFilled_);
+  decay(rest, hostRate);
+  sustained_ = std::fmax(sustained_, takeSpans(0.0f, rest, span));
+  frames -= rest;
+  if (frames <= 0) return;
+  decay(frames, hostRate);
+  if (frames < kFormantSpans * span) {
+    takeSpans(0.0f, frames, span);
+  } else {
+    std::fill(spans_, spans_ + kFormantSpans, 0.0f);
+    spanFilled_ = 0;
+  }
+}
 
 float RunawayGuard::formantBound(const float* inL, const float* inR, long frames, float hostRate, float gain,
                                  const rspl::HalfBandSampler& upL, const rspl::HalfBandSampler& upR,
                                  const rspl::HalfBandSampler& downL, const rspl::HalfBandSampler& downR) {
-  float input = finitePeak(inL, inR, frames);
+  float input = 0.0f;
   if (fresh_) {
-    input = std::fmax(input, kUpStateAsInput * stateMagnitude(upL, upR));
-    held_ = 0.0f;
+    input = kUpStateAsInput * stateMagnitude(upL, upR);
+    burst_ = sustained_ = spanPeak_ = 0.0f;
+    std::fill(spans_, spans_ + kFormantSpans, 0.0f);
+    spanFilled_ = 0;
     carry_ = std::fmin(kDownTailGain * stateMagnitude(downL, downR), kRunawayBound);
     fresh_ = false;
   }
-  const float level = std::clamp(std::fmax(gain * input, held_), kFormantLevelFloor, kLevelCeiling);
+  // The run's peak, span by span; a driven peak past the ceiling counts as the ceiling.
+  const long span = spanFrames(hostRate);
+  float kept = 0.0f;
+  for (long at = 0; at < frames;) {
+    const long m = std::min(frames - at, span - spanFilled_);
+    const float peak = finitePeak(inL + at, inR + at, m);
+    input = std::fmax(input, peak);
+    kept = std::fmax(kept, takeSpans(std::fmin(gain * peak, kLevelCeiling), m, span));
+    at += m;
+  }
+  const float level = std::clamp(std::fmax(gain * input, heldLevel()), kFormantLevelFloor, kLevelCeiling);
   const float bound = std::fmin(kRunawayBound, kFormantRunawayGain * level + carry_);
-  held_ = level * std::exp(-(float)frames / (kFormantLevelTime * hostRate));
-  if (carry_ > 0.0f) carry_ *= std::exp(kDownTailFallPerFrame * (float)frames);
+  burst_ = level;
+  decay(frames, hostRate);
+  sustained_ = std::fmax(sustained_, kept);
   return bound;
 }
 

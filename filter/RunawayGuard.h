@@ -7,8 +7,8 @@
 //  - the formant types, from their first run on: within kFormantRunawayGain times the level
 //    of the input they got lately, as their sections' gain drives it. Moving formant chains
 //    that stay bounded peak under it, and a runaway is cut before it is heard far over it.
-// A run that fails comes out silent, and the pair and its samplers start again from silence.
-// The figures behind both bounds are measured in docs/behaviour.md.
+// A run that fails comes out silent, and the pair, its samplers and its guard start again from
+// silence. The figures behind both bounds are measured in docs/behaviour.md.
 #include <emmintrin.h>
 
 #include <cfloat>
@@ -22,7 +22,13 @@ namespace vortrel {
 
 inline constexpr float kRunawayBound = 65536.0f;
 inline constexpr float kFormantRunawayGain = 64.0f;  // per unit of the sections' gain
-inline constexpr float kFormantLevelTime = 0.5f;     // seconds
+// The driven level the input kept through kFormantSpans whole spans of kFormantSpanTime in a row
+// is held with the time constant kFormantLevelTime; the rest, a single sample or a short burst,
+// only with kFormantBurstTime, twice the 12 ms in which the slowest formant section rings down.
+inline constexpr float kFormantLevelTime = 0.5f;    // seconds
+inline constexpr float kFormantBurstTime = 0.025f;  // seconds
+inline constexpr float kFormantSpanTime = 0.01f;    // seconds
+inline constexpr int kFormantSpans = 3;
 // Below it the held level counts as this, so silence in and a faint tail out never trip.
 inline constexpr float kFormantLevelFloor = 1e-6f;
 
@@ -72,23 +78,28 @@ inline float finitePeak(const float* a, const float* b, long n) {
   return peak;
 }
 
-// The formant types' bound for a filter pair. The level is the larger of a run's input peak
-// times the sections' gain and the level held from the runs before, which decays with
-// kFormantLevelTime; infinite and NaN input samples count as nothing. A switch into the
-// formant types clears the filters, so what the chain then holds from before is in the
-// samplers alone: the first run counts the up-sampler's state as input and allows for what
-// the down-sampler still carries of the other type's output.
+// The formant types' bound for a filter pair. The driven level is the larger of a run's input
+// peak times the sections' gain and the level held from the runs before; infinite and NaN input
+// samples count as nothing. What is held falls with time whether the filter runs or not. A
+// switch into the formant types clears the filters, so what the chain then holds from before is
+// in the samplers alone: the first run counts the up-sampler's state as input and allows for
+// what the down-sampler still carries of the other type's output. One guard serves a pair; its
+// owner keeps it beside the pair and its samplers.
 class RunawayGuard {
  public:
-  // The pair and its samplers start again from silence.
+  // For when the pair and its samplers start again from silence (a run cut, the plug-in
+  // resumed): they hold nothing from before, so nothing held counts.
   void reset() {
-    held_ = carry_ = 0.0f;
+    burst_ = sustained_ = carry_ = 0.0f;
     fresh_ = true;
   }
   // A stretch of other types ran: the next formant run starts afresh.
   void otherTypes() { fresh_ = true; }
+  // `frames` host samples at hostRate passed without the filter running: what is held decays as
+  // it would have, and the input it did not see counts as silence.
+  void elapse(long frames, float hostRate);
   // The driven input level held for the next run (for inspection).
-  float heldLevel() const { return held_; }
+  float heldLevel() const { return std::fmax(burst_, sustained_); }
   // The bound for a run of formant types over `frames` host samples at hostRate, whose
   // sections' gain is at most `gain` (at least 1); the input is read before the run
   // overwrites it, the samplers' state before the run.
@@ -97,8 +108,18 @@ class RunawayGuard {
                      const rspl::HalfBandSampler& downL, const rspl::HalfBandSampler& downR);
 
  private:
-  float held_ = 0.0f;   // driven input level held from earlier runs
-  float carry_ = 0.0f;  // bound on the down-sampler's tail of another type's output
+  // Counts `frames` of input of the driven peak `driven` into the spans; where that completes a
+  // span, returns the level they kept (the smallest driven peak of the last kFormantSpans whole
+  // spans), else 0.
+  float takeSpans(float driven, long frames, long span);
+  void decay(long frames, float hostRate);
+
+  float burst_ = 0.0f;               // driven level of the runs before, falling with kFormantBurstTime
+  float sustained_ = 0.0f;           // driven level the input kept, falling with kFormantLevelTime
+  float carry_ = 0.0f;               // bound on the down-sampler's tail of another type's output
+  float spans_[kFormantSpans] = {};  // driven peaks of the latest whole spans, newest first
+  float spanPeak_ = 0.0f;            // and of the span under way
+  long spanFilled_ = 0;              // its frames so far
   bool fresh_ = true;
 };
 

@@ -185,7 +185,6 @@ void VFilter::setSampleRate(float rate, float invRate) {
   type = 0;
   holdPhase = 0.0;
   holdIncrement = 0.0;
-  runawayGuard.reset();
   const int64_t half = powerOfTwoAtLeast(v / 2);
   for (auto& d : combLine) resizeLine(d, half);
   for (auto& d : allpassLine) resizeLine(d, half);
@@ -321,10 +320,10 @@ void silenceRunaway(VFilter& l, VFilter& r, std::initializer_list<rspl::HalfBand
 
 }  // namespace
 
-void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
-                                    rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
-                                    const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
-                                    float* midL, float* midR) {
+void VFilter::processOversampledRun(VFilter& l, VFilter& r, vortrel::RunawayGuard& guard, rspl::HalfBandSampler& upL,
+                                    rspl::HalfBandSampler& upR, rspl::HalfBandSampler& downL,
+                                    rspl::HalfBandSampler& downR, const float (*params)[7], const int* segLen,
+                                    int count, float* bufL, float* bufR, float* midL, float* midR) {
   // The samplers go up one segment ahead and down one behind: the steps run after a segment's
   // filter wait on nothing it computes, so they overlap with it. Each down segment's steps run
   // beside the next up segment's.
@@ -377,10 +376,9 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
           gain = std::fmax(gain, driveGain(sanitisedParam(params[k], 0)) + 0.02f);
         frames += segLen[k];
       }
-      bound =
-          l.runawayGuard.formantBound(bufL + at, bufR + at, frames, 0.5f * l.sampleRate, gain, upL, upR, downL, downR);
+      bound = guard.formantBound(bufL + at, bufR + at, frames, 0.5f * l.sampleRate, gain, upL, upR, downL, downR);
     } else {
-      l.runawayGuard.otherTypes();
+      guard.otherTypes();
     }
     const long frames = filterStretch(params + b, segLen + b, e - b, bufL + at, bufR + at);
     // A type that clamps its input (the state-variable types) turns an overflowing input into
@@ -388,8 +386,10 @@ void VFilter::processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSample
     // tested too, for finiteness only.
     const bool upFinite = vortrel::withinRunawayBound(upL.x, upR.x, 2, FLT_MAX) &&
                           vortrel::withinRunawayBound(upL.y, upR.y, rspl::HalfBandSampler::kNumCoefs, FLT_MAX);
-    if (__builtin_expect(!upFinite || !vortrel::withinRunawayBound(bufL + at, bufR + at, frames, bound), 0))
+    if (__builtin_expect(!upFinite || !vortrel::withinRunawayBound(bufL + at, bufR + at, frames, bound), 0)) {
       silenceRunaway(l, r, {&upL, &upR, &downL, &downR}, bufL + at, bufR + at, frames);
+      guard.reset();
+    }
     at += frames;
     b = e;
   }

@@ -84,13 +84,13 @@ class VFilter {
   // and sets the filters by params[k] first. Output and state are those of one such call per
   // segment: the samplers carry nothing that depends on where a call ends. A run whose output
   // leaves the sane range (filter/RunawayGuard.h; for the formant types also the range their
-  // input level allows) comes out silent, and the pair and its samplers start again from
-  // silence; a run that switches between the formant types and others is checked in a stretch
-  // of each. The left filter's guard serves the pair.
-  static void processOversampledRun(VFilter& l, VFilter& r, rspl::HalfBandSampler& upL, rspl::HalfBandSampler& upR,
-                                    rspl::HalfBandSampler& downL, rspl::HalfBandSampler& downR,
-                                    const float (*params)[7], const int* segLen, int count, float* bufL, float* bufR,
-                                    float* midL, float* midR);
+  // input level allows) comes out silent, and the pair, its samplers and `guard` start again
+  // from silence; a run that switches between the formant types and others is checked in a
+  // stretch of each. `guard` is the pair's: it keeps what the bound needs from run to run.
+  static void processOversampledRun(VFilter& l, VFilter& r, vortrel::RunawayGuard& guard, rspl::HalfBandSampler& upL,
+                                    rspl::HalfBandSampler& upR, rspl::HalfBandSampler& downL,
+                                    rspl::HalfBandSampler& downR, const float (*params)[7], const int* segLen,
+                                    int count, float* bufL, float* bufR, float* midL, float* midR);
 
   void clear();
   // The type a parameter array selects, as processParamIn decodes it: -1 when off.
@@ -191,13 +191,8 @@ class VFilter {
   float netInputGain, combScale, allpassScale, combFeedback, allpassGain;
   dsp::Filter2p* formant[kNumFormants];
   bool rateKnown;  // setSampleRate has run once
-  // The runaway guard of a pair whose left filter this is (for inspection).
-  const vortrel::RunawayGuard& guard() const { return runawayGuard; }
 
  private:
-  // Used in the left filter of a pair; clear() keeps it, as it follows the input, not the
-  // filter, and setSampleRate (the pair starting again) resets it.
-  vortrel::RunawayGuard runawayGuard;
   static void processPairBlocks(VFilter& l, VFilter& r, const float* inL, float* outL, const float* inR, float* outR,
                                 long n);
   void processBlocks(const float* in, float* out, long n);

@@ -6,14 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "audio_test_support.h"
+#include "fast_voice_lane.h"
 #include "filter/RunawayGuard.h"
 
 namespace {
 
 using audiotest::Engine;
+using audiotest::FastVoiceLane;
+using audiotest::runFastVoiceLane;
+using audiotest::startAt;
 
 // The pan law's largest gain (hard left or right); the filter run's output is bounded before it.
 constexpr float kPanGainMax = 1.413f;
@@ -36,15 +41,6 @@ struct Peak {
     }
   }
 };
-
-void startAt(Engine& e, float rate) {
-  audiotest::resetTransport();
-  audiotest::transport().sampleRate = rate;
-  AEffect* a = e.aeffect();
-  a->dispatcher(a, effSetSampleRate, 0, 0, nullptr, rate);
-  a->dispatcher(a, effSetBlockSize, 0, 4096, nullptr, 0.0f);
-  a->dispatcher(a, effMainsChanged, 0, 1, nullptr, 0.0f);
-}
 
 // "Formant-III" with its voice swept by a fast free-running LFO at resonance 0.95, on noise of
 // +-0.5: its sections' coefficients move every sub-block and the sum grows to infinity within
@@ -92,31 +88,12 @@ long silentStretches(const std::vector<float>& l, const std::vector<float>& r) {
 // runs away within a run. Switched in from "Low 24" every 12000 frames (every 0.25 s at 48
 // kHz), or set before the first block, it is held to the formant bound from its first run: it
 // once blasted out 25000 (+88 dBFS) from the run of the switch and the one after.
-struct FastVoiceLane {
-  float rate;
-  int block;
-};
-
 std::vector<float> runFastVoiceLane(const FastVoiceLane& c, bool switching, std::vector<float>& l,
                                     std::vector<float>& r) {
-  Engine e;
-  startAt(e, c.rate);
-  AEffect* a = e.aeffect();
-  const std::pair<int, float> settings[] = {
-      {kParamRate, 1.0f},      {kParamBpmSync, 0.0f},          {kParamResonance, 0.952373f},
-      {kParamFilterVar, 0.0f}, {kParamLaneGraphVar, 0.28583f}, {warpParam(3), 0.828489f},
-      {kParamFilterOn, 1.0f},  {kParamDepthVar, 0.0f},         {kParamFilterType, 0.98913f}};
-  for (auto [index, value] : settings) a->setParameter(a, index, value);
-  const int frames = (int)(1.5f * c.rate);
-  std::vector<float> in = audiotest::noise(frames, 91);
-  l.assign(frames, 0.0f);
-  r.assign(frames, 0.0f);
-  std::vector<float> inL(in), inR(in);
-  for (int pos = 0; pos < frames; pos += c.block) {
-    if (switching) a->setParameter(a, kParamFilterType, (pos / 12000) % 2 == 0 ? 0.108696f : 0.98913f);
-    e.process(inL.data() + pos, inR.data() + pos, l.data() + pos, r.data() + pos, std::min(c.block, frames - pos));
-  }
-  return in;
+  auto switchType = [](AEffect* a, int pos) {
+    a->setParameter(a, kParamFilterType, (pos / 12000) % 2 == 0 ? 0.108696f : 0.98913f);
+  };
+  return runFastVoiceLane(c, switching ? switchType : std::function<void(AEffect*, int)>(), l, r);
 }
 
 TEST(FilterRunaway, ASwitchIntoAFormantRunawayIsHeldFromItsFirstRun) {
@@ -150,6 +127,70 @@ TEST(FilterRunaway, AFormantRunawayIsHeldFromTheFirstBlock) {
     EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * kDefaultSectionGain * inputPeak * kPanGainCentre)
         << c.rate << " " << c.block;
   }
+}
+
+// The formant sections' gain at F.Drive d (0..1): (1 + d)^4 + 0.02.
+float sectionGain(float drive) { return std::pow(1.0f + drive, 4.0f) + 0.02f; }
+
+// One loud but finite input sample (3e38, 100 or 50) in that runaway, and in the slower one under
+// a 139 Hz lane, at F.Drive 0 and 100: whatever bound it raises falls back within a quarter of a
+// second, after which the runaway is held to the bound the noise sets. It once held the bound up
+// for two seconds, and the runaway reached 45000 (+93 dBFS).
+TEST(FilterRunaway, OneLoudInputSampleRaisesTheBoundOnlyBriefly) {
+  for (float lane : {1.0f, 0.75f})
+    for (float drive : {0.0f, 1.0f})
+      for (float loud : {3e38f, 100.0f, 50.0f}) {
+        const FastVoiceLane c{48000.0f, 512, drive, lane};
+        std::vector<float> in = audiotest::noise((int)(2.0f * c.rate), 91);
+        float inputPeak = 0.0f;
+        for (float x : in) inputPeak = std::max(inputPeak, std::fabs(x));
+        const int at = (int)(0.5f * c.rate) + 77;
+        in[at] = loud;
+        std::vector<float> l, r;
+        runFastVoiceLane(c, nullptr, l, r, in);
+        const int from = at + (int)(0.25f * c.rate);
+        Peak p;
+        p.take(l.data() + from, (int)l.size() - from, from);
+        p.take(r.data() + from, (int)r.size() - from, from);
+        EXPECT_EQ(p.firstNonFinite, -1) << drive << " " << loud;
+        EXPECT_LE(p.peak, vortrel::kFormantRunawayGain * sectionGain(drive) * inputPeak * kPanGainCentre)
+            << "lane " << lane << ", F.Drive " << drive * 100.0f << ", one sample of " << loud;
+      }
+}
+
+// A loud second (noise of +-16) through the slower chain with its lane at no depth, which stays
+// bounded; then the filter off for two seconds while the input falls to +-0.5 and the lane
+// gets its depth, which runs the chain away; then on again. The level held from the loud
+// second falls while the filter is off, so the runaway is held to the bound the quiet input
+// and what is left of that level set (it once started from the loud second's level, 32 times
+// higher).
+TEST(FilterRunaway, TheHeldLevelFallsWhileTheFilterIsOff) {
+  const FastVoiceLane c{48000.0f, 512, 0.0f, 0.75f};
+  const int second = (int)c.rate;
+  std::vector<float> in = audiotest::noise(4 * second, 91);
+  for (int i = 0; i < second; i++) in[i] *= 32.0f;
+  auto offAndOn = [&](AEffect* a, int pos) {
+    a->setParameter(a, kParamDepthVar, pos < second ? 0.5f : 0.0f);
+    a->setParameter(a, kParamFilterOn, pos >= second && pos < 3 * second ? 0.0f : 1.0f);
+  };
+  std::vector<float> l, r;
+  runFastVoiceLane(c, offAndOn, l, r, in);
+  float loudPeak = 0.0f, quietPeak = 0.0f;
+  for (int i = 0; i < (int)in.size(); i++) {
+    float& peak = i < second ? loudPeak : quietPeak;
+    peak = std::max(peak, std::fabs(in[i]));
+  }
+  // The level held falls with a time constant of half a second: by e^-4 over the two seconds.
+  const float held = std::max(quietPeak, loudPeak * std::exp(-4.0f));
+  Peak loudRun, after;
+  loudRun.take(l.data(), second, 0);
+  after.take(l.data() + 3 * second, second, 3 * second);
+  after.take(r.data() + 3 * second, second, 3 * second);
+  EXPECT_EQ(silentStretches({l.begin(), l.begin() + second}, {r.begin(), r.begin() + second}), 0);
+  EXPECT_GT(loudRun.peak, 4.0f);  // the loud second sounds
+  EXPECT_EQ(after.firstNonFinite, -1);
+  EXPECT_LE(after.peak, vortrel::kFormantRunawayGain * kDefaultSectionGain * held * kPanGainCentre);
+  EXPECT_GT(silentStretches({l.begin() + 3 * second, l.end()}, {r.begin() + 3 * second, r.end()}), 0);
 }
 
 // "Formant-III" at F.Drive 100, its voice stepped between 0 and 0.8 by a square graph on the

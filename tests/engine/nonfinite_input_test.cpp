@@ -94,8 +94,6 @@ void addFilter(Snapshot& s, const std::string& name, const VFilter& f) {
   s.add(name + ".damp", f.dampState, 8);
   s.add(name + ".mean", f.meanState, 8);
   s.add(name + ".held", &f.heldValue, 1);
-  const float guardLevel = f.guard().heldLevel();
-  s.add(name + ".guardLevel", &guardLevel, 1);
   auto line = [&](const std::string& n, const DelayLine& d) {
     if (d.buffer) s.add(name + "." + n, d.buffer, (size_t)d.length);
   };
@@ -120,6 +118,8 @@ Snapshot snapshot(LfoDSP& d) {
   }
   addFilter(s, "filterL", *a.filterL);
   addFilter(s, "filterR", *a.filterR);
+  const float guardLevel = a.guard.heldLevel();
+  s.add("guardLevel", &guardLevel, 1);
   float meters[kNumLanes];
   for (int l = 0; l < kNumLanes; l++) meters[l] = a.laneOutput(l);
   s.add("laneMeters", meters, kNumLanes);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "filter/HalfBandSampler.h"
+#include "filter/RunawayGuard.h"
 #include "filter/VFilter.h"
 #include "filter/VGlobalCoeffs.h"
 #include "filter_test_support.h"
@@ -28,6 +29,7 @@ struct OversampledPair {
   std::unique_ptr<VGlobalCoeffs> table;
   std::unique_ptr<VFilter> l, r;
   rspl::HalfBandSampler samplers[4];
+  vortrel::RunawayGuard guard;
   explicit OversampledPair(float hostRate) : table(ftest::makeTable(2.0f * hostRate)) {
     l = ftest::makeFilter(table.get(), 2.0f * hostRate);
     r = ftest::makeFilter(table.get(), 2.0f * hostRate);
@@ -42,8 +44,8 @@ struct OversampledPair {
     for (int k = 0; k < count; ++k) frames += lengths[k];
     mid[0].resize(2 * (size_t)frames);
     mid[1].resize(2 * (size_t)frames);
-    VFilter::processOversampledRun(*l, *r, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths, count,
-                                   left, right, mid[0].data(), mid[1].data());
+    VFilter::processOversampledRun(*l, *r, guard, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths,
+                                   count, left, right, mid[0].data(), mid[1].data());
   }
   // One segment through the plain chain, in place (at most 32 frames).
   void plainSegment(const float* params, float* left, float* right, int frames) {
@@ -68,6 +70,10 @@ struct Setting {
   float drive = 1.0f;  // parameter 0; 1 gives the sections their largest gain, 16.02
   float hostRate = 48000.0f;
   float seconds = 1.0f;
+  // Input samples of this magnitude (0: none), with the sign of the input there, from a
+  // quarter of the time on, for loudFrames samples.
+  float loud = 0.0f;
+  long loudFrames = 1;
 };
 
 // A square lane of laneHz moving the voice and the vowel, each from the first of its pair to
@@ -93,12 +99,16 @@ inline std::string describe(const Setting& s) {
 }
 
 struct Outcome {
-  float inputLevel = 0.0f;   // the input's peak
+  float inputLevel = 0.0f;   // the input's peak, loud samples left out
   float sectionGain = 0.0f;  // drive + 0.02
   float plainPeak = 0.0f;    // the unguarded chain's largest output; infinite once it overflowed
   float guardedPeak = 0.0f;  // the largest output that passed the guard
   long changed = 0;          // samples where the guarded output differs from the plain one
   bool guardedFinite = true;
+  // From the first loud sample on: the largest output that passed the guard, and the time to
+  // the last one over kFormantRunawayGain times the driven input level.
+  float heardAfterLoud = 0.0f;
+  float overAfterLoud = 0.0f;  // seconds
   // The unguarded chain grew past 10^4 times its driven input within the setting's time.
   bool ranAway() const { return !(plainPeak < 1e4f * sectionGain * inputLevel); }
 };
@@ -146,6 +156,8 @@ inline Outcome run(const Setting& s) {
   const long frames = (long)(s.seconds * s.hostRate) / (kSegment * kSegmentsPerRun) * (kSegment * kSegmentsPerRun);
   std::vector<float> in[2];
   makeInput(s.inputHz, s.hostRate, frames, (uint32_t)(s.type * 7919 + s.inputHz * 13 + s.laneHz * 101), in[0], in[1]);
+  const long loudAt = s.loud != 0.0f ? frames / 4 : frames;
+  const long loudEnd = std::min(frames, loudAt + s.loudFrames);
   std::vector<Params> params(frames / kSegment);
   for (size_t k = 0; k < params.size(); ++k) {
     const double phase = std::fmod((double)k * kSegment / s.hostRate * s.laneHz, 1.0);
@@ -158,18 +170,31 @@ inline Outcome run(const Setting& s) {
                  s.voiceFrom + (s.voiceTo - s.voiceFrom) * w,
                  1.0f};
   }
-  const Paths out(params, in[0], in[1], s.hostRate);
   Outcome o;
+  for (int c = 0; c < 2; ++c)
+    for (long i = 0; i < frames; ++i) {
+      if (i >= loudAt && i < loudEnd)
+        in[c][i] = std::copysign(s.loud, in[c][i]);
+      else
+        o.inputLevel = std::max(o.inputLevel, std::fabs(in[c][i]));
+    }
+  const Paths out(params, in[0], in[1], s.hostRate);
   o.sectionGain = sectionGain(s.drive);
+  const float over = vortrel::kFormantRunawayGain * o.sectionGain * o.inputLevel;
+  long lastOver = loudAt;
   for (int c = 0; c < 2; ++c)
     for (long i = 0; i < frames; ++i) {
       const float g = out.guarded[c][i], p = out.plain[c][i];
-      o.inputLevel = std::max(o.inputLevel, std::fabs(in[c][i]));
+      if (i >= loudAt) {
+        o.heardAfterLoud = std::max(o.heardAfterLoud, std::fabs(g));
+        if (std::fabs(g) > over) lastOver = std::max(lastOver, i);
+      }
       o.guardedPeak = std::max(o.guardedPeak, std::fabs(g));
       o.guardedFinite &= std::isfinite(g);
       o.plainPeak = std::isfinite(p) ? std::max(o.plainPeak, std::fabs(p)) : std::numeric_limits<float>::infinity();
       o.changed += g != p;
     }
+  o.overAfterLoud = (float)(lastOver - loudAt) / s.hostRate;
   return o;
 }
 

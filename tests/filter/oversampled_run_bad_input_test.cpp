@@ -57,14 +57,15 @@ TEST(OversampledRunInput, ABadSampleLeavesNoStateNonFinite) {
         lengths[k] = kSegment;
       }
       std::vector<float> bufL(kFrames), bufR(kFrames), midL(2 * kFrames), midR(2 * kFrames);
+      vortrel::RunawayGuard guard;
       for (int run = 0; run < kBadRun + 8; ++run) {
         for (int i = 0; i < kFrames; ++i) {
           bufL[i] = 0.5f * std::sin(0.05f * (float)(i + run * kFrames));
           bufR[i] = 0.5f * std::cos(0.07f * (float)(i + run * kFrames));
         }
         if (run == kBadRun) bufL[100] = bad;
-        VFilter::processOversampledRun(*l, *r, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths,
-                                       kSegments, bufL.data(), bufR.data(), midL.data(), midR.data());
+        VFilter::processOversampledRun(*l, *r, guard, samplers[0], samplers[1], samplers[2], samplers[3], params,
+                                       lengths, kSegments, bufL.data(), bufR.data(), midL.data(), midR.data());
         if (run < kBadRun) continue;
         SCOPED_TRACE(testing::Message() << "run " << run);
         if (run > kBadRun) {

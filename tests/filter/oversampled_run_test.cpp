@@ -136,6 +136,7 @@ TEST(OversampledRun, BothPathsGiveThePlainSequencesBits) {
             auto l = ftest::makeFilter(table.get(), 96000.0f), r = ftest::makeFilter(table.get(), 96000.0f);
             auto l1 = ftest::makeFilter(table.get(), 96000.0f), r1 = ftest::makeFilter(table.get(), 96000.0f);
             Samplers run, plain;
+            vortrel::RunawayGuard guard;
             // Two runs in a row: the second starts from the states the first left.
             for (int pass = 0; pass < 2; ++pass) {
               std::vector<float> left = makeSignal(signal, (size_t)total, 11u + (uint32_t)pass);
@@ -144,8 +145,9 @@ TEST(OversampledRun, BothPathsGiveThePlainSequencesBits) {
               std::vector<float> left1(left), right1(right);
               std::vector<float> midL(2 * (size_t)total), midR(2 * (size_t)total), midL1(midL), midR1(midR);
 
-              VFilter::processOversampledRun(*l, *r, run.upL, run.upR, run.downL, run.downR, segParams, lengths.data(),
-                                             count, left.data(), right.data(), midL.data(), midR.data());
+              VFilter::processOversampledRun(*l, *r, guard, run.upL, run.upR, run.downL, run.downR, segParams,
+                                             lengths.data(), count, left.data(), right.data(), midL.data(),
+                                             midR.data());
 
               rspl::HalfBandSampler::upsample_pair(plain.upL, plain.upR, midL1.data(), left1.data(), midR1.data(),
                                                    right1.data(), total);
@@ -186,10 +188,11 @@ TEST(OversampledRun, AnEmptyRunTouchesNoSampler) {
   const float params[1][7] = {{0.0f, 1.0f, 10.0f / 92.0f, 0.5f, 0.5f, 0.5f, 1.0f}};
   const int none[1] = {0};
   float guard[4] = {7, 7, 7, 7};
-  VFilter::processOversampledRun(*l, *r, s.upL, s.upR, s.downL, s.downR, params, none, 0, guard, guard + 2, nullptr,
-                                 nullptr);
-  VFilter::processOversampledRun(*l, *r, s.upL, s.upR, s.downL, s.downR, params, none, 1, guard, guard + 2, guard,
-                                 guard + 2);
+  vortrel::RunawayGuard runaway;
+  VFilter::processOversampledRun(*l, *r, runaway, s.upL, s.upR, s.downL, s.downR, params, none, 0, guard, guard + 2,
+                                 nullptr, nullptr);
+  VFilter::processOversampledRun(*l, *r, runaway, s.upL, s.upR, s.downL, s.downR, params, none, 1, guard, guard + 2,
+                                 guard, guard + 2);
   for (float v : guard) EXPECT_EQ(v, 7.0f);
   expectSameState(s.upL, before.upL, "up left");
   expectSameState(s.upR, before.upR, "up right");

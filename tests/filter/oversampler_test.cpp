@@ -211,10 +211,11 @@ TEST(Oversampler, ARunOfSegmentsIsOneRunPerSegment) {
       right[i] = 0.4f * std::cos(0.17f * (float)i);
     }
     std::vector<float> left1(left), right1(right), mid(4 * total);
-    VFilter::processOversampledRun(*l, *r, upL, upR, downL, downR, params, lengths, kSegments, left.data(),
+    vortrel::RunawayGuard guard, guard1;
+    VFilter::processOversampledRun(*l, *r, guard, upL, upR, downL, downR, params, lengths, kSegments, left.data(),
                                    right.data(), mid.data(), mid.data() + 2 * total);
     for (int k = 0, at = 0; k < kSegments; at += lengths[k++])
-      VFilter::processOversampledRun(*l1, *r1, upL1, upR1, downL1, downR1, params + k, lengths + k, 1,
+      VFilter::processOversampledRun(*l1, *r1, guard1, upL1, upR1, downL1, downR1, params + k, lengths + k, 1,
                                      left1.data() + at, right1.data() + at, mid.data(), mid.data() + 2 * total);
     for (int i = 0; i < total; ++i) {
       ASSERT_EQ(bitsOf(left[i]), bitsOf(left1[i])) << "type " << type << " left " << i;

@@ -79,13 +79,14 @@ TEST(RunawayGuard, RejectedRunIsSilentAndTheNextOneSounds) {
     lengths[k] = kSegment;
   }
   std::vector<float> bufL(kFrames), bufR(kFrames), midL(2 * kFrames), midR(2 * kFrames);
+  vortrel::RunawayGuard guard;
   auto runOnce = [&](float poison) {
     for (int i = 0; i < kFrames; ++i) {
       bufL[i] = 0.5f * std::sin(0.05f * (float)i);
       bufR[i] = 0.5f * std::cos(0.07f * (float)i);
     }
     bufL[kFrames / 2] = poison;
-    VFilter::processOversampledRun(*l, *r, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths,
+    VFilter::processOversampledRun(*l, *r, guard, samplers[0], samplers[1], samplers[2], samplers[3], params, lengths,
                                    kSegments, bufL.data(), bufR.data(), midL.data(), midR.data());
   };
   runOnce(0.0f);
@@ -198,7 +199,7 @@ TEST(RunawayGuard, TheWorstInputOfTheLoudestFormantSettingPasses) {
     std::vector<float> hr = silence, midL(2 * kRun), midR(2 * kRun);
     const int length = (int)kRun;
     for (long at = 0; at < frames; at += kRun)
-      VFilter::processOversampledRun(*pair.l, *pair.r, pair.samplers[0], pair.samplers[1], pair.samplers[2],
+      VFilter::processOversampledRun(*pair.l, *pair.r, pair.guard, pair.samplers[0], pair.samplers[1], pair.samplers[2],
                                      pair.samplers[3], params, &length, 1, h.data() + at, hr.data() + at, midL.data(),
                                      midR.data());
   }
@@ -250,10 +251,34 @@ TEST(RunawayGuard, MovingFormantChainsThatStayBoundedAreNeverCut) {
   EXPECT_LT(largest, vortrel::kFormantRunawayGain);
 }
 
-// Fast lanes run every formant type away, some within a run, some over tens of runs. The
-// guard holds each to its bound, the driven input level times kFormantRunawayGain, from the
-// first run after the pair starts: no run that passes is louder.
-TEST(RunawayGuard, RunawaysAreHeldToTheBoundFromTheFirstRun) {
+// Loud input never cuts a bounded chain either, however short the guard holds it: moving chains
+// as above (lanes of 4 and 32 Hz, steps of the voice, the vowel or both, noise and sines), with
+// one sample of 200 times their input, 10 ms of 20 times it, or a tenth of a second of 20 times
+// it (a level the input keeps), a quarter of the way in; and the largest step found, with each.
+TEST(RunawayGuard, LoudInputNeverCutsABoundedChain) {
+  std::vector<fsweep::Setting> settings;
+  for (int type : {89, 90, 91})
+    for (float lane : {4.0f, 32.0f})
+      for (const auto& step : {std::array<float, 4>{0, 1, 0.5f, 0.5f}, std::array<float, 4>{0.5f, 0.5f, 0, 1},
+                               std::array<float, 4>{0, 0.9f, 0, 1}})
+        for (float hz : {0.0f, 1200.0f}) {
+          settings.push_back(fsweep::laneSetting(type, lane, step, hz));
+          settings.back().seconds = 0.5f;
+        }
+  settings.push_back(fsweep::laneSetting(91, 8.3f, {0, 1, 0, 1}, 2760.0f));
+  for (fsweep::Setting s : settings)
+    for (auto [loud, seconds] : {std::pair{100.0f, 0.0f}, std::pair{10.0f, 0.01f}, std::pair{10.0f, 0.1f}}) {
+      s.loud = loud;
+      s.loudFrames = std::max(1L, (long)(seconds * s.hostRate));
+      const fsweep::Outcome o = fsweep::run(s);
+      ASSERT_FALSE(o.ranAway()) << fsweep::describe(s);
+      EXPECT_EQ(o.changed, 0) << fsweep::describe(s) << ", " << s.loudFrames << " of " << loud;
+    }
+}
+
+// Fast lanes run every formant type away, some within a run, some over tens of runs: these
+// settings, at F.Drive 0 and 100.
+std::vector<fsweep::Setting> runawaySettings() {
   struct Runaway {
     int type;
     float laneHz;
@@ -261,21 +286,64 @@ TEST(RunawayGuard, RunawaysAreHeldToTheBoundFromTheFirstRun) {
     bool square;
     float inputHz, resonance;
   } runaways[] = {
-      {89, 440, {1, 1, 0, 1}, false, 5000, 0.95f},      {89, 440, {0, 0, 0, 0.6f}, true, 100, 0.95f},
-      {90, 440, {0, 0, 0, 1}, true, 2500, 1.0f},        {90, 440, {0.5f, 0.5f, 0, 0.6f}, true, 0, 1.0f},
-      {91, 440, {0, 1, 0.5f, 0.5f}, false, 500, 0.95f}, {91, 100, {0, 1, 0.5f, 0.5f}, true, 2500, 1.0f},
+      {89, 440, {1, 1, 0, 1}, false, 5000, 0.95f},
+      {89, 440, {0, 0, 0, 0.6f}, true, 100, 0.95f},
+      {90, 440, {0, 0, 0, 1}, true, 2500, 1.0f},
+      {90, 440, {0.5f, 0.5f, 0, 0.6f}, true, 0, 1.0f},
+      {91, 440, {0, 1, 0.5f, 0.5f}, false, 500, 0.95f},
+      {91, 100, {0, 1, 0.5f, 0.5f}, true, 2500, 1.0f},
+      // Slow ones: they take more than half a second to grow past the bound.
+      {91, 200, {0, 1, 0.5f, 0.5f}, false, 2500, 0.95f},
+      {91, 200, {0.5f, 0.5f, 0, 1}, true, 500, 0.95f},
   };
+  std::vector<fsweep::Setting> settings;
   for (const Runaway& r : runaways)
     for (float drive : {0.0f, 1.0f}) {
       fsweep::Setting s = fsweep::laneSetting(r.type, r.laneHz, r.voiceAndVowel, r.inputHz);
       s.square = r.square;
       s.resonance = r.resonance;
       s.drive = drive;
-      const fsweep::Outcome o = fsweep::run(s);
-      ASSERT_TRUE(o.ranAway()) << fsweep::describe(s);
-      EXPECT_TRUE(o.guardedFinite) << fsweep::describe(s);
-      EXPECT_LE(o.guardedPeak, vortrel::kFormantRunawayGain * o.sectionGain * o.inputLevel) << fsweep::describe(s);
+      settings.push_back(s);
     }
+  return settings;
+}
+
+// The guard holds each runaway to its bound, the driven input level times
+// kFormantRunawayGain, from the first run after the pair starts: no run that passes is louder.
+TEST(RunawayGuard, RunawaysAreHeldToTheBoundFromTheFirstRun) {
+  for (const fsweep::Setting& s : runawaySettings()) {
+    const fsweep::Outcome o = fsweep::run(s);
+    ASSERT_TRUE(o.ranAway()) << fsweep::describe(s);
+    EXPECT_TRUE(o.guardedFinite) << fsweep::describe(s);
+    EXPECT_LE(o.guardedPeak, vortrel::kFormantRunawayGain * o.sectionGain * o.inputLevel) << fsweep::describe(s);
+  }
+}
+
+// One loud input sample (200 times the input), or a burst of 10 ms of them (20 times it), too
+// short to count as a level the input keeps, raises the bound only briefly: a quarter of the way
+// in, each runaway above is back under the bound its own input sets within 0.2 s. (A bound held
+// for half a second let them through at up to 64 times the loud sample's level.)
+TEST(RunawayGuard, ALoudSampleOrShortBurstRaisesTheBoundOnlyBriefly) {
+  for (fsweep::Setting s : runawaySettings())
+    for (auto [loud, frames] : {std::pair{100.0f, 1L}, std::pair{10.0f, 480L}}) {
+      s.loud = loud;
+      s.loudFrames = frames;
+      const fsweep::Outcome o = fsweep::run(s);
+      EXPECT_TRUE(o.guardedFinite) << fsweep::describe(s);
+      EXPECT_LE(o.overAfterLoud, 0.2f) << fsweep::describe(s) << ", " << frames << " of " << loud;
+    }
+}
+
+// A run the guard cuts starts the pair and its samplers from silence, so nothing from before it
+// counts: after one sample of 3e38, whose run is cut, each runaway is held to the bound its own
+// input sets at once.
+TEST(RunawayGuard, ACutRunLeavesNothingHeld) {
+  for (fsweep::Setting s : runawaySettings()) {
+    s.loud = 3e38f;
+    const fsweep::Outcome o = fsweep::run(s);
+    EXPECT_TRUE(o.guardedFinite) << fsweep::describe(s);
+    EXPECT_LE(o.heardAfterLoud, vortrel::kFormantRunawayGain * o.sectionGain * o.inputLevel) << fsweep::describe(s);
+  }
 }
 
 // A run that switches from "Low 24" into "Formant-III" under a fast voice lane: its formant
@@ -311,7 +379,9 @@ TEST(RunawayGuard, ASwitchIntoAFormantTypeIsHeldFromItsFirstRun) {
 // The switch's allowances leave bounded chains alone: into a fixed "Formant-III" setting from
 // "Reverb" thousands of times louder than the formant input, and from a full-scale input that
 // falls silent right at the switch (only what the up-sampler still holds then sounds in the
-// formant bank). Switching mid-run and on a run's border, the guarded path is the plain one.
+// formant bank). Switching mid-run and on a run's border, the guarded path is the plain one; and
+// so it is when the same pair ran the formant type before, on its quiet input, and switches
+// into it a second time.
 TEST(RunawayGuard, ASwitchIntoAFormantTypeDoesNotCutWhatTheSamplersCarry) {
   struct Case {
     const char* name;
@@ -320,31 +390,36 @@ TEST(RunawayGuard, ASwitchIntoAFormantTypeDoesNotCutWhatTheSamplersCarry) {
     float loudIn, formantIn;  // input peaks before and after it
   } cases[] = {{"from Reverb", 85, 1.0f, 1.0f, 1e-4f}, {"into silence", 10, -1.0f, 1.0f, 0.0f}};
   for (const Case& c : cases)
-    for (long at : {4L * fsweep::kSegmentsPerRun, 4L * fsweep::kSegmentsPerRun + 20}) {
-      const long segments = 8 * fsweep::kSegmentsPerRun;
-      std::vector<fsweep::Params> params(segments);
-      for (long k = 0; k < segments; ++k)
-        params[k] = {
-            k < at ? c.beforeDrive : 1.0f, 1.0f, (float)(k < at ? c.before : 91) / 92.0f, 0.3f, 1.0f, 0.0f, 1.0f};
-      std::vector<float> left, right;
-      fsweep::makeInput(0.0f, kHostRate, segments * fsweep::kSegment, 9, left, right);
-      for (long i = 0; i < (long)left.size(); ++i) {
-        const float scale = i < at * fsweep::kSegment ? 2.0f * c.loudIn : 2.0f * c.formantIn;
-        left[i] *= scale;
-        right[i] *= scale;
-      }
-      const fsweep::Paths out(params, left, right, kHostRate);
-      float tail = 0.0f;
-      long differ = 0;
-      for (int ch = 0; ch < 2; ++ch)
-        for (long i = 0; i < (long)left.size(); ++i) {
-          differ += out.guarded[ch][i] != out.plain[ch][i];
-          if (i >= at * fsweep::kSegment) tail = std::max(tail, std::fabs(out.plain[ch][i]));
+    for (long formantFirst : {0L, 2L * fsweep::kSegmentsPerRun + 5})  // segments of the formant type first
+      for (long switchAt : {4L * fsweep::kSegmentsPerRun, 4L * fsweep::kSegmentsPerRun + 20}) {
+        const long at = formantFirst + switchAt;
+        const long segments = formantFirst + 8 * fsweep::kSegmentsPerRun;
+        std::vector<fsweep::Params> params(segments);
+        for (long k = 0; k < segments; ++k) {
+          const bool other = k >= formantFirst && k < at;
+          params[k] = {
+              other ? c.beforeDrive : 1.0f, 1.0f, (float)(other ? c.before : 91) / 92.0f, 0.3f, 1.0f, 0.0f, 1.0f};
         }
-      EXPECT_EQ(differ, 0) << c.name << " at segment " << at;
-      // What the formant stretch outputs is many times its own input's bound.
-      EXPECT_GT(tail, 10.0f * vortrel::kFormantRunawayGain * 16.02f * c.formantIn + 0.01f) << c.name;
-    }
+        std::vector<float> left, right;
+        fsweep::makeInput(0.0f, kHostRate, segments * fsweep::kSegment, 9, left, right);
+        for (long i = 0; i < (long)left.size(); ++i) {
+          const bool other = i >= formantFirst * fsweep::kSegment && i < at * fsweep::kSegment;
+          const float scale = other ? 2.0f * c.loudIn : 2.0f * c.formantIn;
+          left[i] *= scale;
+          right[i] *= scale;
+        }
+        const fsweep::Paths out(params, left, right, kHostRate);
+        float tail = 0.0f;
+        long differ = 0;
+        for (int ch = 0; ch < 2; ++ch)
+          for (long i = 0; i < (long)left.size(); ++i) {
+            differ += out.guarded[ch][i] != out.plain[ch][i];
+            if (i >= at * fsweep::kSegment) tail = std::max(tail, std::fabs(out.plain[ch][i]));
+          }
+        EXPECT_EQ(differ, 0) << c.name << " at segment " << at << ", formant type first for " << formantFirst;
+        // What the formant stretch outputs is many times its own input's bound.
+        EXPECT_GT(tail, 10.0f * vortrel::kFormantRunawayGain * 16.02f * c.formantIn + 0.01f) << c.name;
+      }
 }
 
 // One bad input sample (infinite or NaN) in a formant run: that run comes out silent, and the
@@ -401,6 +476,43 @@ TEST(RunawayGuard, TheBoundComesFromFiniteInputAlone) {
     EXPECT_TRUE(std::isfinite(later)) << bad;
     EXPECT_LT(later, vortrel::kFormantRunawayGain * 0.5f * 0.2f) << bad;
   }
+}
+
+// The guard on its own, in runs of 480 frames at 48 kHz on input of 0.01: after one sample of 8,
+// or 10 ms of 8, what it holds falls with kFormantBurstTime; after a tenth of a second of 8, a
+// level the input kept through the spans, with kFormantLevelTime. It falls alike over quiet runs
+// and over the same time with the filter off.
+TEST(RunawayGuard, WhatIsHeldFallsFastAfterABurstAndSlowlyAfterALevelKept) {
+  rspl::HalfBandSampler quiet[4];
+  for (auto& s : quiet) {
+    s.set_coefs(rspl::kEngineHalfBandCoefs);
+    s.clear_buffers();
+  }
+  constexpr long kRunFrames = 480, kAt = 20 * kRunFrames + 100, kLater = 4800;  // 0.1 s
+  auto heldLater = [&](long loudFrames, bool filterOff) {
+    vortrel::RunawayGuard guard;
+    std::vector<float> in(kAt + loudFrames + kLater, 0.01f);
+    std::fill(in.begin() + kAt, in.begin() + kAt + loudFrames, 8.0f);
+    const long end = filterOff ? kAt + loudFrames : (long)in.size();
+    for (long at = 0; at < end; at += kRunFrames) {
+      const long n = std::min(kRunFrames, end - at);
+      guard.formantBound(in.data() + at, in.data() + at, n, kHostRate, 1.0f, quiet[0], quiet[1], quiet[2], quiet[3]);
+    }
+    if (filterOff) guard.elapse((long)in.size() - end, kHostRate);
+    return guard.heldLevel();
+  };
+  for (bool filterOff : {false, true}) {
+    // e^-4 after a tenth of a second, from a level held one run longer at most.
+    for (long burst : {1L, 480L})
+      EXPECT_LT(heldLater(burst, filterOff), 8.0f * std::exp(-(0.1f - 0.01f) / vortrel::kFormantBurstTime))
+          << burst << " " << filterOff;
+    // e^-0.2 over a tenth of a second.
+    const float kept = heldLater(4800, filterOff);
+    EXPECT_GT(kept, 8.0f * std::exp(-0.1f / vortrel::kFormantLevelTime) * 0.99f) << filterOff;
+    EXPECT_LE(kept, 8.0f) << filterOff;
+  }
+  for (long burst : {1L, 480L, 4800L})
+    EXPECT_NEAR(heldLater(burst, true), heldLater(burst, false), 0.001f * heldLater(burst, false) + 0.0101f) << burst;
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
-// runaway_sweep [seconds]: measures the formant runaway guard on both sides. Every formant type
-// runs under a lane that steps (square) or swings (sine) its voice, its vowel or both, over
-// lane rates, step sizes, input frequencies and resonances, through the guarded path and the
-// unguarded chain (tests/filter/formant_sweep.h); a second set searches single steps of voice
-// and vowel together, where bounded chains peak highest. It prints, for the chains that stay
-// bounded, how many the guard cut and the largest peak it let through, and for the chains that
-// run away, how many it cut and the largest peak heard; peaks are given per driven input level
-// (input peak times the sections' gain) and per input level. docs/behaviour.md quotes them.
+// runaway_sweep [seconds [loud [frames]]]: measures the formant runaway guard on both sides. Every
+// formant type runs under a lane that steps (square) or swings (sine) its voice, its vowel or
+// both, over lane rates, step sizes, input frequencies and resonances, through the guarded path
+// and the unguarded chain (tests/filter/formant_sweep.h); a second set searches single steps of
+// voice and vowel together, where bounded chains peak highest. It prints, for the chains that
+// stay bounded, how many the guard cut and the largest peak it let through, and for the chains
+// that run away, how many it cut and the largest peak heard; peaks are given per driven input
+// level (input peak times the sections' gain) and per input level. docs/behaviour.md quotes them.
+// With `loud`, each setting runs again with `frames` input samples (1 unless given) of that
+// magnitude a quarter of the way in, and it prints what they let through: the bounded chains
+// cut after them, and the runaways' largest peak heard from them on and how long after them
+// the output stays over the bound for the input without them.
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -55,8 +60,54 @@ void print(const char* name, const fsweep::Setting& s) {
 
 }  // namespace
 
+// What loud input samples let through, over the settings.
+struct LoudTally {
+  long bounded = 0, boundedCut = 0, boundedCutSlow = 0, overflowed = 0, runaways = 0;
+  std::vector<float> heard, over;  // per runaway: largest heard per driven level; seconds over
+  fsweep::Setting worstHeard;
+  std::vector<fsweep::Setting> cut;  // the first bounded chains cut
+  void add(float lane, const fsweep::Setting& s, const fsweep::Outcome& clean, const fsweep::Outcome& loud) {
+    if (clean.ranAway()) {
+      ++runaways;
+      const float h = loud.heardAfterLoud / (clean.sectionGain * clean.inputLevel);
+      if (heard.empty() || h > *std::max_element(heard.begin(), heard.end())) worstHeard = s;
+      heard.push_back(h);
+      over.push_back(loud.overAfterLoud);
+    } else if (!std::isfinite(loud.plainPeak)) {
+      ++overflowed;  // the loud samples overflow the chain itself
+    } else {
+      ++bounded;
+      // Cut with the loud input only.
+      if (clean.changed > 0 || loud.changed == 0) return;
+      boundedCutSlow += lane < 100.0f;
+      if (boundedCut++ < 5) cut.push_back(s);
+    }
+  }
+  void report(float loud, long frames) {
+    std::sort(heard.begin(), heard.end());
+    std::sort(over.begin(), over.end());
+    std::printf("loud input: %ld sample(s) of %g\n", frames, loud);
+    std::printf(
+        "  bounded chains %ld, cut with it only %ld (under lanes up to 64 Hz %ld); overflowed by the loud input "
+        "itself %ld\n",
+        bounded, boundedCut, boundedCutSlow, overflowed);
+    for (const fsweep::Setting& c : cut) print("cut", c);
+    if (heard.empty()) return;
+    const size_t n = heard.size();
+    std::printf(
+        "  runaways %ld: largest peak heard from the loud input on, per driven level: largest %.1f (%.1f dB), "
+        "median %.2f, 90th percentile %.2f\n",
+        runaways, heard[n - 1], 20.0 * std::log10(heard[n - 1]), heard[n / 2], heard[n * 9 / 10]);
+    std::printf("  time over the bound after it: largest %.3f s, median %.3f s, 90th percentile %.3f s\n", over[n - 1],
+                over[n / 2], over[n * 9 / 10]);
+    print("largest heard at", worstHeard);
+  }
+};
+
 int main(int argc, char** argv) {
   const float seconds = argc > 1 ? (float)std::atof(argv[1]) : 1.0f;
+  const float loud = argc > 2 ? (float)std::atof(argv[2]) : 0.0f;
+  const long loudFrames = argc > 3 ? std::max(1L, std::atol(argv[3])) : 1L;
   const float gain = 16.02f;                                // drive 100; the peaks scale with it
   std::vector<std::pair<float, fsweep::Setting>> settings;  // keyed by lane rate
   const std::array<float, 4> steps[] = {{0, 0.2f, 0.5f, 0.5f},    {0, 0.6f, 0.5f, 0.5f}, {0, 1, 0.5f, 0.5f},
@@ -101,12 +152,19 @@ int main(int argc, char** argv) {
             settings.push_back({-8.0f, s});
           }
 
-  std::vector<fsweep::Outcome> outcomes(settings.size());
+  std::vector<fsweep::Outcome> outcomes(settings.size()), loudOutcomes(loud != 0.0f ? settings.size() : 0);
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
   for (int t = 0; t < 4; ++t)
     workers.emplace_back([&] {
-      for (size_t i; (i = next++) < settings.size();) outcomes[i] = fsweep::run(settings[i].second);
+      for (size_t i; (i = next++) < settings.size();) {
+        outcomes[i] = fsweep::run(settings[i].second);
+        if (loud == 0.0f) continue;
+        fsweep::Setting s = settings[i].second;
+        s.loud = loud;
+        s.loudFrames = loudFrames;
+        loudOutcomes[i] = fsweep::run(s);
+      }
     });
   for (auto& w : workers) w.join();
 
@@ -143,5 +201,11 @@ int main(int argc, char** argv) {
   if (!all.heard.empty())
     std::printf("runaway peaks heard, per driven level: median %.2f, 90th percentile %.2f\n",
                 all.heard[all.heard.size() / 2], all.heard[all.heard.size() * 9 / 10]);
+  if (loud != 0.0f) {
+    LoudTally t;
+    for (size_t i = 0; i < settings.size(); ++i)
+      t.add(settings[i].first, settings[i].second, outcomes[i], loudOutcomes[i]);
+    t.report(loud, loudFrames);
+  }
   return 0;
 }
