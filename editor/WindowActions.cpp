@@ -43,8 +43,9 @@ void WindowActions::tellChanges(Owner owner, bool gestureGoing) {
   if (depth == 0) return;
   std::array<float, kNumHostParams> now;
   for (int i = 0; i < kNumHostParams; ++i) now[i] = dsp.getParameter(i);
-  // A write on another thread that shows in these values has begun before them.
-  std::atomic_thread_fence(std::memory_order_acquire);
+  // A write on another thread that shows in these values has begun before them: its step of
+  // order came before this one, so its count shows below.
+  order.fetch_add(1, std::memory_order_acq_rel);
   for (int i = 0; i < kNumHostParams; ++i) {
     if (writtenElsewhereSince(i)) continue;
     float known = before[i];
@@ -64,8 +65,9 @@ void WindowActions::tellStateChanged() {
 bool WindowActions::writeBegins(int index) {
   if (!isHostParam(index) || std::this_thread::get_id() == windowThread.load(std::memory_order_relaxed)) return false;
   started[index].fetch_add(1, std::memory_order_relaxed);
-  // Ahead of the write: whoever sees the written value sees the count.
-  std::atomic_thread_fence(std::memory_order_release);
+  // Between the count and the write: a reader whose step of order comes after this one sees the
+  // count, and one whose step came before cannot see the value yet.
+  order.fetch_add(1, std::memory_order_acq_rel);
   return true;
 }
 

@@ -63,4 +63,7 @@ class WindowActions {
   std::atomic<std::thread::id> windowThread{};
   std::array<std::atomic<uint32_t>, kNumHostParams> started{}, finished{};
   std::array<uint32_t, kNumHostParams> finishedAtBegin{};
+  // One location both sides step (read-modify-write, ordered both ways) between a write's count
+  // and its value, and between the window's reading of the values and of the counts.
+  std::atomic<uint32_t> order{0};
 };

@@ -26,7 +26,7 @@ run() {
   echo "== $1: $2"
   "$BUILD_DIR/tests/$1" --gtest_brief=1 --gtest_filter="$2"
 }
-run plugin_tests '*TwoThreads.*:*ManyInstances.*:*EditorWindow.OpensIdlesWhileAudioRuns*:*EditorFeeds.*'
+run plugin_tests '*TwoThreads.*:*ManyInstances.*:*EditorWindow.OpensIdlesWhileAudioRuns*:*EditorFeeds.*:*HostTold.*'
 run engine_tests 'ChunkConcurrent.*:Pause.*:PauseRace.*:AudioPath.PausedBlock*:PluginObject.CutoffTextWhileRateChanges*'
 run gui_tests 'ThreadRule.*:SharedText.*'
 echo "== thread sanitizer: no reports"

@@ -38,6 +38,11 @@ std::unordered_map<AEffect*, Plugin*>& registry() {
   return map;
 }
 thread_local Plugin* gLoading = nullptr;
+
+// The dynamic loader runs a module's constructors at dlopen and its destructors at the last
+// dlclose under a lock of its own, which ThreadSanitizer cannot see; loading and unloading under
+// this one tells it what the loader already guarantees.
+std::mutex gLoaderMutex;
 // The plug-in whose block (processReplacing or processEvents) the calling thread is inside.
 thread_local const Plugin* tProcessing = nullptr;
 
@@ -125,7 +130,10 @@ std::unique_ptr<Plugin> Plugin::load(const std::string& path, const HostConfig& 
 #if VHOST_KEEP_MODULES
   flags |= RTLD_NODELETE;
 #endif
-  plugin->library_ = dlopen(path.c_str(), flags);
+  {
+    std::lock_guard<std::mutex> lock(gLoaderMutex);
+    plugin->library_ = dlopen(path.c_str(), flags);
+  }
   if (!plugin->library_) {
     // dlerror() answers once: a second call gives null.
     const char* reason = dlerror();
@@ -187,7 +195,10 @@ Plugin::~Plugin() {
     effect_ = nullptr;
   }
   unregisterAll(this);
-  if (library_) dlclose(library_);
+  if (library_) {
+    std::lock_guard<std::mutex> lock(gLoaderMutex);
+    dlclose(library_);
+  }
 }
 
 VstIntPtr Plugin::dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
