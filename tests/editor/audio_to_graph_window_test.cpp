@@ -36,6 +36,7 @@ class AudioToGraphWindow : public EditorFixture {
   void clickWithAlt(CView* v) {
     const CPoint c = v->getViewSizeInFrame().getCenter();
     const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    XTestInput::pause();  // a press of its own
     moveTo(c.x, c.y);
     idle();
     XTestFakeKeyEvent(display, alt, True, CurrentTime);
