@@ -83,6 +83,8 @@ class EditorHostTest : public HostWindowTest<::testing::TestWithParam<const char
       idle();
       return;
     }
+    // The pixel's inverse: not what the window shows, nor (over the host's black, before the
+    // window's first paint) the skins' dark corner.
     const unsigned long mark = pixel(w, 0, 0) ^ 0xFFFFFF;
     GC gc = XCreateGC(display, w, 0, nullptr);
     XSetForeground(display, gc, mark);
