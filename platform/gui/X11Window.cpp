@@ -6,6 +6,7 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,27 @@ struct ErrorTrap {
   XErrorHandler previous;
 };
 
+// The windows open in this process, for syncOpenWindows.
+std::vector<X11Window*>& openWindows() {
+  static std::vector<X11Window*> windows;
+  return windows;
+}
+
+X11Window::PressClock gPressClock = nullptr;
+
 }  // namespace
+
+void X11Window::setPressClock(PressClock clock) { gPressClock = clock; }
+
+int X11Window::syncOpenWindows() {
+  int waiting = 0;
+  for (X11Window* w : openWindows()) {
+    Display* d = static_cast<Display*>(w->display);
+    { ErrorTrap trap(d); }  // syncs as it lets go
+    waiting += XEventsQueued(d, QueuedAlready);
+  }
+  return waiting;
+}
 
 X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int height) {
   // The editor always lives inside the host's window; without one it stays offscreen.
@@ -86,10 +107,13 @@ X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int
   w->surface = cairo_xlib_surface_create(display, window, parentAttributes.visual, width, height);
   XMapWindow(display, window);
   XFlush(display);
+  openWindows().push_back(w);
   return w;
 }
 
 X11Window::~X11Window() {
+  std::vector<X11Window*>& open = openWindows();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
   Display* d = static_cast<Display*>(display);
   {
     ErrorTrap trap(d);
@@ -323,10 +347,11 @@ void X11Window::handleEvent(void* e) {
       if (!buttonBit(b.button)) break;
       int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
       // The second press of the same button, soon and near the first, is a double-click.
-      bool isDouble = !lastWasDouble && b.button == lastPressButton && b.time - lastPressTime <= kDoubleClickTime &&
+      const unsigned long pressTime = gPressClock ? gPressClock() : b.time;
+      bool isDouble = !lastWasDouble && b.button == lastPressButton && pressTime - lastPressTime <= kDoubleClickTime &&
                       std::abs(b.x - lastPressX) <= 4 && std::abs(b.y - lastPressY) <= 4;
       lastPressButton = b.button;
-      lastPressTime = b.time;
+      lastPressTime = pressTime;
       lastPressX = b.x;
       lastPressY = b.y;
       lastWasDouble = isDouble;

@@ -51,6 +51,15 @@ class X11Window {
   // The longest gap between the presses of a double-click, in milliseconds.
   static constexpr unsigned long kDoubleClickTime = 400;
 
+  // Tests: the clock, in milliseconds, that presses are timed by for the double-click decision
+  // (null, as for users: the X server's time of each press).
+  typedef unsigned long (*PressClock)();
+  static void setPressClock(PressClock clock);
+  // Tests: a round trip on every open window's connection, so that all the server has sent
+  // them by now waits in their queues and the next pump handles it. Returns how many events
+  // wait.
+  static int syncOpenWindows();
+
  private:
   X11Window() {}
   void handleEvent(void* event);

@@ -32,10 +32,11 @@ inline bool processState(pid_t pid, char& state, pid_t& parent) {
   return bool(rest >> state >> parent);
 }
 
-// Waits for what done() tells, up to twenty seconds (a deadline for a stalled machine only).
+// Waits for what done() tells; false when it still does not after a deadline far beyond any
+// wait of a working test.
 template <class Done>
 bool waitFor(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     usleep(2000);

@@ -122,11 +122,13 @@ TEST_F(SaveWindow, OpenerFailuresAreSaidInTheWindow) {
       << bodyShown();
   editor->getFrame()->removeView(shownDialog(), false);
 
-  // An opener that fails after a while: said once it has ended, read without waiting for it.
+  // An opener that fails once told to: said once it has ended, read without waiting for it.
   setEnv("PATH", (dir / "bin") + ":/usr/bin:/bin");
-  script("xdg-open", "sleep 0.3\nexit 4\n");
+  const std::string go = dir / "go";
+  script("xdg-open", "while [ ! -e '" + go + "' ]; do sleep 0.01; done\nexit 4\n");
   pickInMainMenu(vortrel::kMenuShowPresetsFolder);
   EXPECT_EQ(shownDialog(), nullptr);
+  std::ofstream(go) << "go";
   ASSERT_TRUE(idleUntil([&] { return shownDialog() != nullptr; }));
   EXPECT_STREQ(shownDialog()->getTitle(), "Could not open");
   EXPECT_NE(bodyShown().find(base), std::string::npos) << bodyShown();
@@ -138,7 +140,7 @@ TEST_F(SaveWindow, OpenerFailuresAreSaidInTheWindow) {
   script("xdg-open", "printf '%s' \"$1\" > '" + opened + "'\n");
   pickInMainMenu(vortrel::kMenuShowPresetsFolder);
   ASSERT_TRUE(idleUntil([&] { return sizeOf(opened) > 0; }));
-  for (int i = 0; i < 5; ++i) settle();
+  idleFor(std::chrono::milliseconds(150));  // time to hear of its end
   EXPECT_EQ(shownDialog(), nullptr);
   std::ifstream f(opened);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), base);

@@ -1,12 +1,15 @@
 // The plug-in object made in this process with its editor, for tests of the window: an empty
 // presets folder in the test's own temporary folder (so no user configuration is read), the
 // shipped skins, the stub host. The window opens offscreen, or in a host window on a private X
-// server (include this header last: Xlib's macros clash with names in other headers).
+// server, driven with XTest input (see XTestInput.h: each input is handled at the next idle, and
+// presses are timed by the test's clock). Include this header last: Xlib's macros clash with
+// names in other headers.
 #pragma once
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -65,7 +68,7 @@ class EditorFixture : public FrameWindowTest {
     ASSERT_TRUE(editor->open(nullptr));
     editor->idle();
   }
-  // The window in a host window on the private X server; skips without one.
+  // The window in a host window on the private X server; the test fails where none runs.
   void openOnScreen(double width = 708, double height = 343) {
     if (!effect) makePlugin();
     openHostWindow(1000, 700, 0x000000);
@@ -118,13 +121,23 @@ class EditorFixture : public FrameWindowTest {
     cairo_surface_destroy(argb);
     return out;
   }
-  // One host idle; pumps until done() holds (or two seconds).
+  // One host idle; idles until done() holds (false when it does not within a deadline far
+  // beyond any working wait); idles until the window has handled all the input so far.
   void idle() { editor->idle(); }
   bool idleUntil(const std::function<bool()>& done) {
     return XTestInput::pumpUntil(nullptr, done, [this] { idle(); });
   }
   void settle() {
     XTestInput::settle(nullptr, [this] { idle(); });
+  }
+  // Idles for at least this long: for what should not happen after something outside the
+  // window that it cannot be asked about (a program it started ends, say).
+  void idleFor(std::chrono::milliseconds least) {
+    const auto end = std::chrono::steady_clock::now() + least;
+    do {
+      settle();
+      usleep(1000);
+    } while (std::chrono::steady_clock::now() < end);
   }
 
   // Audio blocks, so that the engine applies point automation and fills its meters.
@@ -146,7 +159,9 @@ class EditorFixture : public FrameWindowTest {
     const VSTGUI::CPoint p = onScreen(x, y);
     input->moveTo(int(p.x), int(p.y));
   }
+  // A click of its own: no double-click with the press before.
   void clickAt(double x, double y, unsigned button = 1) {
+    XTestInput::pause();
     moveTo(x, y);
     idle();
     input->press(button);
@@ -154,8 +169,10 @@ class EditorFixture : public FrameWindowTest {
     input->release(button);
     settle();
   }
-  // Two presses close enough in time for the kit to make a double-click of them.
+  // Two presses close enough in time for the kit to make a double-click of them (and apart
+  // from any press before).
   void doubleClickAt(double x, double y) {
+    XTestInput::pause();
     moveTo(x, y);
     idle();
     for (int i = 0; i < 2; ++i) {

@@ -132,8 +132,7 @@ class Gestures : public EditorFixture {
   }
   void hold(KeySym modifier, bool down) {
     if (modifier == NoSymbol) return;
-    XTestFakeKeyEvent(display, XKeysymToKeycode(display, modifier), down ? True : False, CurrentTime);
-    XSync(display, False);
+    input->hold(modifier, down);
     idle();
   }
   // The button goes down at a point and stays down.
@@ -160,8 +159,8 @@ class Gestures : public EditorFixture {
     input->release();
     settle();
     hold(modifier, false);
-    // Far apart in time from the next press: no double-click.
-    usleep(450 * 1000);
+    // The next press makes no double-click with this one.
+    XTestInput::pause();
   }
   void click(VSTGUI::CPoint at, KeySym modifier = NoSymbol) {
     grab(at, modifier);
@@ -169,7 +168,7 @@ class Gestures : public EditorFixture {
   }
   void doubleClick(VSTGUI::CPoint at) {
     doubleClickAt(at.x, at.y);
-    usleep(450 * 1000);
+    XTestInput::pause();
   }
   // during() runs while the button is still held.
   void drag(VSTGUI::CPoint from, VSTGUI::CPoint by, KeySym modifier = NoSymbol,
@@ -636,7 +635,7 @@ class Gestures : public EditorFixture {
            XSync(display, False);
            settle();
            mark();
-           usleep(450 * 1000);
+           XTestInput::pause();
          },
          drag12 + "; mark"},
         {"window hidden during a slider drag that left it", kParamCutoff, nullptr,

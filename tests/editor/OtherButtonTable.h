@@ -81,8 +81,8 @@ class OtherButtons : public Gestures {
         input->release(1);
         settle();
       }
-      // Far apart in time from the next press: no double-click.
-      usleep(450 * 1000);
+      // The next press makes no double-click with this one.
+      XTestInput::pause();
       const std::string said = describe(calls());
       const std::string expected = values + (c.leftUpFirst ? "; end 12; mark" : "; mark; end 12");
       EXPECT_TRUE(std::regex_match(said, std::regex(expected))) << "sent:     " << said << "\nexpected: " << expected;
@@ -118,7 +118,7 @@ class OtherButtons : public Gestures {
       mark();
       input->release(2);
       settle();
-      usleep(450 * 1000);
+      XTestInput::pause();
       const std::string said = describe(calls());
       EXPECT_TRUE(std::regex_match(said, std::regex(values + "; end 12; mark"))) << said;
     }

@@ -68,8 +68,12 @@ class EditorWindow : public EditorFixture {
     EXPECT_TRUE(idleUntil([&] { return !pop->isAttached(); })) << "the field did not close";
     return effect->getParameter(tag);
   }
-  void drag(CPoint from, CPoint to, bool shift = false) {
+  // With resizes, the button stays down until the timer has rebuilt the window for the new
+  // size (the host was asked for it).
+  void drag(CPoint from, CPoint to, bool shift = false, bool resizes = false) {
+    const size_t asked = vhost::stubHost().sizeRequests.size();
     const CPoint a = onScreen(from.x, from.y), b = onScreen(to.x, to.y);
+    XTestInput::pause();  // a press of its own
     const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
     input->moveTo(int(a.x), int(a.y));
     idle();
@@ -80,7 +84,10 @@ class EditorWindow : public EditorFixture {
       input->moveTo(int(a.x + (b.x - a.x) * step / 8), int(a.y + (b.y - a.y) * step / 8));
       idle();
     }
-    settle();  // the timer rebuilds the window meanwhile
+    if (resizes)
+      EXPECT_TRUE(idleUntil([&] { return vhost::stubHost().sizeRequests.size() > asked; })) << "no rebuild";
+    else
+      settle();
     input->release();
     if (shift) XTestFakeKeyEvent(display, shiftKey, False, CurrentTime);
     XSync(display, False);
@@ -243,7 +250,7 @@ TEST_F(EditorWindow, HoverHintsAndThePlot) {
 // Shift 900 x 300. The host is asked for each size and the whole window is built again.
 TEST_F(EditorWindow, ResizeDrag) {
   if (!display) return;
-  drag(resizeHandleCentre(), CPoint(900, 300));
+  drag(resizeHandleCentre(), CPoint(900, 300), false, true);
   ASSERT_TRUE(idleUntil([&] { return frameSize() == CRect(0, 0, 900, 436); }))
       << frameSize().right << "x" << frameSize().bottom << " " << editor->windowWidth.load();
   EXPECT_DOUBLE_EQ(editor->windowWidth.load(), 900);
@@ -257,10 +264,10 @@ TEST_F(EditorWindow, ResizeDrag) {
     return h->getViewSize().right == 900 && h->getViewSize().bottom == 436;
   }));
 
-  drag(resizeHandleCentre(), CPoint(900, 300), true);
+  drag(resizeHandleCentre(), CPoint(900, 300), true, true);
   ASSERT_TRUE(idleUntil([&] { return frameSize() == CRect(0, 0, 900, 300); }));
   // Below the smallest size the window holds at 576 x 284.
-  drag(resizeHandleCentre(), CPoint(100, 100), true);
+  drag(resizeHandleCentre(), CPoint(100, 100), true, true);
   ASSERT_TRUE(idleUntil([&] { return frameSize() == CRect(0, 0, 576, 284); }));
 }
 
@@ -293,7 +300,7 @@ TEST_F(EditorWindow, WritesNothingToStandardError) {
 // runs and the controls answer. Nothing the plug-in saves changed, so the host hears of no change.
 TEST_F(RefusingHost, RefusedResizeKeepsAWorkingWindow) {
   if (!display) return;
-  drag(resizeHandleCentre(), CPoint(900, 300));
+  drag(resizeHandleCentre(), CPoint(900, 300), false, true);
   settle();
   EXPECT_FALSE(vhost::stubHost().sizeRequests.empty());
   EXPECT_EQ(frameSize(), CRect(0, 0, 708, 343));

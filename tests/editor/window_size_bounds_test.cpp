@@ -56,6 +56,7 @@ class WindowSizeBounds : public EditorFixture {
   void ctrlClickTheHandle() {
     const CRect r = frameSize();
     const KeyCode ctrl = XKeysymToKeycode(display, XK_Control_L);
+    XTestInput::pause();  // a press of its own
     moveTo(r.right - 4, r.bottom - 4);
     idle();
     XTestFakeKeyEvent(display, ctrl, True, CurrentTime);

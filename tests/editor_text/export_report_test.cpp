@@ -28,6 +28,7 @@ class ExportReport : public EditorFixture {
   // Presses the MIDI-file button and drags out of the window.
   void dragMidiFile() {
     const CPoint from = editor->controlOf(kTagMidiFileDrag)->getViewSizeInFrame().getCenter();
+    XTestInput::pause();  // a press of its own
     moveTo(from.x, from.y);
     idle();
     input->press();

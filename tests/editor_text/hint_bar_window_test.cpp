@@ -88,12 +88,12 @@ TEST_P(HintBarWindow, SaysWhatTheFieldIsForAndNothingOverThePanel) {
   if (!display) return;
   CParamDisplayVec* bar = editor->displayOf(kTagHintBar);
   std::vector<std::string> seen;
+  // Until the window has handled the input, with what the bar said at each idle.
   auto pump = [&] {
-    for (int i = 0; i < 30; ++i) {
+    XTestInput::settle(nullptr, [&] {
       idle();
       seen.emplace_back(bar->getText());
-      usleep(1000);
-    }
+    });
   };
   const std::string swing = paramHelp(kParamSwing);
   const CPoint readout = editor->displayOf(kParamSwing)->getViewSizeInFrame().getCenter();

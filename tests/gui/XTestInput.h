@@ -1,6 +1,10 @@
 // Real input for window tests: the pointer moved, buttons pressed and keys typed through the
-// XTest extension, as a user's devices would, and a pump that lets the frame's idle run until
-// something has happened. Include it last, as HostWindowTest.h.
+// XTest extension, as a user's devices would, and pumps that run the frame's idle until what
+// the input caused has been handled. Each input returns once the kit's windows hold the
+// events it caused in their queues, so the next idle pass handles them however slow the
+// machine is. While an XTestInput lives, presses are timed by its clock for the double-click
+// decision: the clock stands still (presses close together) until pause() moves it on.
+// Include it last, as HostWindowTest.h.
 #pragma once
 
 #include "tests/gui/HostWindowTest.h"
@@ -18,24 +22,32 @@
 #include "platform/gui/CDrawContext.h"
 #include "platform/gui/CFrame.h"
 #include "platform/gui/MenuLayout.h"
+#include "platform/gui/X11Window.h"
 
 class XTestInput {
  public:
-  explicit XTestInput(Display* d) : display(d) {}
+  explicit XTestInput(Display* d) : display(d) { VSTGUI::X11Window::setPressClock(&now); }
+  ~XTestInput() { VSTGUI::X11Window::setPressClock(nullptr); }
+  XTestInput(const XTestInput&) = delete;
+  XTestInput& operator=(const XTestInput&) = delete;
 
   void moveTo(int x, int y) {
     XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
-    XSync(display, False);
+    delivered();
   }
   void press(unsigned button = 1) {
     XTestFakeButtonEvent(display, button, True, CurrentTime);
-    XSync(display, False);
+    delivered();
   }
   void release(unsigned button = 1) {
     XTestFakeButtonEvent(display, button, False, CurrentTime);
-    XSync(display, False);
+    delivered();
   }
+  // The user pauses: the next press is no double-click with the last one.
+  static void pause() { clock += VSTGUI::X11Window::kDoubleClickTime + 1; }
+  // A click of its own: no double-click with the press before.
   void click(int x, int y, unsigned button = 1) {
+    pause();
     moveTo(x, y);
     press(button);
     release(button);
@@ -48,7 +60,12 @@ class XTestInput {
     XTestFakeKeyEvent(display, code, True, CurrentTime);
     XTestFakeKeyEvent(display, code, False, CurrentTime);
     if (shift) XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
-    XSync(display, False);
+    delivered();
+  }
+  // A key (a modifier, say) held down or let go.
+  void hold(KeySym sym, bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, CurrentTime);
+    delivered();
   }
   // Letters, digits and blanks, one key per character (capitals with Shift).
   void type(const std::string& text) {
@@ -58,28 +75,42 @@ class XTestInput {
     }
   }
 
-  // Runs the frame's idle (and extra, when given) until done() holds or two seconds passed.
+  // Runs the frame's idle (and extra, when given) until done() holds; false when it still
+  // does not after a deadline far beyond any wait of a working test.
   static bool pumpUntil(VSTGUI::CFrame* frame, const std::function<bool()>& done,
                         const std::function<void()>& extra = nullptr) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
+      VSTGUI::X11Window::syncOpenWindows();
       if (frame) frame->idle();
       if (extra) extra();
       if (done()) return true;
-      usleep(1000);
+      // Nothing to do for a moment: wait for the server rather than spin.
+      if (VSTGUI::X11Window::syncOpenWindows() == 0) waitForServer();
     }
     return false;
   }
-  // A few idle passes, for what should not happen.
+  // Idle passes until the kit's windows have handled all the events sent to them, and those
+  // that handling them caused: for what should (not) have happened once the input is in.
   static void settle(VSTGUI::CFrame* frame, const std::function<void()>& extra = nullptr) {
-    for (int i = 0; i < 30; ++i) {
+    for (int pass = 0; pass < 100; ++pass) {
+      const int waiting = VSTGUI::X11Window::syncOpenWindows();
+      if (pass >= 2 && waiting == 0) return;
       if (frame) frame->idle();
       if (extra) extra();
-      usleep(1000);
     }
   }
 
  private:
+  // The server has done what was asked of it and the kit's windows hold what it sent them.
+  void delivered() {
+    XSync(display, False);
+    VSTGUI::X11Window::syncOpenWindows();
+  }
+  static void waitForServer() { usleep(1000); }
+  static unsigned long now() { return clock; }
+
+  inline static unsigned long clock = 0;
   Display* display;
 };
 

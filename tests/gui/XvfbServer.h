@@ -44,9 +44,11 @@ class XvfbServer {
       close(fds[0]);
       return;
     }
-    // Xvfb writes the display number and a newline once it accepts connections.
+    // Xvfb writes the display number and a newline once it accepts connections; it closes the
+    // pipe if it fails. On a busy machine starting can take long: the deadline is only for a
+    // server that hangs.
     std::string number;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < deadline) {
       pollfd p{fds[0], POLLIN, 0};
       if (poll(&p, 1, 200) <= 0) continue;

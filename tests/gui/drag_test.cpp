@@ -214,6 +214,7 @@ TEST_F(DragOut, ReleaseOutsideAnyReceiverEndsTheDragWithoutADrop) {
   EXPECT_EQ(receiver.drops, 0);
   EXPECT_TRUE(receiver.received.empty());
   // A new press makes a new drag.
+  XTestInput::pause();
   input->moveTo(30, 30);
   input->press();
   XTestInput::settle(frame);

@@ -76,6 +76,35 @@ int hoverPixels(Display* display, const ShownPopup& level) {
   return n;
 }
 
+// A row of pixels of a shown menu level, as 0xRRGGBB.
+std::vector<unsigned long> shownRow(Display* display, const ShownPopup& level, int y) {
+  std::vector<unsigned long> row;
+  XSync(display, False);
+  XImage* image = XGetImage(display, level.window, 0, y, unsigned(level.width), 1, AllPlanes, ZPixmap);
+  if (!image) return row;
+  for (int x = 0; x < level.width; ++x) row.push_back(XGetPixel(image, x, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return row;
+}
+
+// The same row as the level draws it, scrolled by scroll, nothing highlighted.
+std::vector<unsigned long> rowAsDrawn(const MenuLevelLayout& layout, CCoord scroll, int width, int height, int y) {
+  CBitmap* image = new CBitmap(width, height);
+  {
+    COffscreenContext context(image);
+    context.beginDraw();
+    layout.draw(context, -1, scroll, width);
+    context.endDraw();
+  }
+  std::vector<unsigned long> row;
+  for (int x = 0; x < width; ++x) {
+    const CColor c = image->getPixel(x, y);
+    row.push_back((unsigned long)c.red << 16 | (unsigned long)c.green << 8 | c.blue);
+  }
+  image->forget();
+  return row;
+}
+
 }  // namespace
 
 TEST(OptionMenu, EntriesMarksAndPicksWithoutAWindow) {
@@ -410,27 +439,15 @@ TEST_F(MenuWindow, ASubmenuWiderThanTheScreenStaysOnItAndScrolls) {
   // Resting at the right edge scrolls column by column to the last one.
   const MenuLevelLayout layout = layoutOf(big);
   const CRect last = layout.getRowRect(999);
-  const int scrolled = int(layout.getWidth()) - sub.width;
+  const int lastY = (int)(last.top + last.bottom) / 2;
+  CCoord scrolled = 0;
+  for (CCoord next; (next = layout.scrolledByColumn(scrolled, sub.width, 1)) != scrolled;) scrolled = next;
   ASSERT_GT(scrolled, 0);
-  input->moveTo(screenWidth - 1, (int)(sub.y + (last.top + last.bottom) / 2));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  // Done when the last entry's row shows under the pointer's column, highlighted or not: the
-  // level's pixels no longer change.
-  std::vector<unsigned long> before;
-  auto snapshot = [&] {
-    std::vector<unsigned long> v;
-    for (int x = 0; x < sub.width; x += 7) v.push_back(pixel(sub.window, x, (int)(last.top + last.bottom) / 2));
-    return v;
-  };
-  int still = 0;
-  while (std::chrono::steady_clock::now() < deadline && still < 40) {
-    frame->idle();
-    usleep(5000);
-    std::vector<unsigned long> now = snapshot();
-    still = now == before ? still + 1 : 0;
-    before = now;
-  }
-  const int x = sub.x + (int)((last.left + last.right) / 2) - scrolled;
+  input->moveTo(screenWidth - 1, sub.y + lastY);
+  // Done when the last entry's row shows as the level draws it scrolled to its end.
+  const std::vector<unsigned long> scrolledRow = rowAsDrawn(layout, scrolled, sub.width, sub.height, lastY);
+  ASSERT_TRUE(XTestInput::pumpUntil(frame, [&] { return shownRow(display, sub, lastY) == scrolledRow; }));
+  const int x = sub.x + (int)((last.left + last.right) / 2 - scrolled);
   ASSERT_GE(x, 0);
   input->moveTo(x - 3, (int)(sub.y + (last.top + last.bottom) / 2));
   input->click(x, (int)(sub.y + (last.top + last.bottom) / 2));

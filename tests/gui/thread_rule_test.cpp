@@ -77,7 +77,7 @@ TEST(ThreadRule, AudioThreadSettersRaceTheUIThreadsPaintingSafely) {
 
   std::atomic<bool> stop{false};
   std::atomic<long> audioAllocations{-1};
-  std::atomic<long> audioCalls{0};
+  std::atomic<long> audioCalls{0}, audioRounds{0};
   std::thread audio([&] {
     long before = tAllocations;
     float v = 0;
@@ -95,6 +95,7 @@ TEST(ThreadRule, AudioThreadSettersRaceTheUIThreadsPaintingSafely) {
       display->setDirty(true);
       knob->invalid();
       ++n;
+      audioRounds.store(n, std::memory_order_relaxed);
     }
     bar->setValue(0.25f);
     knob->setValue(0.f);
@@ -102,9 +103,12 @@ TEST(ThreadRule, AudioThreadSettersRaceTheUIThreadsPaintingSafely) {
     audioCalls = n;
     audioAllocations = tAllocations - before;
   });
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  // At least 300 ms, and on a busy machine on until both threads have had their turns.
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::milliseconds(300), latest = start + std::chrono::seconds(60);
   int passes = 0;
-  while (std::chrono::steady_clock::now() < end) {
+  for (auto now = start; now < end || ((audioRounds.load() <= 100 || passes <= 10 || bar->draws <= 5) && now < latest);
+       now = std::chrono::steady_clock::now()) {
     frame->idle();
     ++passes;
   }

@@ -514,11 +514,13 @@ TEST(Timer, FiresFromTheIdlePumpOnly) {
   Target* target = new Target;
   CVSTGUITimer* timer = new CVSTGUITimer(target, 240);
   EXPECT_FALSE(timer->isRunning());
-  // Long enough that a busy machine does not make it due before the first pump.
-  timer->setFireTime(100);
+  // An hour: not due at the first pump however busy the machine.
+  timer->setFireTime(3600 * 1000);
   timer->start();
   CVSTGUITimer::fireDueTimers();
   EXPECT_EQ(target->ticks, 0);  // not due yet
+  // Due once 100 ms have passed (a running timer restarts its period), yet not fired.
+  timer->setFireTime(100);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(target->ticks, 0);  // no thread of its own
   CFrame* frame = new CFrame(CRect(0, 0, 5, 5));
@@ -531,7 +533,7 @@ TEST(Timer, FiresFromTheIdlePumpOnly) {
   // A timer released while running leaves the pump.
   timer->start();
   timer->forget();
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // due, were it still running
   frame->idle();
   EXPECT_EQ(target->ticks, 1);
   frame->forget();

@@ -1,14 +1,16 @@
 // The frame in a real X11 window (under a private Xvfb): child of the given parent window,
 // painted with cairo, and mouse, wheel and key events arriving at the views with the kit's
-// button bits. Skipped where no X server can be started.
+// button bits. Fails where no X server can be started.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "platform/gui/X11Window.h"
 #include "platform/gui/vstgui.h"
 // Xlib's macros (None, Bool, Status) clash with names above, so it comes last.
 #include "tests/gui/HostWindowTest.h"
+#include "tests/gui/XTestInput.h"
 #include <X11/keysym.h>
 
 using namespace VSTGUI;
@@ -61,7 +63,12 @@ class X11Frame : public HostWindowTest<> {
     e.xbutton.type = ButtonRelease;
     e.xbutton.state = state | (button == 1 ? Button1Mask : 0);
     XSendEvent(display, w, False, ButtonReleaseMask, &e);
+    delivered();
+  }
+  // The events sent so far wait in the frame window's queue: the next idle handles them.
+  void delivered() {
     XSync(display, False);
+    X11Window::syncOpenWindows();
   }
 };
 
@@ -74,6 +81,7 @@ TEST_F(X11Frame, OpensAsChildOfTheHostWindowAndPaints) {
   ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   Window w = frame->getSystemWindowId();
   ASSERT_NE(w, 0u);
+  X11Window::syncOpenWindows();  // the server has mapped it
   Window root, parentOfFrame, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, w, &root, &parentOfFrame, &children, &count);
@@ -142,6 +150,48 @@ TEST_F(X11Frame, MouseButtonsModifiersDoubleClicksAndWheel) {
   frame->forget();
 }
 
+// Tests time the presses with their own clock: two presses stay a double-click however long
+// the machine takes between them, until the test says the user paused; without the clock the
+// server's times decide again. Input through XTestInput is handled at the very next idle.
+TEST_F(X11Frame, TestClockTimesPressesAndInputIsHandledAtTheNextIdle) {
+  CFrame* frame = new CFrame(CRect(0, 0, 200, 100));
+  Catcher* c = new Catcher(CRect(0, 0, 100, 100));
+  frame->addView(c);
+  ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
+  Window w = frame->getSystemWindowId();
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display, w, DefaultRootWindow(display), 30, 30, &x, &y, &child);
+  auto input = std::make_unique<XTestInput>(display);
+  auto click = [&] {
+    input->press();
+    input->release();
+    frame->idle();
+  };
+  input->moveTo(x, y);
+  click();
+  ASSERT_EQ(c->downs.size(), 1u);
+  usleep(450 * 1000);  // longer than a double-click by the server's times
+  click();
+  XTestInput::pause();
+  click();
+  click();
+  ASSERT_EQ(c->downs.size(), 4u);
+  std::vector<bool> doubles;
+  for (int32 b : c->downs) doubles.push_back((b & kDoubleClick) != 0);
+  EXPECT_EQ(doubles, (std::vector<bool>{false, true, false, true}));
+
+  // The server's times again: 400 ms apart is a double-click, 401 ms is not.
+  input.reset();
+  c->downs.clear();
+  for (Time t : {60000, 60400, 70000, 70401}) sendButton(w, 1, 0, t);
+  frame->idle();
+  doubles.clear();
+  for (int32 b : c->downs) doubles.push_back((b & kDoubleClick) != 0);
+  EXPECT_EQ(doubles, (std::vector<bool>{false, true, false, false}));
+  frame->forget();
+}
+
 TEST_F(X11Frame, KeysReachTheFocusView) {
   CFrame* frame = new CFrame(CRect(0, 0, 100, 100));
   Catcher* c = new Catcher(CRect(0, 0, 100, 100));
@@ -159,7 +209,7 @@ TEST_F(X11Frame, KeysReachTheFocusView) {
     e.xkey.state = state;
     e.xkey.same_screen = True;
     XSendEvent(display, w, False, KeyPressMask, &e);
-    XSync(display, False);
+    delivered();
   };
   key(XK_Return, 0);
   key(XK_Escape, 0);
@@ -218,7 +268,7 @@ TEST_F(X11Frame, PointerMovesGiveHoverAndLeavingTheWindowEndsIt) {
       e.xcrossing.same_screen = True;
     }
     XSendEvent(display, w, False, type == MotionNotify ? PointerMotionMask : LeaveWindowMask, &e);
-    XSync(display, False);
+    delivered();
   };
   motion(MotionNotify, 20, 20);
   frame->idle();

@@ -56,7 +56,7 @@ TEST_P(EditorFeeds, ReadWhileAudioRunsWithTheWaveformDisplayOn) {
       }
     });
     const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::milliseconds(300), latest = start + std::chrono::seconds(10);
+    const auto end = start + std::chrono::milliseconds(300), latest = start + std::chrono::seconds(60);
     for (auto now = start; now < end || (blocks.load() <= 10 && now < latest); now = std::chrono::steady_clock::now()) {
       plugin->editorIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(3));

@@ -22,6 +22,8 @@ namespace {
 constexpr int kGraphLeft = 145, kGraphTop = 30, kGraphW = 388, kGraphH = 240;
 // The graph selector: 12 segments of 19 pixels from (143, 8).
 constexpr int kSelectorLeft = 143, kSelectorTop = 8, kSegment = 19;
+// In the state chunk: the graphs' point counts, a byte each, and the shown graph.
+constexpr size_t kChunkCountsAt = 18784, kChunkShownAt = 18797;
 
 class EditorGraphEdit : public EditorHostTest {
  protected:
@@ -36,7 +38,7 @@ class EditorGraphEdit : public EditorHostTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     });
-    idle(20);
+    handled();
   }
   void TearDown() override {
     stopAudio();
@@ -50,14 +52,28 @@ class EditorGraphEdit : public EditorHostTest {
   // Three new points before the middle one (the default shape has points at 0, 1/2 and the
   // closing one at 1), each added with a double-click.
   void addPoints() {
-    for (double f : {0.2, 0.3, 0.4}) {
-      moveTo(kGraphLeft + int(f * kGraphW), kGraphTop + kGraphH / 3);
-      for (int i = 0; i < 2; ++i) {
-        button(true);
-        button(false);
-      }
-      idle(5);
+    for (double f : {0.2, 0.3, 0.4}) addPointAt(kGraphLeft + int(f * kGraphW), kGraphTop + kGraphH / 3);
+  }
+  // A double-click that adds a point to the shown graph. The X server times the presses, and
+  // the two go to it at once so that it times them close together. Should a busy machine hold
+  // the server between them all the same, no point comes, and the double-click is made again,
+  // apart from the presses before.
+  void addPointAt(int x, int y) {
+    moveTo(x, y);
+    const int before = shownPoints();
+    for (int attempt = 0; attempt < 10 && shownPoints() == before; ++attempt) {
+      if (attempt > 0) pauseBeforeTheNextPress();
+      for (Bool down : {True, False, True, False}) XTestFakeButtonEvent(display, 1, down, CurrentTime);
+      XSync(display, False);
+      handled();
     }
+    ASSERT_EQ(shownPoints(), before + 1) << "no point added at " << x << ", " << y;
+  }
+  // How many points the shown graph has, as the state says.
+  int shownPoints() {
+    const std::vector<uint8_t> chunk = plugin->getChunk();
+    if (chunk.size() <= kChunkShownAt) return -1;
+    return chunk[kChunkCountsAt + chunk[kChunkShownAt]];
   }
   // The host's begin, value and end calls so far, as "begin 12; value 12; end 12".
   std::string trail() const {
@@ -109,7 +125,6 @@ TEST_P(EditorGraphEdit, OtherGraphsGoIntoTheEngineWithoutAutomation) {
   moveTo(kSelectorLeft + kSegment + kSegment / 2, kSelectorTop + 9);
   button(true);
   button(false);
-  idle(10);
   plugin->clearRecords();
   addPoints();
   const int x = kGraphLeft + int(0.4 * kGraphW), y = kGraphTop + kGraphH / 3;
@@ -133,10 +148,7 @@ TEST_P(EditorGraphEdit, SliderAndReadoutGesturesReachTheHostInPairs) {
   const float swing = plugin->getParameter(1);
   const Gesture gestures[] = {{0, 216, 306, 12}, {1, 281, 319, 0}};
   plugin->clearRecords();
-  for (const Gesture& g : gestures) {
-    dragFrom(g.x, g.y, g.dx, 0);
-    usleep(450 * 1000);  // no double-click with the next press
-  }
+  for (const Gesture& g : gestures) dragFrom(g.x, g.y, g.dx, 0);  // apart: no double-click
   stopAudio();
   std::vector<std::pair<VstInt32, VstInt32>> trail;  // opcode, index
   for (const vhost::HostCall& c : plugin->calls())
@@ -177,8 +189,7 @@ TEST_P(EditorGraphEdit, RockerClickIsOneTouchOfTheParameterItSteps) {
   for (const Rocker& r : rockers) {
     SCOPED_TRACE(r.index);
     plugin->clearRecords();
-    dragFrom(r.x, r.y, 0, 0);
-    usleep(450 * 1000);  // no double-click with the next press
+    dragFrom(r.x, r.y, 0, 0);  // each somewhere else: no double-click
     const std::string said = trail();
     const std::string i = std::to_string(r.index);
     EXPECT_EQ(said, "begin " + i + "; value " + i + "; end " + i);
@@ -201,7 +212,8 @@ TEST_P(EditorGraphEdit, ADragWhoseWindowGoesEndsItsTouch) {
       [&] {
         XUnmapWindow(display, hostWindow);
         XSync(display, False);
-        idle(20);
+        // The window hears of it (it left the screen under the pointer) and ends the touch.
+        EXPECT_TRUE(idleUntil([&] { return trail().find("end 0") != std::string::npos; })) << trail();
       },
   };
   for (const auto& interrupt : interruptions) {
@@ -221,11 +233,11 @@ TEST_P(EditorGraphEdit, ADragWhoseWindowGoesEndsItsTouch) {
       ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(hostWindow)));
       closed = false;
     }
-    idle(20);
-    usleep(450 * 1000);
+    shown();
+    pauseBeforeTheNextPress();  // the drag starts where the last one did
     plugin->clearRecords();
     dragFrom(216, 306, -12, 0);
-    usleep(450 * 1000);
+    pauseBeforeTheNextPress();
     EXPECT_TRUE(std::regex_match(trail(), std::regex("begin 0(; value 0)+; end 0"))) << trail();
   }
 }

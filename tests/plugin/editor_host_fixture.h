@@ -1,6 +1,11 @@
 // A built bundle loaded by the test host with its editor open in a host window on a private X
-// server, the presets folder in the test's own temporary folder. Skips where no X server can be
-// started. Include it last: Xlib's macros clash with names in other headers.
+// server, the presets folder in the test's own temporary folder. The test fails where no X
+// server can be started. Include it last: Xlib's macros clash with names in other headers.
+//
+// The input is real (XTest), and the host idles the editor until its window has handled it:
+// the window cannot be asked from here, so a pixel of it is overdrawn and the window told that
+// the pixel was exposed. That Expose comes after the input in the window's queue, and the window
+// paints the pixel back from its own picture once it got that far.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +13,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -45,40 +52,94 @@ class EditorHostTest : public HostWindowTest<::testing::TestWithParam<const char
     vhost::AudioBuffers buffers(2, 2, 256);
     for (int i = 0; i < firstBlocks; ++i) plugin->process(buffers);
     ASSERT_TRUE(plugin->editorOpen(reinterpret_cast<void*>(hostWindow)));
-    plugin->editorIdle();
+    shown();
   }
-  void idle(int passes = 5) {
-    for (int i = 0; i < passes; ++i) {
+  // Idles the editor until its window is on the screen and has handled what it was sent.
+  void shown() {
+    ASSERT_TRUE(idleUntil([&] {
+      const Window w = editorWindow();
+      XWindowAttributes a;
+      return w && XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable;
+    })) << "the editor's window did not come on the screen";
+    handled();
+  }
+  // Host idles.
+  void idle(int passes = 1) {
+    for (int i = 0; i < passes; ++i) plugin->editorIdle();
+  }
+  // The host idles the editor until done() holds; false when it still does not after a
+  // deadline far beyond any wait of a working test.
+  bool idleUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
       plugin->editorIdle();
-      usleep(2000);
+      if (done()) return true;
+      usleep(1000);
     }
+    return false;
+  }
+  // The editor's window, 0 when none is open.
+  Window editorWindow() {
+    XSync(display, False);
+    Window root, parent, *kids = nullptr, found = 0;
+    unsigned n = 0;
+    if (XQueryTree(display, hostWindow, &root, &parent, &kids, &n) && n) found = kids[0];
+    if (kids) XFree(kids);
+    return found;
+  }
+  // The host idles the editor until its window has handled all the events sent to it so far
+  // (see above). A window that is closed or off the screen has no picture to wait for: one
+  // idle, and the test waits for what it needs itself.
+  void handled() {
+    const Window w = editorWindow();
+    XWindowAttributes a;
+    if (!w || !XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) {
+      idle();
+      return;
+    }
+    // The pixel's inverse: not what the window shows, nor (over the host's black, before the
+    // window's first paint) the skins' dark corner.
+    const unsigned long mark = pixel(w, 0, 0) ^ 0xFFFFFF;
+    GC gc = XCreateGC(display, w, 0, nullptr);
+    XSetForeground(display, gc, mark);
+    XFillRectangle(display, w, gc, 0, 0, 1, 1);
+    XFreeGC(display, gc);
+    XEvent e{};
+    e.xexpose.type = Expose;
+    e.xexpose.display = display;
+    e.xexpose.window = w;
+    e.xexpose.width = 1;
+    e.xexpose.height = 1;
+    XSendEvent(display, w, False, ExposureMask, &e);
+    XSync(display, False);
+    ASSERT_TRUE(idleUntil([&] { return pixel(w, 0, 0) != mark; })) << "the window did not handle its events";
   }
   // The pointer to a point of the editor's window, through XTest.
   void moveTo(int x, int y) {
-    XSync(display, False);
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    XQueryTree(display, hostWindow, &root, &parent, &kids, &n);
     int rx = x, ry = y;
     Window unused;
-    if (n) XTranslateCoordinates(display, kids[0], DefaultRootWindow(display), x, y, &rx, &ry, &unused);
-    if (kids) XFree(kids);
+    if (const Window w = editorWindow())
+      XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &rx, &ry, &unused);
     XTestFakeMotionEvent(display, -1, rx, ry, CurrentTime);
     XSync(display, False);
-    idle(2);
+    handled();
   }
   void button(bool down) {
     XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
     XSync(display, False);
-    idle(2);
+    handled();
   }
   void dragFrom(int x, int y, int dx, int dy) {
     moveTo(x, y);
     button(true);
     for (int step = 1; step <= 4; ++step) moveTo(x + dx * step / 4, y + dy * step / 4);
     button(false);
-    idle(5);
   }
+  // The next press at the same place makes no double-click with the last one. The X server
+  // times the presses, and it has timed the last one by now (the input is synced): a press
+  // sent after this wait comes later by more than the double-click time, however busy the
+  // machine is.
+  static void pauseBeforeTheNextPress() { usleep(450 * 1000); }
   void TearDown() override {
     if (plugin) plugin->editorClose();
     plugin.reset();

@@ -1,7 +1,7 @@
 // The plug-in's editor window in a host: effEditGetRect gives 708 x 343, effEditOpen makes a
 // child window of the host's window, effEditIdle (while a second thread processes audio and
 // sets parameters) paints the whole window, and effEditClose removes it; three times over, for
-// both bundles. Runs under a private Xvfb and skips where none can be started.
+// both bundles. Runs under a private Xvfb and fails where none can be started.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -54,6 +54,13 @@ TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
     XGetWindowAttributes(display, kids[0], &a);
     EXPECT_EQ(a.width, 708);
     EXPECT_EQ(a.height, 343);
+    // Mapped on the plug-in's own connection, which the server may read after this one.
+    const auto mapDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (XGetWindowAttributes(display, kids[0], &a) && a.map_state != IsViewable &&
+           std::chrono::steady_clock::now() < mapDeadline) {
+      plugin->editorIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(a.map_state, IsViewable);
 
     // The host's UI thread idles the editor while its audio thread runs blocks and
@@ -73,7 +80,7 @@ TEST_P(EditorWindow, OpensIdlesWhileAudioRunsAndClosesThreeTimes) {
     });
     // At least 250 ms, and on a busy machine on until the audio thread has run a few blocks.
     const auto start = std::chrono::steady_clock::now();
-    const auto end = start + std::chrono::milliseconds(250), latest = start + std::chrono::seconds(10);
+    const auto end = start + std::chrono::milliseconds(250), latest = start + std::chrono::seconds(60);
     for (auto now = start; now < end || (blocks.load() <= 3 && now < latest); now = std::chrono::steady_clock::now()) {
       plugin->editorIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -32,8 +32,7 @@ class HostReadsPoints : public EditorHostTest {
     moveTo(x, y);
     button(true);
     button(false);
-    idle(10);
-    EXPECT_NE(points(), before) << "nothing was loaded " << when;
+    EXPECT_TRUE(idleUntil([&] { return points() != before; })) << "nothing was loaded " << when;
     expectHeldValuesAnswered(when);
   }
 

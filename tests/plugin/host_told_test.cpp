@@ -79,7 +79,8 @@ TEST_P(HostTold, APresetLoadedInTheWindowTellsTheHost) {
   moveTo(692, 12);
   button(true);
   button(false);
-  idle(20);
+  EXPECT_TRUE(idleUntil([&] { return callsOf(audioMasterUpdateDisplay) > 0; }));
+  idle(20);  // and no second one
 
   EXPECT_FLOAT_EQ(plugin->getParameter(12), 0.7f) << "the preset was not loaded";
   EXPECT_EQ(callsOf(audioMasterUpdateDisplay), 1);

@@ -1,22 +1,25 @@
 // A fixture for driving controls in a real window: a private X server, a host window, a
 // frame opened inside it, and real input through the XTest extension (pointer moves, button
-// presses, the wheel, keys), with the frame's idle pump run until the events arrived.
-// Include it last (Xlib's macros).
+// presses, the wheel, keys), with the frame's idle pump run until it has handled each input.
+// Presses are timed by the test's clock (see XTestInput.h): pause() keeps the next press from
+// making a double-click with the last. Include it last (Xlib's macros).
 #pragma once
 
-#include <unistd.h>
+#include <memory>
 
 #include "platform/gui/vstgui.h"
-#include "tests/gui/HostWindowTest.h"
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "tests/gui/XTestInput.h"
 
 class ControlsXTest : public HostWindowTest<> {
  protected:
-  void SetUp() override { openHostWindow(700, 400, 0); }
+  void SetUp() override {
+    openHostWindow(700, 400, 0);
+    if (display) input = std::make_unique<XTestInput>(display);
+  }
   void TearDown() override {
     if (frame) frame->forget();
     frame = nullptr;
+    input.reset();
     HostWindowTest<>::TearDown();
   }
 
@@ -28,13 +31,10 @@ class ControlsXTest : public HostWindowTest<> {
     pump();
   }
 
-  // Runs the frame's idle pump a few times, so that what the server sent has arrived.
+  // Runs the frame's idle pump until it has handled all the input sent so far.
   void pump() {
     XSync(display, False);
-    for (int i = 0; i < 4; ++i) {
-      frame->idle();
-      usleep(1000);
-    }
+    XTestInput::settle(frame);
   }
 
   // Pointer to a point of the frame, in frame coordinates.
@@ -53,6 +53,8 @@ class ControlsXTest : public HostWindowTest<> {
     button(b, true);
     button(b, false);
   }
+  // The next press comes long after the last one: no double-click.
+  void pause() { XTestInput::pause(); }
   // A drag in steps, so the control sees the moves in between.
   void drag(int x0, int y0, int x1, int y1, int steps = 10) {
     moveTo(x0, y0);
@@ -70,6 +72,7 @@ class ControlsXTest : public HostWindowTest<> {
     return pixel(window, x, y);
   }
 
+  std::unique_ptr<XTestInput> input;
   VSTGUI::CFrame* frame = nullptr;
   Window window = 0;
 };

@@ -29,6 +29,7 @@ TEST_F(ControlsXTest, ValueDisplayDragShiftDragAndDoubleClick) {
   EXPECT_EQ(r.begins, 1);
   EXPECT_EQ(r.ends, 1);
   // With Shift held (a key on the keyboard) the same drag moves 3.14 times less.
+  pause();
   key(XK_Shift_L, true);
   drag(120, 45, 220, 45);
   key(XK_Shift_L, false);
@@ -36,6 +37,7 @@ TEST_F(ControlsXTest, ValueDisplayDragShiftDragAndDoubleClick) {
   // A double-click: the second press reports with the double-click bit, the release drops it.
   r.clear();
   moveTo(120, 45);
+  pause();
   click();
   button(1, true);
   bool sawRequest = false;
@@ -86,7 +88,7 @@ TEST_F(ControlsXTest, SliderDragWheelRightClickAndPixels) {
   // A double-click asks for the value entry.
   r.clear();
   moveTo(150, 45);
-  usleep(450000);  // well apart from the last press
+  pause();
   click();
   click();
   bool request = false;

@@ -1,15 +1,11 @@
 // The graph view in a real X window (private Xvfb), edited with synthetic input from the XTest
 // extension as a user edits it: drags, snapping, band selection, double-click and Ctrl-click,
 // the closing point, a curve bend, the wheel and the cursor, with the window's pixels read back.
-// Skipped where no X server can be started.
-#include <chrono>
-#include <thread>
+#include <memory>
 
 #include "tests/views/LFODisplayFixture.h"
 // Xlib's macros clash with names above, so it comes last.
-#include "tests/gui/HostWindowTest.h"
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
+#include "tests/gui/XTestInput.h"
 
 namespace {
 
@@ -26,6 +22,7 @@ class GraphWindowTest : public HostWindowTest<> {
     int event, error, major, minor;
     if (!XTestQueryExtension(display, &event, &error, &major, &minor))
       GTEST_FAIL() << "the X server has no XTest extension";
+    input = std::make_unique<XTestInput>(display);
     frame = new CFrame(CRect(0, 0, kViewW, kViewH));
     CPoint offset;
     view = new LFODisplay(CRect(0, 0, kViewW, kViewH), &listener, 88, kW, kH, nullptr, offset, 1);
@@ -37,16 +34,14 @@ class GraphWindowTest : public HostWindowTest<> {
   }
   void TearDown() override {
     if (frame) frame->forget();
+    input.reset();
     HostWindowTest<>::TearDown();
   }
 
-  // Lets the server deliver what was sent and the frame handle it and repaint.
+  // Runs the frame's idle until it has handled what was sent and repainted.
   void pump() {
     XSync(display, False);
-    for (int i = 0; i < 6; i++) {
-      frame->idle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    }
+    XTestInput::settle(frame);
   }
   // The pointer goes to a point of the view (the host window lies at the root's origin).
   void pointer(double x, double y) {
@@ -71,7 +66,9 @@ class GraphWindowTest : public HostWindowTest<> {
     for (int s = 1; s <= 4; s++) pointer(from.x + (to.x - from.x) * s / 4, from.y + (to.y - from.y) * s / 4);
     button(1, false);
   }
+  // A click of its own, no double-click with the press before.
   void click(CPoint at) {
+    XTestInput::pause();
     pointer(at.x, at.y);
     button(1, true);
     button(1, false);
@@ -79,13 +76,15 @@ class GraphWindowTest : public HostWindowTest<> {
   // Two presses close enough in time for the kit's double-click.
   void doubleClick(CPoint at) {
     click(at);
-    click(at);
+    button(1, true);
+    button(1, false);
   }
   CColor windowPixel(int x, int y) {
     const unsigned long p = pixel(window, x, y);
     return CColor((p >> 16) & 255, (p >> 8) & 255, p & 255, 255);
   }
 
+  std::unique_ptr<XTestInput> input;  // times the presses
   RecordingListener listener;
   CFrame* frame = nullptr;
   LFODisplay* view = nullptr;
