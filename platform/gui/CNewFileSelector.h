@@ -1,6 +1,6 @@
 // The save dialog. run() starts the desktop's file dialog program (zenity) with an argument
-// vector, no shell reading it, as a DetachedProgram (never this process's child, so nothing
-// is left to collect when it ends after its window has closed), and returns at once; the
+// vector, no shell reading it, as a DetachedProgram (nothing is left to collect when it ends
+// after its window has closed, whatever kind of process the host is), and returns at once; the
 // owning frame's idle pump reads the answer from a pipe and then sends the delegate
 // kSelectEndMessage. The selected path, if any, is getSelectedFile(0), whole: only the line
 // break that ends the program's answer is taken off. A save dialog asks before it returns the

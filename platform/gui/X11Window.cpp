@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/COptionMenu.h"
@@ -42,7 +43,9 @@ struct ErrorTrap {
   XErrorHandler previous;
 };
 
-// The windows open in this process, for syncOpenWindows.
+// The windows open in this process, for syncOpenWindows. Instances of the plug-in may open
+// their windows on different host threads.
+std::mutex gOpenWindowsLock;
 std::vector<X11Window*>& openWindows() {
   static std::vector<X11Window*> windows;
   return windows;
@@ -55,6 +58,7 @@ X11Window::PressClock gPressClock = nullptr;
 void X11Window::setPressClock(PressClock clock) { gPressClock = clock; }
 
 int X11Window::syncOpenWindows() {
+  std::lock_guard<std::mutex> guard(gOpenWindowsLock);
   int waiting = 0;
   for (X11Window* w : openWindows()) {
     Display* d = static_cast<Display*>(w->display);
@@ -107,13 +111,19 @@ X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int
   w->surface = cairo_xlib_surface_create(display, window, parentAttributes.visual, width, height);
   XMapWindow(display, window);
   XFlush(display);
-  openWindows().push_back(w);
+  {
+    std::lock_guard<std::mutex> guard(gOpenWindowsLock);
+    openWindows().push_back(w);
+  }
   return w;
 }
 
 X11Window::~X11Window() {
-  std::vector<X11Window*>& open = openWindows();
-  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  {
+    std::lock_guard<std::mutex> guard(gOpenWindowsLock);
+    std::vector<X11Window*>& open = openWindows();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  }
   Display* d = static_cast<Display*>(display);
   {
     ErrorTrap trap(d);

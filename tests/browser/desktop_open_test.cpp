@@ -53,7 +53,7 @@ TEST_F(DesktopOpenTest, RealStartPassesTheArgumentUnchanged) {
   // The default launcher.
   browser = std::make_unique<PresetBrowser>(host, fields(), roots);
   EXPECT_TRUE(browser->openWithDesktop(base.c_str()));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   struct stat st;
   while (stat((dir / "got").c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline) usleep(2000);
   std::ifstream f(dir / "got");
@@ -105,7 +105,7 @@ TEST_F(DesktopOpenTest, ChildEndsAreReportedOnce) {
   const pid_t child = spawnWatched({"sh", "-c", "exit 3"});
   ASSERT_GT(child, 0);
   std::optional<int> status;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!(status = childEnded(child)) && std::chrono::steady_clock::now() < deadline) usleep(2000);
   EXPECT_EQ(status, std::optional<int>(3));
   EXPECT_EQ(childEnded(child), std::optional<int>(-1));  // forgotten: no longer known

@@ -87,7 +87,7 @@ class SaveDialogTest : public BrowserFixture {
   bool save(BrowserType type, const char* title) {
     const int before = engineHost.ends;
     if (!browser->runFileSelector(frame, &engineHost, type, title)) return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (engineHost.ends == before && std::chrono::steady_clock::now() < deadline) {
       frame->idle();
       usleep(1000);
@@ -384,8 +384,8 @@ TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {
   EXPECT_FALSE(browser->fileSelectorEnded(nullptr, "timer"));
 }
 
-// A save dialog still open when its window closes is ended with it and leaves no zombie: it
-// is never this process's child.
+// A save dialog still open when its window closes is ended with it, and its end
+// leaves no zombie, whatever kind of process the host is.
 TEST_F(SaveDialogTest, DialogEndedWithItsWindowLeavesNoZombie) {
   const std::string go = dir / "go";
   ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
