@@ -96,7 +96,9 @@ void LFOGUI::readConfiguration() {
     copyUtf8Bounded(pathBuffer, sizeof(pathBuffer), config.defaultPresetPath, sizeof(pathBuffer) - 1);
     effect->setParameter(kCmdLoadPreset, 1.0f);
     // There is no window yet to say so in: the first one that opens does.
-    if (!dsp->exchange.fileLoaded) std::memcpy(unloadedDefaultPreset, pathBuffer, sizeof(pathBuffer));
+    if (!dsp->exchange.fileLoaded) unloadedDefaultPreset = pathBuffer;
+  } else {
+    unloadedDefaultPreset = config.unfitPresetPath;
   }
   // After the default preset, so that the file's switch wins over the preset's stored one; the
   // echo replaces the preset's in the window's pending notifications.
@@ -168,9 +170,9 @@ bool LFOGUI::open(void* systemWindow) {
   controlsOpen = true;
   setPresetMenuTitle();
   placeResizeHandle();
-  if (unloadedDefaultPreset[0]) {
+  if (!unloadedDefaultPreset.empty()) {
     browser.sayNotLoaded(kPresetBrowser, unloadedDefaultPreset);
-    unloadedDefaultPreset[0] = 0;
+    unloadedDefaultPreset.clear();
   }
   return true;
 }

@@ -16,6 +16,7 @@
 // host's user-interface thread.
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "editor/HostTouches.h"
 #include "editor/PendingNotifications.h"
@@ -268,5 +269,5 @@ class LFOGUI : public AEffGUIEditor,
   int dialogAction = 0;
   char hintText[kHintSize] = {};
   // The configured default preset that could not be loaded, said when the window opens.
-  char unloadedDefaultPreset[kPathSize] = {};
+  std::string unloadedDefaultPreset;
 };

@@ -44,11 +44,13 @@ void readColor(const int* v, const int32_t* fallback, int32_t* out) {
 }
 
 // Value 3: the characters after the next "[" up to "]", a zero byte or the end of the file,
-// joined to the presets folder. A joined path that does not fit is not loaded at all.
+// joined to the presets folder. A joined path that does not fit is not loaded at all; it is kept
+// for the window to say so.
 void readPresetPath(const char* text, size_t size, unsigned long limit, int& position, const char* basePath,
                     VortrelConfig& config) {
   config.hasDefaultPreset = false;
   config.defaultPresetPath[0] = 0;
+  config.unfitPresetPath.clear();
   unsigned long p = static_cast<unsigned long>(std::max(position, 0));
   while (p < limit && text[p] != '[') ++p;
   if (p >= limit) {
@@ -60,7 +62,11 @@ void readPresetPath(const char* text, size_t size, unsigned long limit, int& pos
   while (end < size && text[end] != ']' && text[end] != 0) ++end;
   const size_t baseLength = basePath ? strnlen(basePath, kConfigPathSize) : 0;
   const size_t length = end - start;
-  if (length <= 3 || baseLength + length >= kConfigPathSize) return;
+  if (length <= 3) return;
+  if (baseLength + length >= kConfigPathSize) {
+    config.unfitPresetPath.assign(basePath ? basePath : "", baseLength).append(text + start, length);
+    return;
+  }
   std::memcpy(config.defaultPresetPath, basePath, baseLength);
   std::memcpy(config.defaultPresetPath + baseLength, text + start, length);
   config.defaultPresetPath[baseLength + length] = 0;

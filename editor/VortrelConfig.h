@@ -11,6 +11,7 @@
 //   if (config.hasDefaultPreset) { copy defaultPresetPath into pathBuffer; setParameter(83, 1.0); }
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/EngineSizes.h"
 
@@ -37,6 +38,9 @@ struct VortrelConfig {
   int32_t colors[8] = {255, 128, 128, 128, 192, 192, 192, 64};
   bool noteHandling2 = false;  // 17: notes are ignored unless note retrigger is on
   int32_t gridOpacity = 12;    // 18: graph grid lines (0 or less, or missing: 12; at most 127)
+  // 3: the joined path when it is too long for any file (it is not loaded, and the window
+  // says so); else empty.
+  std::string unfitPresetPath;
 };
 
 // Reads basePath + "VortrelConfig.txt" into config. Returns false, leaving config as it was,

@@ -233,12 +233,14 @@ void PresetBrowser::LoadTheNextOrPrevMenuItem(BrowserType type, int step) {
   }
 }
 
-void PresetBrowser::sayNotLoaded(BrowserType type, const char* path) {
+void PresetBrowser::sayNotLoaded(BrowserType type, const std::string& path) {
   const bool shape = type == kShapeBrowser;
+  const std::string why =
+      path.size() >= size_t(kBrowserPathSize)
+          ? ": its path is longer than the " + std::to_string(kBrowserPathSize - 1) + " bytes the system allows"
+          : std::string(" as a ") + (shape ? "shape" : "preset");
   say(shape ? "Shape not loaded" : "Preset not loaded",
-      messageNaming(
-          "", path ? path : "",
-          std::string(" could not be read as a ") + (shape ? "shape" : "preset") + ", so nothing was changed."));
+      messageNaming("", path, " could not be read" + why + ", so nothing was changed."));
 }
 
 void PresetBrowser::copyPresetName(const char* title) {

@@ -135,8 +135,9 @@ class PresetBrowser {
   int AcquireRelativePath(BrowserType type, const VSTGUI::COptionMenu* menu, int index, char* path, size_t size) const;
   // Loads the next (+1) or previous (-1) file, crossing folders; a failed load as menuPicked.
   void LoadTheNextOrPrevMenuItem(BrowserType type, int step);
-  // Tells the host that the file at path could not be loaded as the type's kind of file.
-  void sayNotLoaded(BrowserType type, const char* path);
+  // Tells the host that the file at path could not be loaded as the type's kind of file, or
+  // that its path is too long for any file.
+  void sayNotLoaded(BrowserType type, const std::string& path);
   void updateTableMenuCheckmarks(BrowserType type);
   // Finds the engine's last file of type in the menus and stores its place as the positions.
   void RescanForCurrentWaveTableFile(BrowserType type);

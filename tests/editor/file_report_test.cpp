@@ -101,6 +101,29 @@ TEST_F(FileReport, ADefaultPresetThatDoesNotLoadIsSaidAndNotClaimed) {
   }
 }
 
+// A configured default preset whose path is too long for any file is said too, with its name
+// and why, its long folder part shortened in the middle.
+TEST_F(FileReport, ADefaultPresetPathTooLongForAnyFileIsSaid) {
+  std::string relative;
+  while (relative.size() < 4200) relative += std::string(200, 'f') + "/";
+  relative += "Far.fxp";
+  std::ofstream(presetsFolder() + "VortrelConfig.txt") << "[64][0][" << relative << "][0][30]\n\n\n\n";
+  makePlugin();
+  EXPECT_EQ(dsp->exchange.fileLoaded, 0);
+  openOffscreen();
+  idle();
+  EXPECT_EQ(title(), "Preset not loaded");
+  const std::string said = body();
+  const std::string why =
+      "/Far.fxp could not be read: its path is longer than the 4095 bytes the system allows, "
+      "so nothing was changed.";
+  ASSERT_GE(said.size(), why.size());
+  EXPECT_EQ(said.substr(said.size() - why.size()), why) << said;
+  EXPECT_EQ(said.rfind(presetsFolder().substr(0, 8), 0), 0u) << said;
+  EXPECT_NE(said.find("\xE2\x80\xA6"), std::string::npos) << said;
+  EXPECT_EQ(caption(), "- Presets -");
+}
+
 // Picked from a menu or stepped to: a file that does not load is said, and the engine, the
 // caption and the check marks stay with the preset loaded before.
 TEST_F(FileReport, APresetOrShapeThatDoesNotLoadIsSaidInTheWindow) {

@@ -217,6 +217,8 @@ TEST(ConfigFileHostile, PresetPathThatDoesNotFitIsNotLoaded) {
     ASSERT_TRUE(vortrel::readVortrelConfig(base.c_str(), config));
     EXPECT_EQ(config.hasDefaultPreset, length <= room);
     EXPECT_EQ(strlen(config.defaultPresetPath), length <= room ? base.size() + length : 0u);
+    // Kept whole for the window to say that it was not loaded.
+    EXPECT_EQ(config.unfitPresetPath, length <= room ? "" : base + std::string(length, 'p'));
     EXPECT_EQ(config.waveformDisplay, true);
   }
   // A presets folder too long for the file name, or none at all, reads nothing.
