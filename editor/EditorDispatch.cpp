@@ -83,16 +83,17 @@ void LFOGUI::dispatch(CControl* control) {
     case kCmdCopyGraph:
     case kCmdCcNumber:
     case kCmdCcLock: effect->setParameter(t, v); break;
-    // The engine steps the lane's graph; the host hears of the graph as the rocker's gesture.
-    // Back at rest (0) the rocker steps nothing.
+    // The lane's graph stepped as the engine steps it, set and told as the rocker's gesture:
+    // the host hears the value the window sets, not one read back after another writer may
+    // have set it. Back at rest (0) the rocker steps nothing.
     case kCmdStepLaneGraphCut:
     case kCmdStepLaneGraphRes:
     case kCmdStepLaneGraphVol:
     case kCmdStepLaneGraphPan:
     case kCmdStepLaneGraphVar: {
-      effect->setParameter(t, v);
-      const int p = hostParamOf(t);
-      if (v != 0.0f) automateFrom(control, p, effect->getParameter(p));
+      if (v == 0.0f) break;
+      const int lane = t - kCmdStepLaneGraphCut;
+      automateFrom(control, laneGraphParam(lane), float(dsp->steppedLaneGraph(lane, v)) * kGraphValueStep);
       break;
     }
     // With Alt the clipboard goes into every graph.
@@ -126,12 +127,16 @@ void LFOGUI::dispatch(CControl* control) {
       else
         openMakerAddress();
       break;
-    case kCmdShownGraphWarp:
+    case kCmdShownGraphWarp: {
+      // The warp of the graph shown at the click, whichever a state the host loads meanwhile
+      // shows.
+      const int warp = warpParam(shownGraph());
       effect->setParameter(t, v);
       setDisplayValue(t, v);
-      automateFrom(control, warpParam(shownGraph()), v);
+      automateFrom(control, warp, v);
       setDisplayText(t);
       break;
+    }
     case kTagShapeRocker:
       if (v >= -0.5f && v > 0.5f)
         browser.LoadTheNextOrPrevMenuItem(kShapeBrowser, 1);
