@@ -4,6 +4,7 @@
 // window closes ends with it and leaves no zombie.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -49,6 +50,13 @@ struct EngineHost : PresetBrowser::Host, VSTGUI::CBaseObject {
 std::string contentOf(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// What the window says when a name that begins with "." has been saved, after its path.
+std::string hiddenNote(BrowserType type) {
+  return std::string(" was saved, but its name begins with \".\", so the ") +
+         (type == kShapeBrowser ? "shape menu never lists it and the shape rocker never steps to it."
+                                : "preset menu never lists it and \"<\" and \">\" never step to it.");
 }
 
 class SaveDialogTest : public BrowserFixture {
@@ -223,17 +231,20 @@ TEST_F(SaveDialogTest, CancelWritesNothing) {
 
 // The dialog asks only about the path as it gives it back (typed "A", it asked about "A"): a
 // file at the name the extension makes is replaced only after the browser's own question, and
-// left as it was, byte for byte, when the answer is no. Presets and shapes alike.
+// left as it was, byte for byte, when the answer is no. Presets and shapes alike; a hidden name
+// (one that begins with ".") is said once OK has saved it, and not after Cancel.
 TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
   struct Case {
     BrowserType type;
     const char* answer;
     std::string file, title;
     size_t size;
+    bool hidden;
   };
   const Case cases[] = {
-      {kPresetBrowser, "A", "A.fxp", "Replace preset?", 18884},
-      {kShapeBrowser, "Shapes/S", "Shapes/S.shp", "Replace shape?", 11592},
+      {kPresetBrowser, "A", "A.fxp", "Replace preset?", 18884, false},
+      {kShapeBrowser, "Shapes/S", "Shapes/S.shp", "Replace shape?", 11592, false},
+      {kPresetBrowser, ".Old", ".Old.fxp", "Replace preset?", 18884, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -242,6 +253,7 @@ TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
     standIn(base + c.answer);
     for (const bool replace : {false, true}) {
       engineHost.questions.clear();
+      engineHost.messages.clear();
       ASSERT_TRUE(save(c.type, "Please choose a name"));
       ASSERT_EQ(engineHost.questions.size(), 1u);
       EXPECT_EQ(engineHost.questions[0].first, c.title);
@@ -252,29 +264,46 @@ TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
       if (!replace) {
         EXPECT_EQ(contentOf(base + c.file), "the file saved before");
       }
+      if (replace && c.hidden) {
+        ASSERT_EQ(engineHost.messages.size(), 1u);
+        EXPECT_EQ(engineHost.messages[0].second, base + c.file + hiddenNote(c.type));
+      } else {
+        EXPECT_TRUE(engineHost.messages.empty());
+      }
     }
     EXPECT_EQ(contentOf(base + c.file).size(), c.size);
     EXPECT_EQ(contentOf(base + (c.type == kShapeBrowser ? "Shapes/T.shp" : "B.fxp")), "another");
-    EXPECT_TRUE(engineHost.messages.empty());
   }
 }
 
 // A new name asks nothing, and neither does a path the dialog gave back with its extension (it
 // asked about that very file itself); a folder at the name is no file to replace, and the
-// save's failure is said.
+// save's failure is said. A name that begins with "." is saved and then said, as the menu
+// will not list it nor a step reach it; a dot elsewhere in the name, or in a folder's name,
+// is saved, listed and not said.
 TEST_F(SaveDialogTest, ANewNameOrAPathTheDialogAskedAboutIsSavedAtOnce) {
   file("Typed.fxp", "the file saved before");
   file("Shapes/Typed.shp", "the file saved before");
   folder("Folder.fxp");
+  folder("v1.2");
+  enum Said { kNothing, kNotSaved, kHidden };
   struct Case {
     BrowserType type;
     std::string answer, file;
-    bool written;
+    Said said;
   };
   const Case cases[] = {
-      {kPresetBrowser, "New", "New.fxp", true},         {kShapeBrowser, "Shapes/New", "Shapes/New.shp", true},
-      {kPresetBrowser, "Typed.fxp", "Typed.fxp", true}, {kShapeBrowser, "Shapes/Typed.shp", "Shapes/Typed.shp", true},
-      {kPresetBrowser, "Folder", "Folder.fxp", false},
+      {kPresetBrowser, "New", "New.fxp", kNothing},
+      {kShapeBrowser, "Shapes/New", "Shapes/New.shp", kNothing},
+      {kPresetBrowser, "Typed.fxp", "Typed.fxp", kNothing},
+      {kShapeBrowser, "Shapes/Typed.shp", "Shapes/Typed.shp", kNothing},
+      {kPresetBrowser, "Folder", "Folder.fxp", kNotSaved},
+      {kPresetBrowser, ".Hidden", ".Hidden.fxp", kHidden},
+      {kShapeBrowser, "Shapes/.Round", "Shapes/.Round.shp", kHidden},
+      {kPresetBrowser, "..", "...fxp", kHidden},
+      {kPresetBrowser, "my.sound.v2", "my.sound.v2.fxp", kNothing},
+      {kPresetBrowser, "v1.2/Name.", "v1.2/Name..fxp", kNothing},
+      {kShapeBrowser, "Shapes/Round.", "Shapes/Round..shp", kNothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -282,12 +311,23 @@ TEST_F(SaveDialogTest, ANewNameOrAPathTheDialogAskedAboutIsSavedAtOnce) {
     standIn(base + c.answer);
     ASSERT_TRUE(save(c.type, "Please choose a name"));
     EXPECT_TRUE(engineHost.questions.empty());
-    if (c.written) {
-      EXPECT_EQ(contentOf(base + c.file).size(), c.type == kShapeBrowser ? 11592u : 18884u);
+    if (c.said == kNotSaved) {
+      ASSERT_EQ(engineHost.messages.size(), 1u);
+      EXPECT_EQ(engineHost.messages[0].first, "Preset not saved");
+      continue;
+    }
+    EXPECT_EQ(contentOf(base + c.file).size(), c.type == kShapeBrowser ? 11592u : 18884u);
+    // Listed in the menu's tables unless hidden, as the note says.
+    const std::vector<MenuEntry>& listed = browser->files(c.type);
+    const std::string relative = c.file.substr(c.type == kShapeBrowser ? 7 : 0);
+    EXPECT_EQ(std::any_of(listed.begin(), listed.end(), [&](const MenuEntry& e) { return relative == e.relativePath; }),
+              c.said == kNothing);
+    if (c.said == kNothing) {
       EXPECT_TRUE(engineHost.messages.empty());
     } else {
       ASSERT_EQ(engineHost.messages.size(), 1u);
-      EXPECT_EQ(engineHost.messages[0].first, "Preset not saved");
+      EXPECT_EQ(engineHost.messages[0].first, c.type == kShapeBrowser ? "Hidden shape saved" : "Hidden preset saved");
+      EXPECT_EQ(engineHost.messages[0].second, base + c.file + hiddenNote(c.type));
     }
   }
 }
