@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "editor/browser/ShellOpen.h"
@@ -271,17 +272,22 @@ TEST_F(DesktopOpenTest, OpenerStartsWithDefaultSignals) {
   }
 }
 
-// What is missing is named: the opener, or the shell that starts it.
-TEST_F(DesktopOpenTest, AMissingShellOrOpenerIsNamed) {
+// What keeps the opener from starting is named: the opener missing, or the shell that starts
+// it, missing or there but not executable.
+TEST_F(DesktopOpenTest, WhatKeepsTheOpenerFromStartingIsNamed) {
   makeFolders(dir / "bin");
   std::ofstream(dir / "bin/xdg-open") << "#!/bin/sh\nexit 0\n";
   chmod((dir / "bin/xdg-open").c_str(), 0755);
-  const std::string noShell = dir / "no such folder/sh";
+  const std::string noShell = dir / "no such folder/sh", shellNotExecutable = dir / "sh";
+  std::filesystem::copy_file("/bin/sh", shellNotExecutable);
+  chmod(shellNotExecutable.c_str(), 0644);
   struct Case {
     std::string shell, path, said;
   };
   const Case cases[] = {
       {noShell, dir / "bin", "\"" + noShell + "\", which starts the program \"xdg-open\", is missing."},
+      {shellNotExecutable, dir / "bin",
+       "\"" + shellNotExecutable + "\", which starts the program \"xdg-open\", is not executable."},
       {"/bin/sh", dir / "empty", "the program \"xdg-open\" is not installed (it comes with xdg-utils)."},
       // Both missing: the opener is looked for first.
       {noShell, dir / "empty", "the program \"xdg-open\" is not installed (it comes with xdg-utils)."},

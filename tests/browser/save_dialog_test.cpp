@@ -474,13 +474,23 @@ TEST_F(SaveDialogTest, NoZombieInAHostThatTakesOverOrphans) {
   }
 }
 
-// Without the shell that starts it, the save button names the shell, not the dialog program.
-TEST_F(SaveDialogTest, AMissingShellIsNamedNotTheDialog) {
+// Without the shell that starts it, or with that shell there but not executable, the save
+// button names the shell, not the dialog program.
+TEST_F(SaveDialogTest, AShellThatCannotRunIsNamedNotTheDialog) {
   standIn("/a");
-  const std::string noShell = dir / "no such folder/sh";
-  programends::StarterShell starter(noShell);
-  EXPECT_FALSE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
-  ASSERT_EQ(engineHost.messages.size(), 1u);
-  EXPECT_EQ(engineHost.messages[0].second,
-            "No file dialog: \"" + noShell + "\", which starts the program \"zenity\", is missing.");
+  const std::string noShell = dir / "no such folder/sh", shellNotExecutable = dir / "sh";
+  std::filesystem::copy_file("/bin/sh", shellNotExecutable);
+  chmod(shellNotExecutable.c_str(), 0644);
+  const std::pair<std::string, std::string> cases[] = {{noShell, "is missing"},
+                                                       {shellNotExecutable, "is not executable"}};
+  for (const auto& [shell, fault] : cases) {
+    SCOPED_TRACE(shell);
+    programends::StarterShell starter(shell);
+    engineHost.messages.clear();
+    EXPECT_FALSE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
+    ASSERT_EQ(engineHost.messages.size(), 1u);
+    EXPECT_EQ(engineHost.messages[0].first, "No save dialog");
+    EXPECT_EQ(engineHost.messages[0].second,
+              "No file dialog: \"" + shell + "\", which starts the program \"zenity\", " + fault + ".");
+  }
 }
