@@ -1,9 +1,7 @@
 // Saving through the save dialog, with a stand-in for the dialog program on PATH and the real
 // plug-in object writing the files: the file lands where it was picked, the menu lists it after
-// the rescan, and picking it loads back the state that was saved; a dialog still open when its
-// window closes ends with it and leaves no zombie.
-#include <fcntl.h>
-
+// the rescan, and picking it loads back the state that was saved. How the dialog ends with its
+// window, in each kind of host: started_programs_test.cpp.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -105,27 +103,6 @@ class SaveDialogTest : public BrowserFixture {
   std::string args() {
     std::ifstream f(dir / "args");
     return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  // Starts a dialog that runs `first`, writes its process id and waits for a line on the pipe
-  // "go" (shell builtins only: PATH holds nothing else); its process id, 0 when it did not
-  // start.
-  pid_t startWaitingDialog(const std::string& first) {
-    const std::string pidFile = dir / "pid";
-    std::remove(pidFile.c_str());
-    {
-      std::ofstream f(dir / "bin/zenity");
-      f << "#!/bin/sh\n" << first << "echo $$ > '" << pidFile << "'\nread line < '" << (dir / "go") << "'\n";
-    }
-    chmod((dir / "bin/zenity").c_str(), 0755);
-    if (!browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset")) return 0;
-    programends::waitFor([&] { return programends::pidIn(pidFile) > 0; });
-    return programends::pidIn(pidFile);
-  }
-  // The window closes: the browser lets its menus and dialogs go, and its frame goes.
-  void closeWindow() {
-    browser->releaseMenus();
-    frame->forget();
-    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
   }
 
   std::unique_ptr<ScopedEnv> searchPath;
@@ -422,56 +399,6 @@ TEST_F(SaveDialogTest, LongPathsAreSavedAndListedOrSaidWhyNot) {
 TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {
   EXPECT_FALSE(browser->fileSelectorEnded(frame, VSTGUI::CNewFileSelector::kSelectEndMessage));
   EXPECT_FALSE(browser->fileSelectorEnded(nullptr, "timer"));
-}
-
-// A save dialog still open when its window closes is ended with it, and its end
-// leaves no zombie, whatever kind of process the host is.
-TEST_F(SaveDialogTest, DialogEndedWithItsWindowLeavesNoZombie) {
-  const std::string go = dir / "go";
-  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-  const pid_t dialog = startWaitingDialog("");
-  ASSERT_GT(dialog, 0);
-  closeWindow();
-  const bool ended = programends::waitForEnd(dialog);
-  if (!ended) ::close(::open(go.c_str(), O_WRONLY | O_NONBLOCK));  // lets a dialog still waiting go
-  ASSERT_TRUE(ended);
-  EXPECT_FALSE(programends::leftAsOurZombie(dialog));
-  EXPECT_EQ(engineHost.ends, 0);
-}
-
-// In a host that takes over orphans (a child subreaper; the first process of a pid namespace
-// is treated alike), a dialog that was answered and one that outlives its window (it does not
-// end when told to) leave no zombie of it, and in the end no child at all.
-TEST_F(SaveDialogTest, NoZombieInAHostThatTakesOverOrphans) {
-  programends::ChildSubreaper reaper;
-  ASSERT_TRUE(reaper.set);
-  const std::string go = dir / "go";
-  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-  for (const std::string& shell : programends::starterShells()) {
-    SCOPED_TRACE(shell);
-    programends::StarterShell starter(shell);
-    const std::vector<pid_t> before = programends::children(false);
-    standIn(base + "Mine");
-    ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
-    struct stat st;
-    EXPECT_EQ(stat((base + "Mine.fxp").c_str(), &st), 0);
-
-    // It runs on when the window closes, until its pipe opens and closes.
-    const pid_t dialog = startWaitingDialog("trap '' TERM\n");
-    ASSERT_GT(dialog, 0);
-    closeWindow();
-    EXPECT_TRUE(programends::waitFor([&] {
-      const int fd = ::open(go.c_str(), O_WRONLY | O_NONBLOCK);
-      return fd >= 0 && ::close(fd) == 0;
-    }));
-    ASSERT_TRUE(programends::waitForEnd(dialog));
-    EXPECT_FALSE(programends::leftAsOurZombie(dialog));
-    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
-    EXPECT_EQ(programends::newZombies(before), std::vector<pid_t>{});
-    EXPECT_EQ(programends::children(false), before);
-    std::remove((base + "Mine.fxp").c_str());
-    engineHost.browser = &openWith(engineHost);
-  }
 }
 
 // Without the shell that starts it, or with that shell there but not executable, the save
