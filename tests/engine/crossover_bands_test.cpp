@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -109,5 +111,52 @@ std::vector<Case> cases() {
 
 INSTANTIATE_TEST_SUITE_P(Rates, CrossoverBands, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<Case>& info) { return nameOf(info.param); });
+
+// A host's rate is any positive number. Far past audio, up to the largest float, 64k samples of
+// noise within +-1 at the lowest frequency: each band follows the design, run here in double
+// as its two first-order sections, to within 1e-5.
+class CrossoverFarPastAudio : public testing::TestWithParam<float> {};
+
+TEST_P(CrossoverFarPastAudio, EachBandFollowsTheDesign) {
+  const float rate = GetParam();
+  Crossover x;
+  x.freq = 0.0f;
+  x.on = 1;
+  x.reset(rate);
+  const double t = Design::at(0.0f, rate).t, pole = (1.0 - t) / (1.0 + t), gain = t / (1.0 + t);
+  // A first-order low-pass section: y = pole y' + gain (x + x'); the high-pass is x less it.
+  struct Section {
+    double lastIn = 0.0, lastOut = 0.0;
+  } first, low, high;
+  auto lowPass = [&](Section& s, double in) {
+    s.lastOut = pole * s.lastOut + gain * (in + s.lastIn);
+    s.lastIn = in;
+    return s.lastOut;
+  };
+  std::vector<float> in(kBandBufferSize), out(kBandBufferSize);
+  uint32_t seed = 99u;
+  double worstLow = 0.0, worstHigh = 0.0;
+  for (int pass = 0; pass < 4; pass++) {
+    for (float& v : in) {
+      seed = seed * 1664525u + 1013904223u;
+      v = (float)((int32_t)seed >> 8) / 8388608.0f;
+    }
+    ASSERT_TRUE(x.split(in.data(), in.data(), out.data(), out.data(), kBandBufferSize, true, false));
+    for (int i = 0; i < kBandBufferSize; i++) {
+      const double l1 = lowPass(first, in[i]), h1 = in[i] - l1;
+      const double wantLow = lowPass(low, l1), wantHigh = h1 - lowPass(high, h1);
+      const double missLow = std::fabs(out[i] - wantLow), missHigh = std::fabs(-x.band[0][i] - wantHigh);
+      if (!(missLow <= worstLow)) worstLow = std::isnan(missLow) ? INFINITY : missLow;
+      if (!(missHigh <= worstHigh)) worstHigh = std::isnan(missHigh) ? INFINITY : missHigh;
+    }
+  }
+  EXPECT_LT(worstLow, 1e-5);
+  EXPECT_LT(worstHigh, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, CrossoverFarPastAudio, testing::Values(1e7f, 1e9f, 1e15f, 1e30f, FLT_MAX),
+                         [](const testing::TestParamInfo<float>& info) {
+                           return "1e" + std::to_string((int)std::floor(std::log10(info.param)));
+                         });
 
 }  // namespace
