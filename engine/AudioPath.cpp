@@ -430,6 +430,9 @@ float AudioPath::laneOutput(int lane) const {
   }
 }
 
+// The rate processOversampledRun hands the guard for the pair's runs, to the bit.
+float AudioPath::filterRate() const { return 0.5f * filterL->sampleRate; }
+
 // The first block's work: filters and the work buffers' first 256 samples cleared.
 void AudioPath::firstBlockSetup() {
   if (firstBlockDone) return;
@@ -728,7 +731,7 @@ void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
       // The guard's held level falls while the filter is off too.
       int off = 0;
       for (; b < plan.count && !plan.filtered[b]; b++) off += plan.length[b];
-      audio.guard.elapse(off, audio.engineRate);
+      audio.guard.elapse(off, audio.filterRate());
       at += off;
       continue;
     }

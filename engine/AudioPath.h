@@ -127,6 +127,9 @@ struct AudioPath {
   std::unique_ptr<VFilter> filterL, filterR;
   rspl::HalfBandSampler upL, upR, downL, downR;
   vortrel::RunawayGuard guard;
+  // The host rate the pair runs at, which its guard counts in: engineRate as of the latest
+  // resume (suspend takes the host's new rate before the pair follows it there).
+  float filterRate() const;
   // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered
   // sub-block, for the editor's response plot.
   RelaxedF filterParams[7];
