@@ -6,11 +6,9 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/COptionMenu.h"
@@ -43,30 +41,7 @@ struct ErrorTrap {
   XErrorHandler previous;
 };
 
-// The windows open in this process, for syncOpenWindows. Instances of the plug-in may open
-// their windows on different host threads.
-std::mutex gOpenWindowsLock;
-std::vector<X11Window*>& openWindows() {
-  static std::vector<X11Window*> windows;
-  return windows;
-}
-
-X11Window::PressClock gPressClock = nullptr;
-
 }  // namespace
-
-void X11Window::setPressClock(PressClock clock) { gPressClock = clock; }
-
-int X11Window::syncOpenWindows() {
-  std::lock_guard<std::mutex> guard(gOpenWindowsLock);
-  int waiting = 0;
-  for (X11Window* w : openWindows()) {
-    Display* d = static_cast<Display*>(w->display);
-    { ErrorTrap trap(d); }  // syncs as it lets go
-    waiting += XEventsQueued(d, QueuedAlready);
-  }
-  return waiting;
-}
 
 X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int height) {
   // The editor always lives inside the host's window; without one it stays offscreen.
@@ -111,19 +86,12 @@ X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int
   w->surface = cairo_xlib_surface_create(display, window, parentAttributes.visual, width, height);
   XMapWindow(display, window);
   XFlush(display);
-  {
-    std::lock_guard<std::mutex> guard(gOpenWindowsLock);
-    openWindows().push_back(w);
-  }
+  if (X11WindowSeam::opened) X11WindowSeam::opened(w);
   return w;
 }
 
 X11Window::~X11Window() {
-  {
-    std::lock_guard<std::mutex> guard(gOpenWindowsLock);
-    std::vector<X11Window*>& open = openWindows();
-    open.erase(std::remove(open.begin(), open.end(), this), open.end());
-  }
+  if (X11WindowSeam::closed) X11WindowSeam::closed(this);
   Display* d = static_cast<Display*>(display);
   {
     ErrorTrap trap(d);
@@ -357,7 +325,7 @@ void X11Window::handleEvent(void* e) {
       if (!buttonBit(b.button)) break;
       int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
       // The second press of the same button, soon and near the first, is a double-click.
-      const unsigned long pressTime = gPressClock ? gPressClock() : b.time;
+      const unsigned long pressTime = X11WindowSeam::pressTime ? X11WindowSeam::pressTime(b.time) : b.time;
       bool isDouble = !lastWasDouble && b.button == lastPressButton && pressTime - lastPressTime <= kDoubleClickTime &&
                       std::abs(b.x - lastPressX) <= 4 && std::abs(b.y - lastPressY) <= 4;
       lastPressButton = b.button;
