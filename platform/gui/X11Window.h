@@ -73,6 +73,14 @@ class X11Window {
   // the focus).
   void lookupKey(void* keyEvent, char* text, int size, unsigned long& keysym);
   bool pressHeldHere() const;
+  // The buttons of an X event's state. X states leave out the fourth and fifth buttons (X
+  // buttons 8 and 9): while a press of one is held here, it counts as down unless the server
+  // has it up now and no release of it waits in the queue (then that release went elsewhere).
+  int32 buttonsOf(unsigned int xState);
+  // X button is up now, as the server says (XInput 2); false where it cannot tell.
+  bool serverHasButtonUp(unsigned int button);
+  // A release of X button waits in this window's queue.
+  bool releaseWaits(unsigned int button);
   bool isViewable() const;
   bool focusTakenElsewhere() const;
 
@@ -93,6 +101,7 @@ class X11Window {
   unsigned long previousFocus = 0;
   int previousRevert = 0;
   bool haveFocus = false;
+  enum class Asked { notYet, yes, no } hasXInput2 = Asked::notYet;
 };
 
 }  // namespace VSTGUI
