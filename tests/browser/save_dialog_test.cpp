@@ -73,6 +73,8 @@ class SaveDialogTest : public BrowserFixture {
   }
   PresetBrowser& openWith(PresetBrowser::Host& h) {
     browser = std::make_unique<PresetBrowser>(h, fields(), roots);
+    for (VSTGUI::COptionMenu* m : {presetMenu, shapeMenu})  // those of an earlier opening
+      if (m) m->forget();
     presetMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 100, 12), nullptr, 83, nullptr, nullptr, 0x4401);
     shapeMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 30, 12), nullptr, 77, nullptr, nullptr, 0x4A00);
     browser->attachMenus(presetMenu, shapeMenu, nullptr);
