@@ -20,7 +20,9 @@ namespace {
 constexpr double kRate = 48000.0;
 
 struct Rig {
-  explicit Rig(int type, bool crossover, int block, bool filterOn = true) : frames(block) {
+  explicit Rig(int type, bool crossover, int block, bool filterOn = true,
+               float crossoverFreq = paramDefault(kParamXovFreq))
+      : frames(block) {
     vhost::HostConfig config;
     config.sampleRate = (float)kRate;
     config.blockSize = 512;
@@ -46,6 +48,7 @@ struct Rig {
     set(kParamDepthVar, 0.7f);
     for (int lane = 0; lane < kNumLanes; lane++) set(laneGraphParam(lane), (float)lane / 11.0f);
     set(kParamXovOn, crossover ? 1.0f : 0.0f);
+    set(kParamXovFreq, crossoverFreq);
     for (int c = 0; c < 2; c++) {
       in[c].resize(block);
       out[c].resize(block);
@@ -66,8 +69,9 @@ struct Rig {
   std::vector<float> in[2], out[2];
 };
 
-void runBlocks(benchmark::State& state, int type, bool crossover, int block, bool filterOn = true) {
-  Rig rig(type, crossover, block, filterOn);
+void runBlocks(benchmark::State& state, int type, bool crossover, int block, bool filterOn = true,
+               float crossoverFreq = paramDefault(kParamXovFreq)) {
+  Rig rig(type, crossover, block, filterOn, crossoverFreq);
   for (int i = 0; i < 64; i++) rig.block();  // past the first-block work
   for (auto _ : state) {
     rig.block();
@@ -88,6 +92,13 @@ BENCHMARK(BM_Type10Crossover);
 // The filter switched off, the lanes still modulating: the LFO, pan and volume.
 void BM_FilterOff(benchmark::State& state) { runBlocks(state, 10, false, 512, false); }
 BENCHMARK(BM_FilterOff);
+
+// The same with the crossover on, at Xov Freq range(0) / 100: 0 (20 Hz, where the bands run as
+// one-pole stages) and the default 50 (632 Hz, second-order sections).
+void BM_FilterOffCrossover(benchmark::State& state) {
+  runBlocks(state, 10, true, 512, false, (float)state.range(0) / 100.0f);
+}
+BENCHMARK(BM_FilterOffCrossover)->Arg(0)->Arg(50);
 
 // The LFO's runs alone, as a 504-frame section of the BM_Type10 rig plans them: 42 runs of 12
 // steps giving the pan and volume lanes' values.

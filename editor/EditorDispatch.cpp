@@ -2,6 +2,7 @@
 // the copies of the shown graph between engine and graph view, resize and zoom, and the MIDI-file
 // drag.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +30,13 @@ constexpr float kPasteIntoAll = 1000.0f;
 constexpr double kSmallestWidth = 576, kSmallestHeight = 284;
 constexpr const char* kMidiFileName = "temp.mid";
 
-// 0..1, as (|v| + 1 - |v - 1|) / 2.
-float clampUnit(float v) { return (std::fabs(v) + 1.0f - std::fabs(v - 1.0f)) / 2.0f; }
+// 0..1; a value inside keeps its bits.
+float clampUnit(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+// The filter type a value of its parameter shows.
+int filterTypeOf(float value) { return std::clamp(int(value * 92.0f + 0.5f), 0, kFilterTypeCount - 1); }
 
 bool hasValueDisplay(int tag) {
   return (tag >= kParamRate && tag <= kParamDepthVar) || tag == kParamSmooth || tag == kParamLfoDepth ||
@@ -71,7 +77,11 @@ void LFOGUI::dispatch(CControl* control) {
     return;
   }
   if (isHostParam(t) && t != kParamFilterType) {
-    automateFrom(control, t, clampUnit(v));
+    // A slider's modulation amount is no value of its parameter (nothing connects it).
+    if (control->modEditState != 0) return;
+    // A value the parameter holds already sets and tells nothing.
+    const float value = clampUnit(v);
+    if (!sameBits(value, effect->getParameter(t))) automateFrom(control, t, value);
     if (hasValueDisplay(t)) setDisplayValue(t, control->getValue());
     return;
   }
@@ -85,15 +95,17 @@ void LFOGUI::dispatch(CControl* control) {
     case kCmdCcLock: effect->setParameter(t, v); break;
     // The lane's graph stepped as the engine steps it, set and told as the rocker's gesture:
     // the host hears the value the window sets, not one read back after another writer may
-    // have set it. Back at rest (0) the rocker steps nothing.
+    // have set it. Back at rest (0), or past the first or the last graph, the rocker steps
+    // nothing.
     case kCmdStepLaneGraphCut:
     case kCmdStepLaneGraphRes:
     case kCmdStepLaneGraphVol:
     case kCmdStepLaneGraphPan:
     case kCmdStepLaneGraphVar: {
       if (v == 0.0f) break;
-      const int lane = t - kCmdStepLaneGraphCut;
-      automateFrom(control, laneGraphParam(lane), float(dsp->steppedLaneGraph(lane, v)) * kGraphValueStep);
+      const int lane = t - kCmdStepLaneGraphCut, p = laneGraphParam(lane);
+      const float stepped = float(dsp->steppedLaneGraph(lane, v)) * kGraphValueStep;
+      if (!sameBits(stepped, effect->getParameter(p))) automateFrom(control, p, stepped);
       break;
     }
     // With Alt the clipboard goes into every graph.
@@ -145,7 +157,10 @@ void LFOGUI::dispatch(CControl* control) {
       break;
     case kTagFilterTypeRocker: {
       if (v == 0.0f) break;  // back at rest
-      const int type = std::clamp(int(effect->getParameter(kParamFilterType) * 92.0f + 0.5f) + int(v), 0, 92);
+      const int shown = filterTypeOf(effect->getParameter(kParamFilterType));
+      const int type = std::clamp(shown + int(v), 0, kFilterTypeCount - 1);
+      // Past either end the type, and the host's value with it, stay as they are.
+      if (type == shown) break;
       automateFrom(control, kParamFilterType, type * kFilterTypeValueStep);
       if (controls[kParamFilterType]) controls[kParamFilterType]->invalid();
       break;
@@ -195,8 +210,11 @@ void LFOGUI::filterTypePicked() {
   while (k < kFilterSubmenuCount && filterSubmenus[k] != picked) k++;
   if (k == kFilterSubmenuCount || !picked) return;
   const int index = int(picked->getValue());
-  // The host hears of it as it hears of the rocker's steps.
-  automateFrom(menu, kParamFilterType, (index + FilterSubMenuOffsets[k]) * kFilterTypeValueStep);
+  const int type = index + FilterSubMenuOffsets[k];
+  // The host hears of it as it hears of the rocker's steps; the type it has already keeps the
+  // host's value as it is.
+  if (type != filterTypeOf(effect->getParameter(kParamFilterType)))
+    automateFrom(menu, kParamFilterType, type * kFilterTypeValueStep);
   if (CMenuItem* item = picked->getEntry(index)) menu->setCaption(item->getTitle());
   updateFilterMenuCheckmarks();
 }
@@ -218,19 +236,15 @@ void LFOGUI::setGridSize(float value) {
 // other edit copies the whole graph into the engine.
 void LFOGUI::graphEdited() {
   if (!graphView) return;
-  const double W = graphWidth, H = graphHeight;
   const bool graph0Live = dsp->graphs.shown == 0 && !dsp->isSuspended();
   if (graphView->selectionPresent) {
     bool push = false;
     for (const MultiSelectPoint& s : graphView->selection) {
       const int k = s.index;
-      if (k >= 0 && k <= 7 && graph0Live) {
-        const CPoint& p = graphView->points[k];
-        automatePointParam(pointPositionParam(k), (float)p.x / (float)W);
-        automatePointParam(pointLevelParam(k), 1.0f - (float)(p.y / (float)H));
-      } else {
+      if (k >= 0 && k <= 7 && graph0Live)
+        automatePoint(k);
+      else
         push = true;
-      }
     }
     if (push) pushGraph();
   } else if (!graph0Live || !graphView->automatableEdit || graphView->getValue() >= 10.0f) {
@@ -251,23 +265,29 @@ void LFOGUI::automatePointParam(int index, float value) {
   automateFrom(graphView, index, std::clamp(value, 0.0f, 1.0f));
 }
 
-// Position then level (point 0's position is fixed).
+// Position then level, each where the view moved it (point 0's position is fixed): a coordinate
+// the view holds where the engine's shows keeps the engine's exact value.
 void LFOGUI::automatePoint(int k) {
   const CPoint& p = graphView->points[k];
-  if (k > 0) automatePointParam(pointPositionParam(k), (float)p.x * (float)(1.0 / graphWidth));
-  automatePointParam(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
+  const CPoint engine = engineInView(0, k);
+  if (k > 0 && p.x != engine.x) automatePointParam(pointPositionParam(k), (float)p.x * (float)(1.0 / graphWidth));
+  if (p.y != engine.y) automatePointParam(pointLevelParam(k), 1.0f - (float)(p.y / graphHeight));
 }
 
 // The held segment's curve; when the drag set every segment's curve (an Option-drag bends them
 // all, a Command+Option drag straightens them all), every segment: those with a parameter as
 // automation, the rest by copying the whole graph.
 void LFOGUI::automateCurves(int held) {
+  // A curve the view holds as the engine does keeps the engine's exact value.
+  auto automateCurve = [this](int j) {
+    if (graphView->curves[j] != dsp->graphs.curve[0][j])
+      automatePointParam(pointCurveParam(j), (float)graphView->curves[j]);
+  };
   if (!graphView->everyCurveEdited) {
-    automatePointParam(pointCurveParam(held), (float)graphView->curves[held]);
+    automateCurve(held);
     return;
   }
-  for (int j = 0; j < graphView->lastIndex && isPointParam(pointCurveParam(j)); ++j)
-    automatePointParam(pointCurveParam(j), (float)graphView->curves[j]);
+  for (int j = 0; j < graphView->lastIndex && isPointParam(pointCurveParam(j)); ++j) automateCurve(j);
   if (!isPointParam(pointCurveParam(graphView->lastIndex - 1))) pushGraph();
 }
 
@@ -277,15 +297,15 @@ void LFOGUI::pushGraph() {
   // Points, then count, then the table: a render of graph 0 the audio thread makes meanwhile
   // sees whole points, and the table published last is the view's.
   const float sx = (float)(double(kEnvTableSize) / graphWidth), sy = (float)(1.0 / graphHeight);
-  const float inX = (float)(graphWidth / double(kEnvTableSize)), inY = (float)graphHeight;
   for (int i = 0; i < kChunkEnvPoints; ++i) {
     // A coordinate the view holds where the engine's shows keeps the engine's exact value:
     // pixels and back would move it by a rounding step at every push.
     const CPoint& p = graphView->points[i];
+    const CPoint engine = engineInView(g, i);
     if (graphView->curves[i] != dsp->graphs.curve[g][i]) dsp->graphs.curve[g][i] = graphView->curves[i];
     // A point at the view's edge may scale a rounding step past the engine's range: held to it.
-    if (p.x != dsp->graphs.pos[g][i] * inX) dsp->graphs.pos[g][i] = std::clamp(p.x * sx, 0.0, double(kEnvTableSize));
-    if (p.y != dsp->graphs.level[g][i] * inY) dsp->graphs.level[g][i] = std::clamp(p.y * sy, 0.0, 1.0);
+    if (p.x != engine.x) dsp->graphs.pos[g][i] = std::clamp(p.x * sx, 0.0, double(kEnvTableSize));
+    if (p.y != engine.y) dsp->graphs.level[g][i] = std::clamp(p.y * sy, 0.0, 1.0);
   }
   dsp->graphs.count[g] = graphView->lastIndex;
   writeEngineTable(g);
@@ -294,17 +314,21 @@ void LFOGUI::pushGraph() {
 // The view's rendering becomes graph g's table; the audio thread reads it from its next sample.
 void LFOGUI::writeEngineTable(int g) { dsp->graphs.writeTable(g, graphView->cycle); }
 
+CPoint LFOGUI::engineInView(int g, int i) const {
+  const float sx = (float)(graphWidth / double(kEnvTableSize)), sy = (float)graphHeight;
+  return CPoint(dsp->graphs.pos[g][i] * sx, dsp->graphs.level[g][i] * sy);
+}
+
 // The shown graph from the engine into the view. The engine's count is held to what the view
 // holds (2 to 64 points) before it indexes anything.
 void LFOGUI::updateEnvFromDSP(bool pullOnly) {
   if (!graphView) return;
   const int g = shownGraph();
   const int n = std::clamp<int>(dsp->graphs.count[g], 1, LFODisplay::kMaxPoints - 1);
-  const float sx = (float)(graphWidth / double(kEnvTableSize)), sy = (float)graphHeight;
   const int slots = pullOnly ? n + 1 : kChunkEnvPoints;
   for (int i = 0; i < slots; ++i) {
     graphView->curves[i] = dsp->graphs.curve[g][i];
-    graphView->points[i] = CPoint(dsp->graphs.pos[g][i] * sx, dsp->graphs.level[g][i] * sy);
+    graphView->points[i] = engineInView(g, i);
     graphView->MakeEnvHandle(i);
   }
   graphView->lastIndex = n;
@@ -318,7 +342,7 @@ void LFOGUI::updateEnvFromDSP(bool pullOnly) {
 void LFOGUI::updateFilterMenuCheckmarks() {
   auto* menu = static_cast<COptionMenu*>(controls[kParamFilterType]);
   if (!menu) return;
-  const int t = std::clamp(int(effect->getParameter(kParamFilterType) * 92.0f + 0.5f), 0, kFilterTypeCount - 1);
+  const int t = filterTypeOf(effect->getParameter(kParamFilterType));
   int k = 0;
   while (k + 1 < kFilterSubmenuCount && FilterSubMenuOffsets[k + 1] <= t) k++;
   for (int i = 0; i < kFilterSubmenuCount; ++i) {

@@ -445,13 +445,6 @@ CMouseEventResult LFOGUI::onMouseDown(CFrame* f, const CPoint& where, const CBut
 
 // ---- edit gestures ----------------------------------------------------------------------------
 
-// The value-entry field edits the parameter of the control it was opened over. The graph view
-// begins each point parameter when its drag first moves it.
-int LFOGUI::gestureParam(const CControl* control) const {
-  if (!control) return -1;
-  return hostParamOf(control == popup ? int(popup->getDestControlTag()) : control->getTag());
-}
-
 // A host parameter itself; the lane rockers step their lane's graph, the filter-type rocker the
 // filter type, the warp readout the shown graph's warp. Other commands are no host parameters.
 int LFOGUI::hostParamOf(int tag) const {
@@ -463,10 +456,6 @@ int LFOGUI::hostParamOf(int tag) const {
 }
 
 int LFOGUI::shownGraph() const { return std::clamp<int>(dsp->graphs.shown, 0, kNumEnvs - 1); }
-
-void LFOGUI::controlBeginEdit(CControl* control) {
-  if (const int p = gestureParam(control); p >= 0) touches.begin(p, control);
-}
 
 // Whatever the gesture touched ends with it (a warp drag may have moved to another graph's warp).
 void LFOGUI::controlEndEdit(CControl* control) { touches.end(control); }

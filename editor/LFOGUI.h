@@ -93,8 +93,8 @@ class LFOGUI : public AEffGUIEditor,
   // otherWrites() (by the plug-in object's setParameter and setChunk) and left to them.
   WindowActions& windowActions() { return actions; }
   OtherWrites& otherWrites() { return others; }
-  // A control's edit gesture, told to the host for the host parameter it drives.
-  void controlBeginEdit(VSTGUI::CControl* control) override;
+  // A control's edit gesture ends the touches it began: each touch begins with the first value
+  // the gesture sends (HostTouches), so a press that changes nothing tells the host nothing.
   void controlEndEdit(VSTGUI::CControl* control) override;
   VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CFrame* frame, const VSTGUI::CPoint& where,
                                         const VSTGUI::CButtonState& buttons) override;
@@ -165,8 +165,6 @@ class LFOGUI : public AEffGUIEditor,
   bool askToReplace(const char* title, const char* text) override;
 
   // ---- lifecycle helpers (LFOGUI.cpp)
-  // The host parameter a control's gesture edits, or -1.
-  int gestureParam(const VSTGUI::CControl* control) const;
   // The host parameter a control tag changes, or -1.
   int hostParamOf(int tag) const;
   int shownGraph() const;
@@ -206,6 +204,8 @@ class LFOGUI : public AEffGUIEditor,
   void graphEdited();
   void pushGraph();
   void writeEngineTable(int g);
+  // Where the engine holds point i of graph g, in the graph view's pixels as the view takes it.
+  VSTGUI::CPoint engineInView(int g, int i) const;
   void automatePoint(int k);
   void automateCurves(int held);
   // A value of graph 0's points, held to 0..1 (a point at the view's edge may land a rounding

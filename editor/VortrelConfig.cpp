@@ -76,7 +76,8 @@ void readPresetPath(const char* text, size_t size, unsigned long limit, int& pos
 }  // namespace
 
 void parseVortrelConfig(const char* text, size_t size, const char* basePath, VortrelConfig& config) {
-  // The last four bytes are never examined; a file of four bytes or fewer holds no value.
+  // A number's "[" must lie before the last four bytes, and its digits are read up to the first
+  // of them, that one included; a file of four bytes or fewer holds no value.
   const unsigned long limit = size > 4 ? static_cast<unsigned long>(std::min(size, kConfigMaxBytes) - 4) : 0;
   int position = 0;
   int v[19];

@@ -32,6 +32,9 @@ constexpr int kScopeFillPerSample = 256;
 // poles (their start from silence has then fallen below 0.3 %), then fade in over kXovFadeSeconds.
 constexpr double kXovSettleTimeConstants = 8.0;
 constexpr double kXovFadeSeconds = 0.01;
+// The smallest distance of a crossover pole from z = 1 that the direct form is used at (see
+// Crossover::design).
+constexpr float kNearestDirectPole = 0.01f;
 
 // A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion to
 // int nor stay in a smoothed value.
@@ -110,6 +113,31 @@ inline XovOut runSection(XovSection& s, float x) {
   return o;
 }
 
+// One first-order low-pass stage on its state s (a trapezoidal integrator): the bilinear
+// transform of w / (p + w), prewarped as the pair is, for step = 2t / (1 + t). The state moves
+// by step times its distance from the input, the output by half that; x minus the output is
+// the matching high-pass.
+inline float stageLowPass(float x, float& s, float step) {
+  const float w = (x - s) * step;
+  const float y = s + 0.5f * w;
+  s = vortrel::flushState(s + w);
+  return y;
+}
+
+// The pair as stages: each band is two of its first-order stages in a row.
+inline XovOut runStages(XovSection& s, float x) {
+  const float low = stageLowPass(x, s.splitS, s.stageStep);
+  const float high = x - low;
+  XovOut o;
+  o.lp = stageLowPass(low, s.lowS, s.stageStep);
+  o.hp = high - stageLowPass(high, s.highS, s.stageStep);
+  s.lastLp = o.lp;
+  s.lastHp = o.hp;
+  return o;
+}
+
+inline XovOut runPair(XovSection& s, float x) { return s.stages ? runStages(s, x) : runSection(s, x); }
+
 }  // namespace
 
 Crossover::Crossover() {
@@ -123,11 +151,21 @@ Crossover::~Crossover() {
   for (float* b : band) std::free(b);
 }
 
+// Both bands have a double pole at 1 - d, d = 2t / (1 + t) with t = tan(pi f / rate), so
+// about 2 pi f / rate. The direct form holds d only as 1 + a1 + a2 = d^2, and rounding a1 and
+// a2 to float moves that sum by up to about 2e-7: at d = 1e-3 (20 Hz at 192 kHz) the low band's
+// gain is a fifth off, and below about 4e-4 a pole can leave the unit circle. At a d of at
+// least kNearestDirectPole each band of the direct form stays within 0.002 of the design (1.7e-3
+// at worst, at any rate from 44 kHz to 2 MHz). Below it the pair runs as stages, whose step is
+// d itself, which rounding moves only by a part in 1e7: the frequency then moves by as little,
+// the low band passes DC at exactly 1, and every stage is stable at any rate.
 void Crossover::design(XovSection& l, XovSection& r, float v, float rate) {
   float f = mapper.setAndGetValue(v);
   if (!(f >= 20.0f)) f = 20.0f;
   if (f > 20000.0f) f = 20000.0f;
-  const float K = 6.285714f / std::tan(3.142857f * f / rate);
+  const float t = std::tan(3.142857f * f / rate);
+  const float K = 6.285714f / t;
+  const float stageStep = 2.0f * t / (1.0f + t);
   const float KSq = K * K;
   const float n = 1.0f / (KSq + 39.5102f + 12.571428f * K);
   for (XovSection* s : {&l, &r}) {
@@ -149,15 +187,20 @@ void Crossover::design(XovSection& l, XovSection& r, float v, float rate) {
     s->norm = n;
     s->piF = 3.142857f * f;
     s->rate = rate;
+    s->stageStep = stageStep;
+    s->stages = stageStep < kNearestDirectPole;
   }
 }
 
 namespace {
 
-void clearState(XovSection& s) { s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = s.lastHp = 0.0f; }
+void clearState(XovSection& s) {
+  s.lpS1 = s.lpS2 = s.hpS1 = s.hpS2 = s.lastLp = s.lastHp = 0.0f;
+  s.splitS = s.lowS = s.highS = 0.0f;
+}
 
 bool finiteState(const XovSection& s) {
-  for (float v : {s.lpS1, s.lpS2, s.hpS1, s.hpS2, s.lastLp, s.lastHp})
+  for (float v : {s.lpS1, s.lpS2, s.hpS1, s.hpS2, s.lastLp, s.lastHp, s.splitS, s.lowS, s.highS})
     if (!std::isfinite(v)) return false;
   return true;
 }
@@ -195,7 +238,7 @@ void Crossover::beginBlock(float rate) {
   clearState(nextLeft_);
   clearState(nextRight_);
   // The slower of the new pair's two equal poles sets how long its start takes to die away.
-  const double pole = std::fabs((double)nextLeft_.a1) * 0.5;
+  const double pole = nextLeft_.stages ? 1.0 - (double)nextLeft_.stageStep : std::fabs((double)nextLeft_.a1) * 0.5;
   const double timeConstant = pole < 1.0 ? -1.0 / std::log(pole > 1e-9 ? pole : 1e-9) : 1e6;
   settleLeft_ = (int)std::ceil(std::min(kXovSettleTimeConstants * timeConstant, (double)rate));
   fadeDone_ = 0;
@@ -241,11 +284,12 @@ inline void storeQuad(Quad v, XovSection& l, XovSection& r, float XovSection::*l
   r.*hp = v[3];
 }
 
-// vortrel::flushCrossoverState lane by lane: all four lanes at once while none is tiny.
+// A flush of filter/Denormals.h lane by lane: all four lanes at once while none is tiny.
+template <float (*kFlush)(float)>
 inline Quad flushQuad(Quad v) {
   const __m128 a = _mm_andnot_ps(_mm_set1_ps(-0.0f), (__m128)v);
   if (__builtin_expect(_mm_movemask_ps(_mm_cmpge_ps(a, _mm_set1_ps(vortrel::kFlushKeeps))) == 15, 1)) return v;
-  for (int i = 0; i < 4; i++) v[i] = vortrel::flushCrossoverState(v[i]);
+  for (int i = 0; i < 4; i++) v[i] = kFlush(v[i]);
   return v;
 }
 
@@ -268,13 +312,47 @@ void splitStereo(XovSection& l, XovSection& r, const float* inL, const float* in
     const Quad x = (Quad)finiteOrSilence((__m128)Quad{xl, xl, xr, xr});
     o = b0 * x + s1;
     const Quad nextS2 = b2 * x - a2 * o;
-    s1 = flushQuad(b1 * x + s2 - a1 * o);
+    s1 = flushQuad<vortrel::flushCrossoverState>(b1 * x + s2 - a1 * o);
     s2 = nextS2;
     putBands({o[0], o[1]}, inv, oL[i], bl[i]);
     putBands({o[2], o[3]}, inv, oR[i], br[i]);
   }
   storeQuad(s1, l, r, &XovSection::lpS1, &XovSection::hpS1);
   storeQuad(s2, l, r, &XovSection::lpS2, &XovSection::hpS2);
+  storeQuad(o, l, r, &XovSection::lastLp, &XovSection::lastHp);
+}
+
+// Both channels as stages in one pass, lane by lane what runStages computes: the first stages
+// in lanes 0 and 2 (the same in 1 and 3), the second stages in left low, left high, right low,
+// right high. A mono input feeding two outputs is read before either output is written.
+void splitStereoStages(XovSection& l, XovSection& r, const float* inL, const float* inR, float* oL, float* oR,
+                       float* bl, float* br, int len, bool inv) {
+  if (len <= 0) return;
+  typedef int32_t Lanes __attribute__((vector_size(16)));
+  const Lanes highLanes = {0, -1, 0, -1};
+  auto select = [&](Quad high, Quad low) { return (Quad)(((Lanes)high & highLanes) | ((Lanes)low & ~highLanes)); };
+  const Quad step = Quad{1.0f, 1.0f, 1.0f, 1.0f} * l.stageStep;
+  Quad first{l.splitS, l.splitS, r.splitS, r.splitS};
+  Quad second{l.lowS, l.highS, r.lowS, r.highS};
+  Quad o{};
+  for (int i = 0; i < len; i++) {
+    const float xl = inL[i];
+    const float xr = inR[i];
+    const Quad x = (Quad)finiteOrSilence((__m128)Quad{xl, xl, xr, xr});
+    const Quad w1 = (x - first) * step;
+    const Quad low = first + 0.5f * w1;
+    first = flushQuad<vortrel::flushState>(first + w1);
+    const Quad in = select(x - low, low);
+    const Quad w2 = (in - second) * step;
+    const Quad y = second + 0.5f * w2;
+    second = flushQuad<vortrel::flushState>(second + w2);
+    o = select(in - y, y);
+    putBands({o[0], o[1]}, inv, oL[i], bl[i]);
+    putBands({o[2], o[3]}, inv, oR[i], br[i]);
+  }
+  l.splitS = first[0];
+  r.splitS = first[2];
+  storeQuad(second, l, r, &XovSection::lowS, &XovSection::highS);
   storeQuad(o, l, r, &XovSection::lastLp, &XovSection::lastHp);
 }
 
@@ -287,13 +365,13 @@ void Crossover::splitChanging(const float* inL, const float* inR, float* outL, f
   for (int i = 0; i < len; i++) {
     const float xl = finiteOrSilence(inL[i]);
     const float xr = kStereo ? finiteOrSilence(inR[i]) : 0.0f;
-    XovOut yl = runSection(left, xl);
+    XovOut yl = runPair(left, xl);
     XovOut yr{};
-    if (kStereo) yr = runSection(right, xr);
+    if (kStereo) yr = runPair(right, xr);
     if (changing()) {
-      const XovOut nl = runSection(nextLeft_, xl);
+      const XovOut nl = runPair(nextLeft_, xl);
       XovOut nr{};
-      if (kStereo) nr = runSection(nextRight_, xr);
+      if (kStereo) nr = runPair(nextRight_, xr);
       if (settleLeft_ > 0) {
         settleLeft_--;
       } else {
@@ -316,9 +394,12 @@ bool Crossover::split(const float* inL, const float* inR, float* oL, float* oR, 
     else
       splitChanging<false>(inL, inR, oL, oR, len, inv);
   } else if (stereo) {
-    splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
+    if (left.stages)
+      splitStereoStages(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
+    else
+      splitStereo(left, right, inL, inR, oL, oR, band[0], band[1], len, inv);
   } else {
-    for (int i = 0; i < len; i++) putBands(runSection(left, finiteOrSilence(inL[i])), inv, oL[i], band[0][i]);
+    for (int i = 0; i < len; i++) putBands(runPair(left, finiteOrSilence(inL[i])), inv, oL[i], band[0][i]);
   }
   if (__builtin_expect(finiteState(left) && finiteState(right) && finiteState(nextLeft_) && finiteState(nextRight_), 1))
     return true;
@@ -348,6 +429,9 @@ float AudioPath::laneOutput(int lane) const {
     default: return 0.0f;
   }
 }
+
+// The rate processOversampledRun hands the guard for the pair's runs, to the bit.
+float AudioPath::filterRate() const { return 0.5f * filterL->sampleRate; }
 
 // The first block's work: filters and the work buffers' first 256 samples cleared.
 void AudioPath::firstBlockSetup() {
@@ -647,7 +731,7 @@ void LfoDSP::runSection(float** outputs, int S, int n, int secondOut) {
       // The guard's held level falls while the filter is off too.
       int off = 0;
       for (; b < plan.count && !plan.filtered[b]; b++) off += plan.length[b];
-      audio.guard.elapse(off, audio.engineRate);
+      audio.guard.elapse(off, audio.filterRate());
       at += off;
       continue;
     }

@@ -18,17 +18,24 @@
 class VFilter;
 class VGlobalCoeffs;
 
-// One crossover section: a low-pass and a high-pass second-order section sharing a1, a2.
+// One crossover section: a low-pass and a high-pass second-order section sharing a1, a2 (the
+// direct form), or, where its double pole is too near z = 1 for that form in float, the same
+// pair run as first-order stages (Crossover::design says where and why).
 struct XovSection {
+  // direct form
   float lpB0, lpB1, lpB2;
   float hpB0, hpB1, hpB2;
   float a1, a2;
   // design values
   float twoPi, twoPiSq, twoTwoPiSq, K, KSq, twoKSq, fourPiK, norm, piF, rate;
-  // state
+  // state: the direct form's, and the last outputs of either form
   float lpS1, lpS2, hpS1, hpS2, lastLp, lastHp;
+  // The stages' states: the first stage, shared (its low-pass output is the low band's first
+  // stage, the rest the high band's), then each band's second stage.
+  float splitS, lowS, highS;
+  float stageStep;  // 2t / (1 + t), t = tan(pi f / rate): the poles' distance from z = 1
+  bool stages;      // the pair runs as stages
 };
-static_assert(sizeof(XovSection) == 24 * sizeof(float));
 
 // Splits the input into two bands; one goes through the filter path, the other around it.
 //
@@ -120,6 +127,9 @@ struct AudioPath {
   std::unique_ptr<VFilter> filterL, filterR;
   rspl::HalfBandSampler upL, upR, downL, downR;
   vortrel::RunawayGuard guard;
+  // The host rate the pair runs at, which its guard counts in: engineRate as of the latest
+  // resume (suspend takes the host's new rate before the pair follows it there).
+  float filterRate() const;
   // Drive, on, type, cutoff, resonance, variable parameter, mix of the latest filtered
   // sub-block, for the editor's response plot.
   RelaxedF filterParams[7];

@@ -29,19 +29,43 @@ float stateMagnitude(const rspl::HalfBandSampler& a, const rspl::HalfBandSampler
 // A driven level above it puts the relative bound past the fixed one.
 constexpr float kLevelCeiling = kRunawayBound / kFormantRunawayGain;
 
-// Host samples in a span of kFormantSpanTime.
-long spanFrames(float hostRate) { return std::max(1L, std::lround(kFormantSpanTime * hostRate)); }
+// The most frames a count holds: past it a span (at a rate far beyond any host's, or an
+// infinite one) never completes, and a stretch of time is as good as endless.
+constexpr float kMaxFrames = 0x1p40f;
+
+// Host samples in a span of kFormantSpanTime: at least 1, at most kMaxFrames.
+long spanFrames(float hostRate) {
+  const float frames = kFormantSpanTime * hostRate;
+  if (!(frames < kMaxFrames)) return frames > 0.0f ? (long)kMaxFrames : 1L;
+  return std::max(1L, std::lround(frames));
+}
+
+// `frames` at the rate `from` as the frames of the same time at the rate `to`: never negative,
+// at most kMaxFrames.
+long framesAt(long frames, float from, float to) {
+  if (from == to) return frames;
+  const double f = std::round((double)frames * ((double)to / (double)from));
+  return f > 0.0 ? (long)std::min(f, (double)kMaxFrames) : 0L;
+}
 
 }  // namespace
 
-float RunawayGuard::takeSpans(float driven, long frames, long span) {
+void RunawayGuard::countAt(float hostRate) {
+  if (hostRate == rate_) return;
+  const long span = spanFrames(hostRate);
+  spanFilled_ = std::min(framesAt(spanFilled_, rate_, hostRate), span - 1);
+  span_ = span;
+  rate_ = hostRate;
+}
+
+float RunawayGuard::takeSpans(float driven, long frames) {
   float kept = 0.0f;
   while (frames > 0) {
-    const long m = std::min(frames, span - spanFilled_);
+    const long m = std::min(frames, span_ - spanFilled_);
     spanPeak_ = std::fmax(spanPeak_, driven);
     spanFilled_ += m;
     frames -= m;
-    if (spanFilled_ == span) {
+    if (spanFilled_ == span_) {
       for (int k = kFormantSpans - 1; k > 0; --k) spans_[k] = spans_[k - 1];
       spans_[0] = spanPeak_;
       spanPeak_ = 0.0f;
@@ -62,17 +86,18 @@ void RunawayGuard::decay(long frames, float hostRate) {
 
 void RunawayGuard::elapse(long frames, float hostRate) {
   if (frames <= 0 || fresh_) return;  // a fresh start counts nothing from before anyway
+  frames = framesAt(frames, hostRate, rate_);
+  if (frames <= 0) return;
   // The span under way ends with what it saw, and may complete a level kept; the spans after
   // it hold silence, so they keep nothing.
-  const long span = spanFrames(hostRate);
-  const long rest = std::min(frames, span - spanFilled_);
-  decay(rest, hostRate);
-  sustained_ = std::fmax(sustained_, takeSpans(0.0f, rest, span));
+  const long rest = std::min(frames, span_ - spanFilled_);
+  decay(rest, rate_);
+  sustained_ = std::fmax(sustained_, takeSpans(0.0f, rest));
   frames -= rest;
   if (frames <= 0) return;
-  decay(frames, hostRate);
-  if (frames < kFormantSpans * span) {
-    takeSpans(0.0f, frames, span);
+  decay(frames, rate_);
+  if (frames < kFormantSpans * span_) {
+    takeSpans(0.0f, frames);
   } else {
     std::fill(spans_, spans_ + kFormantSpans, 0.0f);
     spanFilled_ = 0;
@@ -91,20 +116,21 @@ float RunawayGuard::formantBound(const float* inL, const float* inR, long frames
     carry_ = std::fmin(kDownTailGain * stateMagnitude(downL, downR), kRunawayBound);
     fresh_ = false;
   }
+  countAt(hostRate);
+  frames = std::max(frames, 0L);
   // The run's peak, span by span; a driven peak past the ceiling counts as the ceiling.
-  const long span = spanFrames(hostRate);
   float kept = 0.0f;
   for (long at = 0; at < frames;) {
-    const long m = std::min(frames - at, span - spanFilled_);
+    const long m = std::min(frames - at, span_ - spanFilled_);
     const float peak = finitePeak(inL + at, inR + at, m);
     input = std::fmax(input, peak);
-    kept = std::fmax(kept, takeSpans(std::fmin(gain * peak, kLevelCeiling), m, span));
+    kept = std::fmax(kept, takeSpans(std::fmin(gain * peak, kLevelCeiling), m));
     at += m;
   }
   const float level = std::clamp(std::fmax(gain * input, heldLevel()), kFormantLevelFloor, kLevelCeiling);
   const float bound = std::fmin(kRunawayBound, kFormantRunawayGain * level + carry_);
   burst_ = level;
-  decay(frames, hostRate);
+  decay(frames, rate_);
   sustained_ = std::fmax(sustained_, kept);
   return bound;
 }

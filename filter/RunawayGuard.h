@@ -96,22 +96,27 @@ class RunawayGuard {
   // A stretch of other types ran: the next formant run starts afresh.
   void otherTypes() { fresh_ = true; }
   // `frames` host samples at hostRate passed without the filter running: what is held decays as
-  // it would have, and the input it did not see counts as silence.
+  // it would have, and the input it did not see counts as silence. The guard counts every frame
+  // at the rate of its formant runs; frames at another rate count as the same time at that one.
   void elapse(long frames, float hostRate);
   // The driven input level held for the next run (for inspection).
   float heldLevel() const { return std::fmax(burst_, sustained_); }
   // The bound for a run of formant types over `frames` host samples at hostRate, whose
   // sections' gain is at most `gain` (at least 1); the input is read before the run
-  // overwrites it, the samplers' state before the run.
+  // overwrites it, the samplers' state before the run. A run at a rate other than the runs
+  // before carries the span under way over to it, as the same time.
   float formantBound(const float* inL, const float* inR, long frames, float hostRate, float gain,
                      const rspl::HalfBandSampler& upL, const rspl::HalfBandSampler& upR,
                      const rspl::HalfBandSampler& downL, const rspl::HalfBandSampler& downR);
 
  private:
+  // From now on frames count at hostRate: the span under way keeps the time it has counted,
+  // short of a whole span.
+  void countAt(float hostRate);
   // Counts `frames` of input of the driven peak `driven` into the spans; where that completes a
   // span, returns the level they kept (the smallest driven peak of the last kFormantSpans whole
   // spans), else 0.
-  float takeSpans(float driven, long frames, long span);
+  float takeSpans(float driven, long frames);
   void decay(long frames, float hostRate);
 
   float burst_ = 0.0f;               // driven level of the runs before, falling with kFormantBurstTime
@@ -119,7 +124,9 @@ class RunawayGuard {
   float carry_ = 0.0f;               // bound on the down-sampler's tail of another type's output
   float spans_[kFormantSpans] = {};  // driven peaks of the latest whole spans, newest first
   float spanPeak_ = 0.0f;            // and of the span under way
-  long spanFilled_ = 0;              // its frames so far
+  long spanFilled_ = 0;              // its frames so far, fewer than span_
+  float rate_ = 0.0f;                // the host rate frames count at: the formant runs'
+  long span_ = 1;                    // frames in a span at rate_
   bool fresh_ = true;
 };
 

@@ -6,20 +6,16 @@
 #
 #   scripts/fuzz.sh [total-seconds]     (default 150; split over the three fuzz targets)
 #
-# The build goes to $FUZZ_BUILD_DIR (default build-fuzz); corpora live in
-# $FUZZ_BUILD_DIR/corpus/<target> so that runs build on each other. Warnings fail the build, as
-# they fail CI's main build; VORTREL_WERROR=OFF reports them only.
+# The build goes to $FUZZ_BUILD_DIR (default build-fuzz, shared with scripts/asan-window.sh:
+# see scripts/sanitizer-build.sh); corpora live in $FUZZ_BUILD_DIR/corpus/<target> so that runs
+# build on each other. Warnings fail the build, as they fail CI's main build;
+# VORTREL_WERROR=OFF reports them only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TOTAL=${1:-150}
-BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 JOBS=${FUZZ_JOBS:-4}
 
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVORTREL_BUILD_FUZZ=ON -DVORTREL_SANITIZE=ON -DVORTREL_BUILD_TESTS=OFF -DVORTREL_BUILD_BENCH=OFF \
-  -DVORTREL_WERROR="${VORTREL_WERROR:-ON}" \
-  -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+source scripts/sanitizer-build.sh
 cmake --build "$BUILD_DIR" -j "$JOBS" --target fuzz_setchunk fuzz_preset fuzz_shape hostile_tables
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

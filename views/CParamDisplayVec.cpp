@@ -118,7 +118,10 @@ CMouseEventResult CParamDisplayVec::onMouseDown(CPoint& where, const CButtonStat
   if (checkDefaultValue(buttons)) return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   anchor = where;
   beginEdit();
-  return onMouseMoved(where, buttons);
+  // Sets the drag's scale for the keys held; the value stays as it is.
+  onMouseMoved(where, buttons);
+  if (buttons & kDoubleClick) valueChanged();
+  return kMouseEventHandled;
 }
 
 CMouseEventResult CParamDisplayVec::onMouseMoved(CPoint& where, const CButtonState& buttons) {
@@ -136,9 +139,11 @@ CMouseEventResult CParamDisplayVec::onMouseMoved(CPoint& where, const CButtonSta
   }
   float v = dragBase + d * dragScale;
   if (std::isnan(v)) v = 0.f;
+  const float before = getValue();
   setValue(std::fmin(std::fmax(v, 0.f), 1.f));
   bounceValue();
-  valueChanged();
+  // Only a change is reported: a press, or a move that comes back to the value, is no edit.
+  if (getValue() != before) valueChanged();
   return kMouseEventHandled;
 }
 

@@ -1,7 +1,8 @@
 // The value readout: a control value shown as text in one of eight modes, or a stored text.
-// It drags like a knob (right and up raise the value, Shift is finer), marks its corners
-// while the mouse is over it and tells the listener about the hover; a double-click press
-// keeps the double-click bit in storedButtons, which asks the editor for the value entry.
+// It drags like a knob (right and up raise the value, Shift is finer) and reports each change
+// of the value, marks its corners while the mouse is over it and tells the listener about the
+// hover. A press reports nothing unless it is a double-click: that report keeps the
+// double-click bit in storedButtons, which asks the editor for the value entry.
 #pragma once
 
 #include <cstddef>

@@ -179,6 +179,9 @@ class LFODisplay : public VSTGUI::CParamDisplay {
   void setCursor(VSTGUI::CCursorType type);
   static void decodeSelectionRamp(CColor* ramp);
 
+  // Where the press was, and whether it took a point or a curve handle that has not moved since.
+  CPoint pressWhere;
+  bool heldInPlace = false;
   // Kept, so that a frame does not allocate them anew.
   VSTGUI::CGraphicsPath scopePath, handlePath, linePath;
   CPoint keptOffset;

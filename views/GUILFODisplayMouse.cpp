@@ -105,6 +105,8 @@ CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
   }
   valueAtPress = getValue();
   CheckIfMouseInAnyPoint(where);
+  pressWhere = where;
+  heldInPlace = clickedTarget >= 0;
   if (clickedTarget >= 0 && pressButtons == kShiftCommandLeft) {
     loopIndex = clickedTarget;
     plotDirty = true;
@@ -149,6 +151,7 @@ CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
       clickedTarget = kCurveTarget + j;
       curveDragY = (int32)where.y;
       curveAtPress = (float)curves[j];
+      heldInPlace = true;
     }
   }
   const int c = clickedTarget;
@@ -173,6 +176,10 @@ CMouseEventResult LFODisplay::press(CPoint& where, int32 state) {
   if (selectionPresent)
     selectionPresent =
         std::any_of(selection.begin(), selection.end(), [c](const MultiSelectPoint& e) { return e.index == c; });
+  // The selection moves from where its points are now, also when they were set from outside
+  // since it was made.
+  if (selectionPresent)
+    for (MultiSelectPoint& e : selection) e.pos = points[std::clamp<int32>(e.index, 0, lastIndex)];
   return move(where, state);
 }
 
@@ -190,6 +197,7 @@ CMouseEventResult LFODisplay::move(CPoint& where, int32 state) {
     return kMouseEventHandled;
   }
   automatableEdit = everyCurveEdited = false;
+  if (where != pressWhere) heldInPlace = false;
   const int32 masked = state & kWithoutDoubleClick;
   const int c = clickedTarget;
   if (state != kShiftCommandLeft && state != kShiftCommandOptionLeft && (masked & kCommandKey) && c >= 0 &&
@@ -281,8 +289,10 @@ void LFODisplay::dragSelection(CPoint& where, int32 masked) {
         const float ex = masked == kShiftOptionLeft && e.pos.x > W / 2 ? -dx : dx;
         const float ey = masked == kShiftLeft && e.pos.y > H / 2 ? -dy : dy;
         const float wx = ex * e.weight, wy = ey * e.weight;
-        double x = std::clamp((wx + (float)e.pos.x / W) * W, 0.0, W);
-        double y = std::clamp((wy + (float)e.pos.y / H) * H, 0.0, H);
+        // A coordinate the drag does not move keeps its exact place: to the unit and back would
+        // move it by a rounding step.
+        double x = wx == 0.f ? e.pos.x : std::clamp((wx + (float)e.pos.x / W) * W, 0.0, W);
+        double y = wy == 0.f ? e.pos.y : std::clamp((wy + (float)e.pos.y / H) * H, 0.0, H);
         if (k == last)
           x = W;
         else if (k == 0)
@@ -330,8 +340,13 @@ double LFODisplay::snapCoordinate(double v, double length) const {
 void LFODisplay::dragTarget(CPoint& where, int32 state) {
   const double W = viewWidth, H = viewHeight;
   const int c = clickedTarget, last = lastIndex;
+  // Until the pointer leaves the press, a plain press on a point or a curve handle leaves it as
+  // it is (to the pointer's pixel and back would move it); the redraw shows what it holds.
+  const bool inPlace = heldInPlace && (state & kWithoutDoubleClick) == kLeft;
+  if (inPlace) plotDirty = true;
   if (c > 0 && c < last) {
     automatableEdit = c <= 7;
+    if (inPlace) return;
     where.y = std::clamp(where.y, 0.0, H);
     if (state == kOptionLeft) {
       where.x = (float)snapCoordinate(where.x, W);
@@ -346,6 +361,7 @@ void LFODisplay::dragTarget(CPoint& where, int32 state) {
     plotDirty = true;
   } else if (c == 0 || c == last) {
     automatableEdit = true;
+    if (inPlace) return;
     where.y = std::clamp(where.y, 0.0, H);
     if (state == kOptionLeft) where.y = std::floor(snapCoordinate(where.y, H) + 0.5);
     // An end point moves only up and down.
@@ -361,6 +377,7 @@ void LFODisplay::dragTarget(CPoint& where, int32 state) {
   } else if (c >= kCurveTarget && c - kCurveTarget < last) {
     const int j = c - kCurveTarget;
     automatableEdit = j <= 6;
+    if (inPlace) return;
     float bend = (float)((where.y - curveDragY) / H);
     // Dragging toward the segment's bulge bends it the same way whichever way it runs.
     if (points[j + 1].y < points[j].y) bend = -bend;

@@ -176,15 +176,21 @@ void moskDialog::drawText(CDrawContext* context, const char* string, CFontRef fo
 // The body's lines take the space between the title and the buttons: the first one's middle
 // where the design has it (144 below the top, times the zoom) while the others fit below it,
 // else higher. A text with more lines than fit there at the title's size is set smaller, in
-// half pixels down to the smallest size.
+// half pixels down to the smallest size. One that still does not fit (long names without
+// blanks, at the smallest zooms) has its lines closed up, down to kClosestLines times the size
+// apart, and only then is set smaller still, until it fits.
 void moskDialog::fitBody(CDrawContext* context, const CRect& area) {
-  const CCoord base = kFontSize * textScale();
+  const CCoord room = area.getHeight();
   workRect = area;
-  for (textSize = base;; textSize -= 0.5) {
+  int lines = 1;
+  for (textSize = kFontSize * textScale();; textSize -= 0.5) {
+    lines = std::max(countLines(context, body, kNormalFont), 1);
     lineStep = CCoord(kLineStep) * textSize / kFontSize;
-    if (countLines(context, body, kNormalFont) * lineStep <= area.getHeight() || textSize - 0.5 < kSmallestSize) break;
+    if (lines * lineStep <= room) break;
+    if (textSize - 0.5 >= kSmallestSize) continue;
+    lineStep = room / lines;
+    if (lineStep >= kClosestLines * textSize || textSize - 0.5 < kLastResortSize) break;
   }
-  const int lines = countLines(context, body, kNormalFont);
   CCoord middle = size.top + 144 * zoomY;
   middle = std::min(middle, area.bottom - (lines - 0.5) * lineStep);
   middle = std::max(middle, area.top + lineStep / 2);
@@ -266,7 +272,11 @@ void moskDialog::draw(CDrawContext* context) {
     const CCoord gap = std::round(4 * ts);
     fitBody(context, CRect(size.left + std::round(2 * zoomX), titleRect().bottom + gap,
                            size.right - std::round(2 * zoomX), firstButton.top - gap));
+    bodyRect = workRect;
     drawText(context, body, kNormalFont, false);
+    bodyRect.bottom = workRect.top;
+  } else {
+    bodyRect = CRect();
   }
   setDirty(false);
 }

@@ -3,7 +3,8 @@
 // styles a text field for a typed answer.
 //
 // At a zoom other than 1 the title, the text and the buttons follow it, with the text never
-// smaller than can be read; a text too long for the space above the buttons is set smaller.
+// smaller than can be read; a text too long for the space above the buttons is set smaller,
+// its lines closer together where that is not enough, so that it stays whole above them.
 //
 // Styles: -1 draws nothing (the first button's place still answers 1.0); 0 "OK"; 1 "OK" and
 // "Cancel" (0.8); 2 adds the third button (0.9); 3 is 1 with text entry; 4 has no buttons
@@ -42,6 +43,9 @@ class moskDialog : public TextEntryControl {
   const char* getEnteredText() const { return enteredText; }
   bool isEntryStarted() const { return entryStarted; }
   const VSTGUI::CRect& getButtonRect(int i) const { return i == 0 ? firstButton : i == 1 ? secondButton : thirdButton; }
+  // Where the last draw set the body's lines: from the top of the first to the bottom of the
+  // last, across the space they are centred in; empty before a body was drawn.
+  const VSTGUI::CRect& getBodyRect() const { return bodyRect; }
 
   // The view inset by 318 left and right, 34 at the top and 310 at the bottom, in frame
   // coordinates: where the text field opens.
@@ -77,6 +81,7 @@ class moskDialog : public TextEntryControl {
   char thirdLabel[kLabelSize] = {};
   VSTGUI::CRect textBox;
   VSTGUI::CRect workRect;
+  VSTGUI::CRect bodyRect;
   VSTGUI::CPoint hoverPoint;
   bool hoverOn = false;
   double zoomX = 1, zoomY = 1;
@@ -85,4 +90,8 @@ class moskDialog : public TextEntryControl {
   static constexpr VSTGUI::CCoord kFontSize = 12;     // kNormalFont's own size, at zoom 1
   static constexpr VSTGUI::CCoord kReadableSize = 9;  // the text does not follow the zoom below it
   static constexpr VSTGUI::CCoord kSmallestSize = 7;  // a long text is set this small at most
+  // ... and then has its lines closed up to this many times the size apart, before it is set
+  // smaller still where it must be to fit (down to the last resort, where its lines overlap).
+  static constexpr double kClosestLines = 1.25;
+  static constexpr VSTGUI::CCoord kLastResortSize = 2;
 };

@@ -134,8 +134,8 @@ CMouseEventResult VectorSlider::onMouseDown(CPoint& where, const CButtonState& b
     endEdit();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }
+  // Taken, and nothing changes.
   if (buttons & (kRButton | kControlClick)) {
-    valueChanged();
     endEdit();
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
   }

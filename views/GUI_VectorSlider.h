@@ -1,7 +1,7 @@
 // The slider, drawn with vector graphics only: a flat bar from the start of the track (or
 // from its centre when bipolar) to a small handle. Drag (Shift finer), wheel, a double-click
 // or Command+Option click asks for the value entry, Command-click sets the default, a right
-// or Control click reports without a change. It also carries the hooks of a modulation
+// or Control click is taken and changes nothing. It also carries the hooks of a modulation
 // amount (Option and Shift+Option presses) and of a drop target; nothing connects them.
 #pragma once
 

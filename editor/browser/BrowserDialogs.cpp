@@ -110,7 +110,16 @@ bool PresetBrowser::fileSelectorEnded(VSTGUI::CBaseObject* sender, const char* m
 }
 
 void PresetBrowser::saveChosen(BrowserType type, const std::string& path) {
-  if (!host.saveFile(type, path.c_str())) {
+  const bool saved = host.saveFile(type, path.c_str());
+  // The scan leaves out names that begin with ".", as the system hides them: the file is
+  // there, but nothing in the window will show it.
+  const size_t nameAt = path.rfind('/') + 1;
+  if (saved && path.compare(nameAt, 1, ".") == 0) {
+    const char* unseen = type == kShapeBrowser ? "shape menu never lists it and the shape rocker never steps to it."
+                                               : "preset menu never lists it and \"<\" and \">\" never step to it.";
+    say(type == kShapeBrowser ? "Hidden shape saved" : "Hidden preset saved",
+        messageNaming("", path, std::string(" was saved, but its name begins with \".\", so the ") + unseen));
+  } else if (!saved) {
     // Said apart from the other reasons: the save dialog lets longer paths and names be typed.
     const size_t slash = path.rfind('/');
     const size_t name = slash == std::string::npos ? path.size() : path.size() - slash - 1;

@@ -54,7 +54,8 @@ class PresetBrowser {
     virtual bool saveFile(BrowserType type, const char* path) = 0;
     // Tells the user of something the browser could not do (a save dialog or the desktop's
     // opener that could not start, a folder or file the opener could not open, a file that
-    // could not be loaded or saved). Called only while messageShowing() is false.
+    // could not be loaded or saved), and of a file saved under a name the menus will not show.
+    // Called only while messageShowing() is false.
     virtual void showMessage(const char* title, const char* text) = 0;
     // Whether a message cannot be shown now (the window shows one, or has nowhere to show it
     // at the moment); the browser's next one waits.

@@ -30,9 +30,9 @@ pid_t spawnWatched(const std::vector<std::string>& argv) {
 }
 
 std::string whyNotStarted(pid_t failed, const std::string& program, const std::string& package) {
-  const auto result = failed == -DetachedProgram::kNoShell     ? DetachedProgram::kNoShell
-                      : failed == -DetachedProgram::kNoProgram ? DetachedProgram::kNoProgram
-                                                               : DetachedProgram::kNotStarted;
+  auto result = DetachedProgram::kNotStarted;
+  for (const auto named : {DetachedProgram::kNoProgram, DetachedProgram::kNoShell, DetachedProgram::kShellNotRunnable})
+    if (failed == -pid_t(named)) result = named;
   std::string text = DetachedProgram::whyNotStarted(result, program);
   if (result == DetachedProgram::kNoProgram && !package.empty()) text += " (it comes with " + package + ")";
   return text;

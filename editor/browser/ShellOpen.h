@@ -16,8 +16,8 @@
 pid_t spawnWatched(const std::vector<std::string>& argv);
 
 // Why program did not start when spawnWatched answered failed (below 0), in words for the
-// user naming what is missing: the program (then the package it comes with, when given), or
-// the shell that starts it.
+// user naming what is at fault: the program that is missing (then the package it comes with,
+// when given), or the shell that starts it, missing or not executable.
 std::string whyNotStarted(pid_t failed, const std::string& program, const std::string& package = "");
 
 // Whether a program of spawnWatched has ended, without waiting: nothing while it runs, else

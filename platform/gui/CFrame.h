@@ -151,12 +151,11 @@ class CFrame : public CViewContainer {
   // last. Nothing happens without a held press.
   void platformOnMouseCancel();
   bool isPressHeld() const { return mouseDownView || mouseDownField; }
+  // The button of the held press (0 without one).
+  int32 getHeldButton() const { return isPressHeld() ? pressButton : 0; }
   // The button of the held press is up in this state (its release went elsewhere); false
-  // without a held press. X states tell of the left, middle and right buttons only: the
-  // fourth and fifth are taken as down.
-  bool heldButtonUpIn(const CButtonState& buttons) const {
-    return isPressHeld() && (pressButton & (kLButton | kMButton | kRButton)) && !(buttons & pressButton);
-  }
+  // without a held press.
+  bool heldButtonUpIn(const CButtonState& buttons) const { return isPressHeld() && !(buttons & pressButton); }
 
   // A view below this frame goes away: drop every pointer to it.
   void onViewRemoved(CView* view);

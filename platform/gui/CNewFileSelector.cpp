@@ -166,6 +166,8 @@ void CNewFileSelector::cancel() {
 }
 
 void CNewFileSelector::frameGone() {
+  // The frame's may be the last reference: cancel() lets it go.
+  CBaseObjectGuard keep(this);
   cancel();
   frame = nullptr;
 }

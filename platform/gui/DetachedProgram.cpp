@@ -215,6 +215,8 @@ std::string DetachedProgram::whyNotStarted(Start result, const std::string& prog
     case kStarted: return "";
     case kNoProgram: return "the program \"" + program + "\" is not installed";
     case kNoShell: return "\"" + shellPath() + "\", which starts the program \"" + program + "\", is missing";
+    case kShellNotRunnable:
+      return "\"" + shellPath() + "\", which starts the program \"" + program + "\", is not executable";
     case kNotStarted: break;
   }
   return "the program \"" + program + "\" could not be started";
@@ -271,7 +273,9 @@ DetachedProgram::Start DetachedProgram::start(const std::vector<std::string>& ar
   close(ends[1]);
   if (spawnError != 0) {
     close(ends[0]);
-    return spawnError == ENOENT || spawnError == ENOTDIR ? kNoShell : kNotStarted;
+    if (spawnError == ENOENT || spawnError == ENOTDIR) return kNoShell;
+    if (spawnError == EACCES || spawnError == EPERM || spawnError == ENOEXEC) return kShellNotRunnable;
+    return kNotStarted;
   }
   // The waiter says it is there at once, and then the program, or, when that could not start,
   // the waiter its status; each line comes at once or not at all, so the reads do not wait

@@ -32,7 +32,7 @@
 class DetachedProgram {
  public:
   // What start() did.
-  enum Start { kStarted = 0, kNoProgram, kNoShell, kNotStarted };
+  enum Start { kStarted = 0, kNoProgram, kNoShell, kNotStarted, kShellNotRunnable };
 
   DetachedProgram() = default;
   // The program runs on; only its end is no longer read.
@@ -44,7 +44,8 @@ class DetachedProgram {
 
   // Starts argv[0] (looked up on PATH as execvp does) with argv; its standard output goes to
   // outputFd, or /dev/null when it is -1. kNoProgram when the program is not on PATH, kNoShell
-  // when the shell that starts it is missing.
+  // when the shell that starts it is missing, kShellNotRunnable when that shell is there but
+  // may not be run (not executable, or on a file system that runs nothing).
   Start start(const std::vector<std::string>& argv, int outputFd = -1);
   // The id of the process group of the waiter and the program (the starter's process id); -1
   // when nothing runs.
@@ -61,8 +62,8 @@ class DetachedProgram {
 
   // Collects the waiters of released programs that have ended.
   static void collectReleased();
-  // Why a start failed, in words for the user naming what is missing: the program, or the
-  // shell that starts it.
+  // Why a start failed, in words for the user naming what is at fault: the program that is
+  // missing, or the shell that starts it, missing or not executable.
   static std::string whyNotStarted(Start result, const std::string& program);
   // The shell the starter runs in, "/bin/sh" unless set (for tests).
   static void setShell(const char* path);

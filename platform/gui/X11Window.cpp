@@ -2,15 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 #include <cairo-xlib.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "platform/gui/CFrame.h"
 #include "platform/gui/COptionMenu.h"
@@ -43,30 +42,7 @@ struct ErrorTrap {
   XErrorHandler previous;
 };
 
-// The windows open in this process, for syncOpenWindows. Instances of the plug-in may open
-// their windows on different host threads.
-std::mutex gOpenWindowsLock;
-std::vector<X11Window*>& openWindows() {
-  static std::vector<X11Window*> windows;
-  return windows;
-}
-
-X11Window::PressClock gPressClock = nullptr;
-
 }  // namespace
-
-void X11Window::setPressClock(PressClock clock) { gPressClock = clock; }
-
-int X11Window::syncOpenWindows() {
-  std::lock_guard<std::mutex> guard(gOpenWindowsLock);
-  int waiting = 0;
-  for (X11Window* w : openWindows()) {
-    Display* d = static_cast<Display*>(w->display);
-    { ErrorTrap trap(d); }  // syncs as it lets go
-    waiting += XEventsQueued(d, QueuedAlready);
-  }
-  return waiting;
-}
 
 X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int height) {
   // The editor always lives inside the host's window; without one it stays offscreen.
@@ -111,19 +87,12 @@ X11Window* X11Window::create(CFrame* frame, unsigned long parent, int width, int
   w->surface = cairo_xlib_surface_create(display, window, parentAttributes.visual, width, height);
   XMapWindow(display, window);
   XFlush(display);
-  {
-    std::lock_guard<std::mutex> guard(gOpenWindowsLock);
-    openWindows().push_back(w);
-  }
+  if (X11WindowSeam::opened) X11WindowSeam::opened(w);
   return w;
 }
 
 X11Window::~X11Window() {
-  {
-    std::lock_guard<std::mutex> guard(gOpenWindowsLock);
-    std::vector<X11Window*>& open = openWindows();
-    open.erase(std::remove(open.begin(), open.end(), this), open.end());
-  }
+  if (X11WindowSeam::closed) X11WindowSeam::closed(this);
   Display* d = static_cast<Display*>(display);
   {
     ErrorTrap trap(d);
@@ -284,6 +253,55 @@ void X11Window::restoreInputFocus() {
 // pointer themselves).
 bool X11Window::pressHeldHere() const { return frame->isPressHeld() && !menu && !drag; }
 
+int32 X11Window::buttonsOf(unsigned int xState) {
+  int32 state = buttonStateFromX(xState);
+  const int32 held = pressHeldHere() ? frame->getHeldButton() & (kButton4 | kButton5) : 0;
+  if (!held) return state;
+  const unsigned int button = held == kButton4 ? 8 : 9;
+  if (!serverHasButtonUp(button) || releaseWaits(button)) state |= held;
+  return state;
+}
+
+bool X11Window::serverHasButtonUp(unsigned int button) {
+  Display* d = static_cast<Display*>(display);
+  if (hasXInput2 == Asked::notYet) {
+    int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+    hasXInput2 = XQueryExtension(d, "XInputExtension", &opcode, &event, &error) &&
+                         XIQueryVersion(d, &major, &minor) == Success && major >= 2
+                     ? Asked::yes
+                     : Asked::no;
+  }
+  int device = 0;
+  if (hasXInput2 != Asked::yes || !XIGetClientPointer(d, None, &device)) return false;
+  Window root = 0, child = 0;
+  double rootX, rootY, x, y;
+  XIButtonState buttons{};
+  XIModifierState modifiers{};
+  XIGroupState group{};
+  if (!XIQueryPointer(d, device, window, &root, &child, &rootX, &rootY, &x, &y, &buttons, &modifiers, &group))
+    return false;
+  const bool down = static_cast<int>(button) < buttons.mask_len * 8 && XIMaskIsSet(buttons.mask, button);
+  XFree(buttons.mask);
+  return !down;
+}
+
+bool X11Window::releaseWaits(unsigned int button) {
+  struct Wanted {
+    Window window;
+    unsigned int button;
+    bool found;
+  } wanted{window, button, false};
+  // Looks at every queued event and takes none.
+  auto look = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    Wanted& w = *reinterpret_cast<Wanted*>(arg);
+    if (e->type == ButtonRelease && e->xbutton.window == w.window && e->xbutton.button == w.button) w.found = true;
+    return False;
+  };
+  XEvent unused;
+  XCheckIfEvent(static_cast<Display*>(display), &unused, look, reinterpret_cast<XPointer>(&wanted));
+  return wanted.found;
+}
+
 bool X11Window::isViewable() const {
   XWindowAttributes a;
   return XGetWindowAttributes(static_cast<Display*>(display), window, &a) && a.map_state == IsViewable;
@@ -355,9 +373,9 @@ void X11Window::handleEvent(void* e) {
       }
       // Buttons past the ninth mean nothing to the views.
       if (!buttonBit(b.button)) break;
-      int32 state = buttonStateFromX(b.state) | buttonBit(b.button);
+      int32 state = buttonsOf(b.state) | buttonBit(b.button);
       // The second press of the same button, soon and near the first, is a double-click.
-      const unsigned long pressTime = gPressClock ? gPressClock() : b.time;
+      const unsigned long pressTime = X11WindowSeam::pressTime ? X11WindowSeam::pressTime(b.time) : b.time;
       bool isDouble = !lastWasDouble && b.button == lastPressButton && pressTime - lastPressTime <= kDoubleClickTime &&
                       std::abs(b.x - lastPressX) <= 4 && std::abs(b.y - lastPressY) <= 4;
       lastPressButton = b.button;
@@ -400,8 +418,7 @@ void X11Window::handleEvent(void* e) {
       break;
     case EnterNotify:
       // Back with the held press's button up: its release landed elsewhere.
-      if (pressHeldHere() && frame->heldButtonUpIn(buttonStateFromX(event.xcrossing.state)))
-        frame->platformOnMouseCancel();
+      if (pressHeldHere() && frame->heldButtonUpIn(buttonsOf(event.xcrossing.state))) frame->platformOnMouseCancel();
       frame->platformOnMouseMoved(CPoint(event.xcrossing.x, event.xcrossing.y),
                                   buttonStateFromX(event.xcrossing.state));
       break;

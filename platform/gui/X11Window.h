@@ -16,6 +16,18 @@ class CFrame;
 class COptionMenu;
 class X11MenuPopup;
 class X11DragSource;
+class X11Window;
+
+// Where test programs watch the windows: each window as it opens and closes, and the time, in
+// milliseconds, each press is timed by for the double-click decision. The plug-in links no
+// definition, so there these are null: presses are timed by the X server and no window is
+// listed anywhere. Hidden, so that no symbol of the host's can fill them in either. Test
+// programs link one (tests/gui/WindowTestSeam.cpp).
+namespace X11WindowSeam {
+[[gnu::weak, gnu::visibility("hidden")]] void opened(X11Window* window);
+[[gnu::weak, gnu::visibility("hidden")]] void closed(X11Window* window);
+[[gnu::weak, gnu::visibility("hidden")]] unsigned long pressTime(unsigned long serverTime);
+}  // namespace X11WindowSeam
 
 class X11Window {
  public:
@@ -51,15 +63,6 @@ class X11Window {
   // The longest gap between the presses of a double-click, in milliseconds.
   static constexpr unsigned long kDoubleClickTime = 400;
 
-  // Tests: the clock, in milliseconds, that presses are timed by for the double-click decision
-  // (null, as for users: the X server's time of each press).
-  typedef unsigned long (*PressClock)();
-  static void setPressClock(PressClock clock);
-  // Tests: a round trip on every open window's connection, so that all the server has sent
-  // them by now waits in their queues and the next pump handles it. Returns how many events
-  // wait.
-  static int syncOpenWindows();
-
  private:
   X11Window() {}
   void handleEvent(void* event);
@@ -70,6 +73,14 @@ class X11Window {
   // the focus).
   void lookupKey(void* keyEvent, char* text, int size, unsigned long& keysym);
   bool pressHeldHere() const;
+  // The buttons of an X event's state. X states leave out the fourth and fifth buttons (X
+  // buttons 8 and 9): while a press of one is held here, it counts as down unless the server
+  // has it up now and no release of it waits in the queue (then that release went elsewhere).
+  int32 buttonsOf(unsigned int xState);
+  // X button is up now, as the server says (XInput 2); false where it cannot tell.
+  bool serverHasButtonUp(unsigned int button);
+  // A release of X button waits in this window's queue.
+  bool releaseWaits(unsigned int button);
   bool isViewable() const;
   bool focusTakenElsewhere() const;
 
@@ -90,6 +101,7 @@ class X11Window {
   unsigned long previousFocus = 0;
   int previousRevert = 0;
   bool haveFocus = false;
+  enum class Asked { notYet, yes, no } hasXInput2 = Asked::notYet;
 };
 
 }  // namespace VSTGUI

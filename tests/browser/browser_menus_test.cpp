@@ -2,6 +2,7 @@
 // buttons, the check marks and the finder of the current file.
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "tests/browser/BrowserFixture.h"
 
@@ -167,6 +168,54 @@ TEST_F(BrowserMenusTest, StepOutOfANestedFolderWrapsToFolderOne) {
   pick(kPresetBrowser, soft(), 0);
   step(-1);
   EXPECT_EQ(lastLoad(), base + "Bass/b2.fxp");
+}
+
+// What the README and docs/behaviour.md say of "<", ">" and the shape rocker, for presets and
+// shapes alike: steps from the top level go round the top level's files and those of the
+// folders directly in it, however long they go on in either direction, and never into a
+// folder further down; a file picked down there is stepped on from within its own folder, and
+// a step out of it goes on at folder 1.
+TEST_F(BrowserMenusTest, StepsReachTheTopLevelAndTheFirstFoldersOnly) {
+  // In both menus: top level [A] [B] a b; A: [Deep] a1; A/Deep: d1 d2; B: [Mid] b1; B/Mid/Low: l1.
+  for (const char* name : {"a", "b", "A/a1", "A/Deep/d1", "A/Deep/d2", "B/b1", "B/Mid/Low/l1"}) {
+    file(std::string(name) + ".fxp");
+    file("Shapes/" + std::string(name) + ".shp");
+  }
+  open();
+  for (const BrowserType type : {kPresetBrowser, kShapeBrowser}) {
+    const std::string folder = type == kShapeBrowser ? "Shapes/" : "", ext = type == kShapeBrowser ? ".shp" : ".fxp";
+    SCOPED_TRACE(ext);
+    std::set<std::string> loaded;
+    const auto stepOften = [&](int direction) {
+      for (int i = 0; i < 12; i++) {
+        browser->LoadTheNextOrPrevMenuItem(type, direction);
+        const std::string path = lastLoad().substr(base.size() + folder.size());
+        loaded.insert(path.substr(0, path.size() - ext.size()));
+      }
+    };
+    // From the top level, and from a file of folder 2, each way.
+    for (const int direction : {+1, -1}) {
+      stepOften(direction);
+      pick(type, submenu(browser->menu(type), "B"), 1);
+      stepOften(direction);
+    }
+    EXPECT_EQ(loaded, (std::set<std::string>{"a", "b", "A/a1", "B/b1"}));
+    VSTGUI::COptionMenu* deep = submenu(submenu(browser->menu(type), "A"), "Deep");
+    ASSERT_NE(deep, nullptr);
+    const std::vector<std::pair<int, std::string>> walk = {
+        {+1, "A/Deep/d2"},
+        {+1, "A/a1"},  // through its own folder, then folder 1
+        {-1, "b"},     // and on from there as from any file of folder 1
+    };
+    pick(type, deep, 0);
+    for (const auto& [direction, expected] : walk) {
+      browser->LoadTheNextOrPrevMenuItem(type, direction);
+      EXPECT_EQ(lastLoad(), base + folder + expected + ext);
+    }
+    pick(type, deep, 0);
+    browser->LoadTheNextOrPrevMenuItem(type, -1);  // before its first file: folder 1's last
+    EXPECT_EQ(lastLoad(), base + folder + "A/a1" + ext);
+  }
 }
 
 // Without files in the top level, stepping back from folder 1 lands on row 0's side of the

@@ -1,5 +1,6 @@
 // Opening the presets folder and the manual with the desktop: one argument vector, no shell,
-// so a folder name full of shell syntax reaches the program unchanged.
+// so a folder name full of shell syntax reaches the program unchanged. How the opener ends in
+// each kind of host: started_programs_test.cpp.
 #include <pthread.h>
 #include <signal.h>
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "editor/browser/ShellOpen.h"
@@ -112,28 +114,6 @@ TEST_F(DesktopOpenTest, ChildEndsAreReportedOnce) {
   EXPECT_EQ(spawnWatched({"vortrel-no-such-program-here"}), -1);
 }
 
-// An opener still running when the window closes leaves no zombie once it ends: it is never
-// this process's child, so nothing waits for a later start to collect it.
-TEST_F(DesktopOpenTest, OpenerThatOutlivesTheWindowLeavesNoZombie) {
-  makeFolders(dir / "bin");
-  const std::string pidFile = dir / "pid", go = dir / "go";
-  {
-    std::ofstream f(dir / "bin/xdg-open");
-    f << "#!/bin/sh\necho $$ > '" << pidFile << ".tmp'\nmv '" << pidFile << ".tmp' '" << pidFile << "'\n"
-      << "while [ ! -e '" << go << "' ]; do sleep 0.01; done\n";
-  }
-  chmod((dir / "bin/xdg-open").c_str(), 0755);
-  ScopedEnv path("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str());
-  browser = std::make_unique<PresetBrowser>(host, fields(), roots);  // the real launcher
-  ASSERT_TRUE(browser->openWithDesktop(base.c_str()));
-  ASSERT_TRUE(programends::waitFor([&] { return programends::pidIn(pidFile) > 0; }));
-  const pid_t opener = programends::pidIn(pidFile);
-  browser->releaseMenus();  // the window closes
-  std::ofstream(go) << "";
-  ASSERT_TRUE(programends::waitForEnd(opener));
-  EXPECT_FALSE(programends::leftAsOurZombie(opener));
-}
-
 // A host that has every child of its process collected at once (SIGCHLD ignored) no longer
 // hides how the program ended: the program is not its child, and its status comes by a pipe.
 TEST_F(DesktopOpenTest, StatusSurvivesAHostThatCollectsEveryChild) {
@@ -168,51 +148,6 @@ TEST_F(DesktopOpenTest, StatusSurvivesAHostThatCollectsEveryChild) {
       EXPECT_TRUE(programends::waitFor([&] { return bool(status = childEnded(program)); }));
       EXPECT_EQ(status, std::optional<int>(row.status));
     }
-  }
-}
-
-// A host that is a child subreaper (or the first process of a pid namespace, which the kernel
-// treats alike) takes over every orphan among its descendants. Openers that end while watched,
-// that fail, and that outlive the window leave no zombie of it, and in the end no child at all.
-TEST_F(DesktopOpenTest, NoZombieInAHostThatTakesOverOrphans) {
-  makeFolders(dir / "bin");
-  const std::string pidFile = dir / "pid", go = dir / "go";
-  {
-    std::ofstream f(dir / "bin/xdg-open");
-    f << "#!/bin/sh\ncase \"$1\" in\n*fails) exit 4 ;;\n*late)\n  echo $$ > '" << pidFile << ".tmp'\n  mv '" << pidFile
-      << ".tmp' '" << pidFile << "'\n  while [ ! -e '" << go << "' ] && [ -d '" << dir.str()
-      << "' ]; do sleep 0.01; done ;;\nesac\n";
-  }
-  chmod((dir / "bin/xdg-open").c_str(), 0755);
-  ScopedEnv path("PATH", ((dir / "bin") + ":/usr/bin:/bin").c_str());
-  programends::ChildSubreaper reaper;
-  ASSERT_TRUE(reaper.set);
-  for (const std::string& shell : programends::starterShells()) {
-    SCOPED_TRACE(shell);
-    programends::StarterShell starter(shell);
-    std::remove(pidFile.c_str());
-    std::remove(go.c_str());
-    const std::vector<pid_t> before = programends::children(false);
-    host.messages.clear();
-    browser = std::make_unique<PresetBrowser>(host, fields(), roots);  // the real launcher
-    ASSERT_TRUE(browser->openWithDesktop((base + "fails").c_str()));
-    ASSERT_TRUE(browser->openWithDesktop((base + "late").c_str()));
-    ASSERT_TRUE(programends::waitFor([&] { return programends::pidIn(pidFile) > 0; }));
-    const pid_t late = programends::pidIn(pidFile);
-    // The failure is read while the window is open.
-    EXPECT_TRUE(programends::waitFor([&] {
-      browser->idle();
-      return !host.messages.empty();
-    }));
-    browser->releaseMenus();  // the window closes with the late one running
-    std::ofstream(go) << "";
-    ASSERT_TRUE(programends::waitForEnd(late));
-    EXPECT_FALSE(programends::leftAsOurZombie(late));
-    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
-    EXPECT_EQ(programends::newZombies(before), std::vector<pid_t>{});
-    EXPECT_EQ(programends::children(false), before);
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_NE(host.messages[0].second.find("status 4"), std::string::npos) << host.messages[0].second;
   }
 }
 
@@ -271,17 +206,22 @@ TEST_F(DesktopOpenTest, OpenerStartsWithDefaultSignals) {
   }
 }
 
-// What is missing is named: the opener, or the shell that starts it.
-TEST_F(DesktopOpenTest, AMissingShellOrOpenerIsNamed) {
+// What keeps the opener from starting is named: the opener missing, or the shell that starts
+// it, missing or there but not executable.
+TEST_F(DesktopOpenTest, WhatKeepsTheOpenerFromStartingIsNamed) {
   makeFolders(dir / "bin");
   std::ofstream(dir / "bin/xdg-open") << "#!/bin/sh\nexit 0\n";
   chmod((dir / "bin/xdg-open").c_str(), 0755);
-  const std::string noShell = dir / "no such folder/sh";
+  const std::string noShell = dir / "no such folder/sh", shellNotExecutable = dir / "sh";
+  std::filesystem::copy_file("/bin/sh", shellNotExecutable);
+  chmod(shellNotExecutable.c_str(), 0644);
   struct Case {
     std::string shell, path, said;
   };
   const Case cases[] = {
       {noShell, dir / "bin", "\"" + noShell + "\", which starts the program \"xdg-open\", is missing."},
+      {shellNotExecutable, dir / "bin",
+       "\"" + shellNotExecutable + "\", which starts the program \"xdg-open\", is not executable."},
       {"/bin/sh", dir / "empty", "the program \"xdg-open\" is not installed (it comes with xdg-utils)."},
       // Both missing: the opener is looked for first.
       {noShell, dir / "empty", "the program \"xdg-open\" is not installed (it comes with xdg-utils)."},
@@ -297,55 +237,4 @@ TEST_F(DesktopOpenTest, AMissingShellOrOpenerIsNamed) {
     EXPECT_EQ(host.messages[0].first, "Could not open");
     EXPECT_EQ(host.messages[0].second, "/somewhere could not be opened: " + c.said);
   }
-}
-
-namespace {
-
-// What program_host printed and how it ended, run by the shell as command (with the folder it
-// makes "go" in appended).
-struct HostRun {
-  std::string output;
-  int status = -1;
-};
-HostRun runProgramHost(const std::string& command, const std::string& folder) {
-  HostRun run;
-  FILE* out = popen((command + " '" + folder + "' 2>&1").c_str(), "r");
-  if (!out) return run;
-  char buffer[256];
-  while (fgets(buffer, sizeof(buffer), out)) run.output += buffer;
-  run.status = pclose(out);
-  return run;
-}
-
-const std::string kProgramHost = VORTREL_BINARY_DIR "/tests/program_host";
-
-}  // namespace
-
-// The same programs, in hosts of each kind a test process can become: an ordinary one, where
-// the waiters are taken over by the system's init, and a child subreaper, which takes them
-// over itself. No child is ever left a zombie, and none is left in the end.
-TEST_F(DesktopOpenTest, NoZombieInAnOrdinaryOrSubreaperHost) {
-  for (const char* kind : {"", " --subreaper"}) {
-    SCOPED_TRACE(kind);
-    const std::string folder = dir / (std::string("host") + kind);
-    makeFolders(folder);
-    const HostRun run = runProgramHost(kProgramHost + kind, folder);
-    EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("no zombie, no child left"), std::string::npos) << run.output;
-  }
-}
-
-// As the first process of a pid namespace, as in a container, the host takes over every
-// orphan of the namespace. This needs a new pid namespace (unshare; a user namespace when not
-// root): where the system allows neither, the test is skipped.
-TEST_F(DesktopOpenTest, NoZombieInTheFirstProcessOfAPidNamespace) {
-  const std::string folder = dir / "namespace";
-  makeFolders(folder);
-  const std::string unshare = geteuid() == 0 ? "unshare --pid --fork --kill-child "
-                                             : "unshare --user --map-root-user --pid --fork --kill-child ";
-  const HostRun run = runProgramHost(unshare + kProgramHost, folder);
-  if (run.output.find("host pid ") == std::string::npos) GTEST_SKIP() << "no new pid namespace here: " << run.output;
-  EXPECT_NE(run.output.find("host pid 1\n"), std::string::npos) << run.output;
-  EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("no zombie, no child left"), std::string::npos) << run.output;
 }

@@ -1,9 +1,8 @@
 // Saving through the save dialog, with a stand-in for the dialog program on PATH and the real
 // plug-in object writing the files: the file lands where it was picked, the menu lists it after
-// the rescan, and picking it loads back the state that was saved; a dialog still open when its
-// window closes ends with it and leaves no zombie.
-#include <fcntl.h>
-
+// the rescan, and picking it loads back the state that was saved. How the dialog ends with its
+// window, in each kind of host: started_programs_test.cpp.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -51,6 +50,13 @@ std::string contentOf(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// What the window says when a name that begins with "." has been saved, after its path.
+std::string hiddenNote(BrowserType type) {
+  return std::string(" was saved, but its name begins with \".\", so the ") +
+         (type == kShapeBrowser ? "shape menu never lists it and the shape rocker never steps to it."
+                                : "preset menu never lists it and \"<\" and \">\" never step to it.");
+}
+
 class SaveDialogTest : public BrowserFixture {
  protected:
   void SetUp() override {
@@ -67,6 +73,8 @@ class SaveDialogTest : public BrowserFixture {
   }
   PresetBrowser& openWith(PresetBrowser::Host& h) {
     browser = std::make_unique<PresetBrowser>(h, fields(), roots);
+    for (VSTGUI::COptionMenu* m : {presetMenu, shapeMenu})  // those of an earlier opening
+      if (m) m->forget();
     presetMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 100, 12), nullptr, 83, nullptr, nullptr, 0x4401);
     shapeMenu = new VSTGUI::COptionMenu(VSTGUI::CRect(0, 0, 30, 12), nullptr, 77, nullptr, nullptr, 0x4A00);
     browser->attachMenus(presetMenu, shapeMenu, nullptr);
@@ -97,27 +105,6 @@ class SaveDialogTest : public BrowserFixture {
   std::string args() {
     std::ifstream f(dir / "args");
     return std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  // Starts a dialog that runs `first`, writes its process id and waits for a line on the pipe
-  // "go" (shell builtins only: PATH holds nothing else); its process id, 0 when it did not
-  // start.
-  pid_t startWaitingDialog(const std::string& first) {
-    const std::string pidFile = dir / "pid";
-    std::remove(pidFile.c_str());
-    {
-      std::ofstream f(dir / "bin/zenity");
-      f << "#!/bin/sh\n" << first << "echo $$ > '" << pidFile << "'\nread line < '" << (dir / "go") << "'\n";
-    }
-    chmod((dir / "bin/zenity").c_str(), 0755);
-    if (!browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset")) return 0;
-    programends::waitFor([&] { return programends::pidIn(pidFile) > 0; });
-    return programends::pidIn(pidFile);
-  }
-  // The window closes: the browser lets its menus and dialogs go, and its frame goes.
-  void closeWindow() {
-    browser->releaseMenus();
-    frame->forget();
-    frame = new VSTGUI::CFrame(VSTGUI::CRect(0, 0, 100, 100));
   }
 
   std::unique_ptr<ScopedEnv> searchPath;
@@ -223,17 +210,20 @@ TEST_F(SaveDialogTest, CancelWritesNothing) {
 
 // The dialog asks only about the path as it gives it back (typed "A", it asked about "A"): a
 // file at the name the extension makes is replaced only after the browser's own question, and
-// left as it was, byte for byte, when the answer is no. Presets and shapes alike.
+// left as it was, byte for byte, when the answer is no. Presets and shapes alike; a hidden name
+// (one that begins with ".") is said once OK has saved it, and not after Cancel.
 TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
   struct Case {
     BrowserType type;
     const char* answer;
     std::string file, title;
     size_t size;
+    bool hidden;
   };
   const Case cases[] = {
-      {kPresetBrowser, "A", "A.fxp", "Replace preset?", 18884},
-      {kShapeBrowser, "Shapes/S", "Shapes/S.shp", "Replace shape?", 11592},
+      {kPresetBrowser, "A", "A.fxp", "Replace preset?", 18884, false},
+      {kShapeBrowser, "Shapes/S", "Shapes/S.shp", "Replace shape?", 11592, false},
+      {kPresetBrowser, ".Old", ".Old.fxp", "Replace preset?", 18884, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -242,6 +232,7 @@ TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
     standIn(base + c.answer);
     for (const bool replace : {false, true}) {
       engineHost.questions.clear();
+      engineHost.messages.clear();
       ASSERT_TRUE(save(c.type, "Please choose a name"));
       ASSERT_EQ(engineHost.questions.size(), 1u);
       EXPECT_EQ(engineHost.questions[0].first, c.title);
@@ -252,29 +243,46 @@ TEST_F(SaveDialogTest, AnExtensionAddedOverAnExistingFileAsksFirst) {
       if (!replace) {
         EXPECT_EQ(contentOf(base + c.file), "the file saved before");
       }
+      if (replace && c.hidden) {
+        ASSERT_EQ(engineHost.messages.size(), 1u);
+        EXPECT_EQ(engineHost.messages[0].second, base + c.file + hiddenNote(c.type));
+      } else {
+        EXPECT_TRUE(engineHost.messages.empty());
+      }
     }
     EXPECT_EQ(contentOf(base + c.file).size(), c.size);
     EXPECT_EQ(contentOf(base + (c.type == kShapeBrowser ? "Shapes/T.shp" : "B.fxp")), "another");
-    EXPECT_TRUE(engineHost.messages.empty());
   }
 }
 
 // A new name asks nothing, and neither does a path the dialog gave back with its extension (it
 // asked about that very file itself); a folder at the name is no file to replace, and the
-// save's failure is said.
+// save's failure is said. A name that begins with "." is saved and then said, as the menu
+// will not list it nor a step reach it; a dot elsewhere in the name, or in a folder's name,
+// is saved, listed and not said.
 TEST_F(SaveDialogTest, ANewNameOrAPathTheDialogAskedAboutIsSavedAtOnce) {
   file("Typed.fxp", "the file saved before");
   file("Shapes/Typed.shp", "the file saved before");
   folder("Folder.fxp");
+  folder("v1.2");
+  enum Said { kNothing, kNotSaved, kHidden };
   struct Case {
     BrowserType type;
     std::string answer, file;
-    bool written;
+    Said said;
   };
   const Case cases[] = {
-      {kPresetBrowser, "New", "New.fxp", true},         {kShapeBrowser, "Shapes/New", "Shapes/New.shp", true},
-      {kPresetBrowser, "Typed.fxp", "Typed.fxp", true}, {kShapeBrowser, "Shapes/Typed.shp", "Shapes/Typed.shp", true},
-      {kPresetBrowser, "Folder", "Folder.fxp", false},
+      {kPresetBrowser, "New", "New.fxp", kNothing},
+      {kShapeBrowser, "Shapes/New", "Shapes/New.shp", kNothing},
+      {kPresetBrowser, "Typed.fxp", "Typed.fxp", kNothing},
+      {kShapeBrowser, "Shapes/Typed.shp", "Shapes/Typed.shp", kNothing},
+      {kPresetBrowser, "Folder", "Folder.fxp", kNotSaved},
+      {kPresetBrowser, ".Hidden", ".Hidden.fxp", kHidden},
+      {kShapeBrowser, "Shapes/.Round", "Shapes/.Round.shp", kHidden},
+      {kPresetBrowser, "..", "...fxp", kHidden},
+      {kPresetBrowser, "my.sound.v2", "my.sound.v2.fxp", kNothing},
+      {kPresetBrowser, "v1.2/Name.", "v1.2/Name..fxp", kNothing},
+      {kShapeBrowser, "Shapes/Round.", "Shapes/Round..shp", kNothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -282,12 +290,23 @@ TEST_F(SaveDialogTest, ANewNameOrAPathTheDialogAskedAboutIsSavedAtOnce) {
     standIn(base + c.answer);
     ASSERT_TRUE(save(c.type, "Please choose a name"));
     EXPECT_TRUE(engineHost.questions.empty());
-    if (c.written) {
-      EXPECT_EQ(contentOf(base + c.file).size(), c.type == kShapeBrowser ? 11592u : 18884u);
+    if (c.said == kNotSaved) {
+      ASSERT_EQ(engineHost.messages.size(), 1u);
+      EXPECT_EQ(engineHost.messages[0].first, "Preset not saved");
+      continue;
+    }
+    EXPECT_EQ(contentOf(base + c.file).size(), c.type == kShapeBrowser ? 11592u : 18884u);
+    // Listed in the menu's tables unless hidden, as the note says.
+    const std::vector<MenuEntry>& listed = browser->files(c.type);
+    const std::string relative = c.file.substr(c.type == kShapeBrowser ? 7 : 0);
+    EXPECT_EQ(std::any_of(listed.begin(), listed.end(), [&](const MenuEntry& e) { return relative == e.relativePath; }),
+              c.said == kNothing);
+    if (c.said == kNothing) {
       EXPECT_TRUE(engineHost.messages.empty());
     } else {
       ASSERT_EQ(engineHost.messages.size(), 1u);
-      EXPECT_EQ(engineHost.messages[0].first, "Preset not saved");
+      EXPECT_EQ(engineHost.messages[0].first, c.type == kShapeBrowser ? "Hidden shape saved" : "Hidden preset saved");
+      EXPECT_EQ(engineHost.messages[0].second, base + c.file + hiddenNote(c.type));
     }
   }
 }
@@ -384,63 +403,23 @@ TEST_F(SaveDialogTest, OtherMessagesAreNotTheBrowsers) {
   EXPECT_FALSE(browser->fileSelectorEnded(nullptr, "timer"));
 }
 
-// A save dialog still open when its window closes is ended with it, and its end
-// leaves no zombie, whatever kind of process the host is.
-TEST_F(SaveDialogTest, DialogEndedWithItsWindowLeavesNoZombie) {
-  const std::string go = dir / "go";
-  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-  const pid_t dialog = startWaitingDialog("");
-  ASSERT_GT(dialog, 0);
-  closeWindow();
-  const bool ended = programends::waitForEnd(dialog);
-  if (!ended) ::close(::open(go.c_str(), O_WRONLY | O_NONBLOCK));  // lets a dialog still waiting go
-  ASSERT_TRUE(ended);
-  EXPECT_FALSE(programends::leftAsOurZombie(dialog));
-  EXPECT_EQ(engineHost.ends, 0);
-}
-
-// In a host that takes over orphans (a child subreaper; the first process of a pid namespace
-// is treated alike), a dialog that was answered and one that outlives its window (it does not
-// end when told to) leave no zombie of it, and in the end no child at all.
-TEST_F(SaveDialogTest, NoZombieInAHostThatTakesOverOrphans) {
-  programends::ChildSubreaper reaper;
-  ASSERT_TRUE(reaper.set);
-  const std::string go = dir / "go";
-  ASSERT_EQ(mkfifo(go.c_str(), 0600), 0);
-  for (const std::string& shell : programends::starterShells()) {
+// Without the shell that starts it, or with that shell there but not executable, the save
+// button names the shell, not the dialog program.
+TEST_F(SaveDialogTest, AShellThatCannotRunIsNamedNotTheDialog) {
+  standIn("/a");
+  const std::string noShell = dir / "no such folder/sh", shellNotExecutable = dir / "sh";
+  std::filesystem::copy_file("/bin/sh", shellNotExecutable);
+  chmod(shellNotExecutable.c_str(), 0644);
+  const std::pair<std::string, std::string> cases[] = {{noShell, "is missing"},
+                                                       {shellNotExecutable, "is not executable"}};
+  for (const auto& [shell, fault] : cases) {
     SCOPED_TRACE(shell);
     programends::StarterShell starter(shell);
-    const std::vector<pid_t> before = programends::children(false);
-    standIn(base + "Mine");
-    ASSERT_TRUE(save(kPresetBrowser, "Please choose a name for Preset"));
-    struct stat st;
-    EXPECT_EQ(stat((base + "Mine.fxp").c_str(), &st), 0);
-
-    // It runs on when the window closes, until its pipe opens and closes.
-    const pid_t dialog = startWaitingDialog("trap '' TERM\n");
-    ASSERT_GT(dialog, 0);
-    closeWindow();
-    EXPECT_TRUE(programends::waitFor([&] {
-      const int fd = ::open(go.c_str(), O_WRONLY | O_NONBLOCK);
-      return fd >= 0 && ::close(fd) == 0;
-    }));
-    ASSERT_TRUE(programends::waitForEnd(dialog));
-    EXPECT_FALSE(programends::leftAsOurZombie(dialog));
-    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
-    EXPECT_EQ(programends::newZombies(before), std::vector<pid_t>{});
-    EXPECT_EQ(programends::children(false), before);
-    std::remove((base + "Mine.fxp").c_str());
-    engineHost.browser = &openWith(engineHost);
+    engineHost.messages.clear();
+    EXPECT_FALSE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
+    ASSERT_EQ(engineHost.messages.size(), 1u);
+    EXPECT_EQ(engineHost.messages[0].first, "No save dialog");
+    EXPECT_EQ(engineHost.messages[0].second,
+              "No file dialog: \"" + shell + "\", which starts the program \"zenity\", " + fault + ".");
   }
-}
-
-// Without the shell that starts it, the save button names the shell, not the dialog program.
-TEST_F(SaveDialogTest, AMissingShellIsNamedNotTheDialog) {
-  standIn("/a");
-  const std::string noShell = dir / "no such folder/sh";
-  programends::StarterShell starter(noShell);
-  EXPECT_FALSE(browser->runFileSelector(frame, &engineHost, kPresetBrowser, "Please choose a name for Preset"));
-  ASSERT_EQ(engineHost.messages.size(), 1u);
-  EXPECT_EQ(engineHost.messages[0].second,
-            "No file dialog: \"" + noShell + "\", which starts the program \"zenity\", is missing.");
 }

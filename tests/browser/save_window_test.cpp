@@ -135,12 +135,19 @@ TEST_F(SaveWindow, OpenerFailuresAreSaidInTheWindow) {
   EXPECT_NE(bodyShown().find("status 4"), std::string::npos) << bodyShown();
   editor->getFrame()->removeView(shownDialog(), false);
 
-  // One that succeeds says nothing.
-  const std::string opened = dir / "opened";
-  script("xdg-open", "printf '%s' \"$1\" > '" + opened + "'\n");
+  // One that succeeds says nothing. It writes what it was given and its process group, the one
+  // its waiter runs in.
+  const std::string opened = dir / "opened", groupFile = dir / "group";
+  script("xdg-open", "printf '%s' \"$1\" > '" + opened +
+                         "'\nread -r pid name state parent group rest < /proc/$$/stat\necho \"$group\" > '" +
+                         groupFile + ".tmp'\nmv '" + groupFile + ".tmp' '" + groupFile + "'\n");
   pickInMainMenu(vortrel::kMenuShowPresetsFolder);
-  ASSERT_TRUE(idleUntil([&] { return sizeOf(opened) > 0; }));
-  idleFor(std::chrono::milliseconds(150));  // time to hear of its end
+  ASSERT_TRUE(idleUntil([&] { return programends::pidIn(groupFile) > 0; }));
+  const pid_t group = programends::pidIn(groupFile);
+  // The waiter outlives the opener until the window has read how it ended, and the window says
+  // a failure in the same idle as it reads it: once nothing of the group runs, it has decided.
+  ASSERT_TRUE(idleUntil([&] { return !programends::liveInGroup(group); }));
+  settle();
   EXPECT_EQ(shownDialog(), nullptr);
   std::ifstream f(opened);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(f), {}), base);

@@ -511,8 +511,8 @@ class Gestures : public EditorFixture {
         {"slider drag", kParamCutoff, nullptr, [this] { drag(controlAt(kParamCutoff), CPoint(12, 0)); }, drag12},
         {"value-display drag", kParamSwing, nullptr, [this] { drag(readoutAt(kParamSwing), CPoint(12, -4)); },
          touchOf({kParamSwing})},
-        savesNothing({"value-display click", kParamXovFreq, nullptr, [this] { click(readoutAt(kParamXovFreq)); },
-                      once(kParamXovFreq), kParamXovFreq, 0.0f, true}),
+        savesNothing({"value-display click", kParamXovFreq, nullptr, [this] { click(readoutAt(kParamXovFreq)); }, "",
+                      kParamXovFreq, 0.0f, true}),
         {"wheel on a slider", kParamPhase, nullptr, [this] { wheel(controlAt(kParamPhase)); }, once(kParamPhase)},
         {"button", kParamDotted, nullptr, [this] { click(controlAt(kParamDotted)); }, once(kParamDotted)},
         {"three-state switch", kParamNoteRetrig, nullptr, [this] { click(controlAt(kParamNoteRetrig)); },
@@ -537,8 +537,7 @@ class Gestures : public EditorFixture {
         {"lane rocker up", kCmdStepLaneGraphCut, nullptr, [this] { click(rockerHalf(kCmdStepLaneGraphCut, 1)); },
          once(kParamLaneGraphCut), kParamLaneGraphCut, kGraphValueStep},
         savesNothing({"lane rocker down at graph 1", kCmdStepLaneGraphRes, nullptr,
-                      [this] { click(rockerHalf(kCmdStepLaneGraphRes, -1)); }, once(kParamLaneGraphRes),
-                      kParamLaneGraphRes, 0.0f}),
+                      [this] { click(rockerHalf(kCmdStepLaneGraphRes, -1)); }, "", kParamLaneGraphRes, 0.0f}),
         {"wheel on a lane rocker", kCmdStepLaneGraphVar, nullptr, [this] { wheel(controlAt(kCmdStepLaneGraphVar)); },
          once(kParamLaneGraphVar), kParamLaneGraphVar, kGraphValueStep},
         {"filter-type rocker", kTagFilterTypeRocker, [this] { hostSets(kParamFilterType, 5 * kFilterTypeValueStep); },
@@ -549,18 +548,18 @@ class Gestures : public EditorFixture {
         {"warp readout drag", kCmdShownGraphWarp, nullptr,
          [this] { drag(readoutAt(kCmdShownGraphWarp), CPoint(0, -12)); }, touchOf({warpParam(0)})},
         savesNothing({"warp readout click on graph 3", kCmdShownGraphWarp, [this] { showGraph(2); },
-                      [this] { click(readoutAt(kCmdShownGraphWarp)); }, once(warpParam(2)), warpParam(2), 0.0f, true}),
+                      [this] { click(readoutAt(kCmdShownGraphWarp)); }, "", warpParam(2), 0.0f, true}),
         // ---- the graph view (graph 1 unless said)
         {"curve-handle drag", kTagGraphView, [this] { showGraph(0); }, [this] { drag(curveHandle(0), CPoint(0, 20)); },
          touchOf({pointCurveParam(0)})},
         {"point drag", kTagGraphView, nullptr, [this] { drag(point(1) - CPoint(0, 2), CPoint(-10, -30)); },
          touchesOf({pointPositionParam(1), pointLevelParam(1)})},
-        // The closing point keeps point 0's level, and the other way round.
+        // The closing point keeps point 0's level, and the other way round; it stays at the end.
         {"first-point drag", kTagGraphView, [this] { ASSERT_EQ(graph()->lastIndex, 2); },
          [this] { drag(point(0) + CPoint(2, 2), CPoint(0, 30)); }, touchesOf({pointLevelParam(0), pointLevelParam(2)})},
         {"closing-point drag", kTagGraphView, [this] { ASSERT_EQ(graph()->lastIndex, 2); },
          [this] { drag(point(2) - CPoint(2, 2), CPoint(0, -40)); },
-         touchesOf({pointPositionParam(2), pointLevelParam(2), pointLevelParam(0)})},
+         touchesOf({pointLevelParam(2), pointLevelParam(0)})},
         // A point inserted before the closing point: the closing point moves up a place.
         eachChangeInOneTouch({"double-click inserting a point", kTagGraphView, nullptr,
                               [this] {
@@ -568,9 +567,10 @@ class Gestures : public EditorFixture {
                                 ASSERT_EQ(graph()->lastIndex, 3);
                               },
                               ""}),
-        {"Option-drag of a curve handle", kTagGraphView, [this] { ASSERT_EQ(graph()->lastIndex, 3); },
-         [this] { drag(curveHandle(0), CPoint(0, 30), XK_Alt_L); },
-         touchOf({pointCurveParam(0), pointCurveParam(1), pointCurveParam(2)})},
+        // Each segment's curve is begun where the drag first changes it.
+        eachChangeInOneTouch({"Option-drag of a curve handle", kTagGraphView,
+                              [this] { ASSERT_EQ(graph()->lastIndex, 3); },
+                              [this] { drag(curveHandle(0), CPoint(0, 30), XK_Alt_L); }, ""}),
         {"drag of two selected points", kTagGraphView,
          [this] {
            // A band around points 1 and 2 only.
@@ -583,8 +583,8 @@ class Gestures : public EditorFixture {
            ASSERT_TRUE(graph()->selectionPresent);
            ASSERT_EQ(graph()->selection.size(), 2u);
          },
-         [this] { drag(point(1), CPoint(0, -20)); },
-         touchesOf({pointPositionParam(1), pointLevelParam(1), pointPositionParam(2), pointLevelParam(2)})},
+         // Straight up: their levels alone move.
+         [this] { drag(point(1), CPoint(0, -20)); }, touchesOf({pointLevelParam(1), pointLevelParam(2)})},
         // The points after the removed one move down a place.
         eachChangeInOneTouch({"Command-click removing a point", kTagGraphView, [this] { clickEmptyGraph(); },
                               [this] {

@@ -5,6 +5,7 @@
 // the crossover readout keeps the crossover; the preset steppers step from their first press;
 // the graph's points reach the engine and the host within 0..1; an Option-drag of a curve handle
 // bends every segment of graph 1 in the engine too.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -190,9 +191,11 @@ TEST_F(Gestures, OptionDragOfACurveHandleBendsEverySegmentOfGraphOne) {
   SCOPED_TRACE("released");
   allBent();
   engineFollows();
-  EXPECT_TRUE(std::regex_match(describe(calls()),
-                               std::regex(touchOf({pointCurveParam(0), pointCurveParam(1), pointCurveParam(2)}))))
-      << describe(calls());
+  // One touch of each segment's curve, begun where the drag first changes it.
+  std::vector<int> begun = begunIn(calls());
+  std::sort(begun.begin(), begun.end());
+  EXPECT_EQ(begun, (std::vector<int>{pointCurveParam(0), pointCurveParam(1), pointCurveParam(2)})) << describe(calls());
+  EXPECT_EQ(unpaired(calls()), "") << describe(calls());
 
   // A plain drag of the same handle bends its own segment only, and the host hears of it alone.
   const std::vector<float> optionBent(graph->curves, graph->curves + graph->lastIndex);

@@ -2,8 +2,8 @@
 // never rises above what the two band pairs can give for the input. The bound is the sum of
 // |h| of the low band (with the centre pan gain) plus the negated high band, from a design in
 // double precision made here; the output is also held to the larger of the peaks the two
-// frequencies give when held, and ends as the new frequency's output. Every rate, steps across
-// the whole range both ways.
+// frequencies give when held, and ends as the new frequency's output. Standard rates and far
+// above them, steps across the whole range both ways.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,7 +117,7 @@ TEST_P(CrossoverStep, OutputStaysWithinWhatTheBandsCanSumTo) {
 
 std::vector<Step> steps() {
   std::vector<Step> all;
-  for (float rate : {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f})
+  for (float rate : {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 192000.0f, 346792.0f, 2000000.0f})
     for (auto [from, to] : {std::pair{1.0f, 0.0f}, {0.0f, 1.0f}, {0.5f, 0.52f}, {0.2f, 0.9f}, {0.95f, 0.1f}})
       all.push_back({rate, from, to});
   return all;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -36,6 +37,8 @@ struct Row {
   int inputs, outputs;
   bool inPlace;
   bool xovChanging = false;  // a crossover change is under way when the bad sample comes
+  float xovFreq = 0.45f;     // Xov Freq
+  float xovTo = 0.2f;        // Xov Freq after the change
 };
 
 // clang-format off
@@ -50,6 +53,10 @@ const Row kRows[] = {
     {"xov_ring_mod",        true,  79, 2, 2, true},
     {"xov_changing",        true,  10, 2, 2, false, true},
     {"xov_changing_mono",   true,  10, 1, 1, true,  true},
+    // The lowest frequency: the bands run as one-pole stages.
+    {"xov_stages",          true,  10, 2, 2, false, false, 0.0f},
+    {"xov_stages_mono",     true,  42, 1, 1, true,  false, 0.0f},
+    {"xov_changing_stages", true,  10, 2, 2, true,  true,  0.45f, 0.0f},
     {"xov_mono",            true,  42, 1, 1, false},
     {"xov_mono_to_stereo",  true,  10, 1, 2, true},
     {"filter_off",          false, -1, 2, 2, true},
@@ -109,8 +116,11 @@ void addFilter(Snapshot& s, const std::string& name, const VFilter& f) {
 Snapshot snapshot(LfoDSP& d) {
   Snapshot s;
   const AudioPath& a = d.audio;
-  s.add("xov.left", &a.xov.left.lpS1, 6);
-  s.add("xov.right", &a.xov.right.lpS1, 6);
+  // The direct form's states and the stages'.
+  static_assert(offsetof(XovSection, splitS) == offsetof(XovSection, lastHp) + sizeof(float));
+  static_assert(offsetof(XovSection, highS) == offsetof(XovSection, lpS1) + 8 * sizeof(float));
+  s.add("xov.left", &a.xov.left.lpS1, 9);
+  s.add("xov.right", &a.xov.right.lpS1, 9);
   const rspl::HalfBandSampler* samplers[] = {&a.upL, &a.upR, &a.downL, &a.downR};
   for (int i = 0; i < 4; i++) {
     s.add("sampler" + std::to_string(i) + ".x", samplers[i]->x, 2);
@@ -162,7 +172,7 @@ Recording run(const Row& row, float bad, bool inPlace) {
   d->scope.waveformDisplay = 1;
   const std::pair<int, float> settings[] = {
       {kParamXovOn, row.xov ? 1.0f : 0.0f},
-      {kParamXovFreq, 0.45f},
+      {kParamXovFreq, row.xovFreq},
       {kParamFilterOn, row.type >= 0 ? 1.0f : 0.0f},
       {kParamFilterType, row.type >= 0 ? (float)row.type / 92.0f : 0.0f},
       {kParamCutoff, 0.6f},
@@ -188,7 +198,7 @@ Recording run(const Row& row, float bad, bool inPlace) {
   for (int b = 0; b < kBlocks; b++) {
     // The change to be under way at the bad sample: the new sections settle for longer than
     // the blocks before it.
-    if (row.xovChanging && b == kBadBlock - 1) a->setParameter(a, kParamXovFreq, 0.2f);
+    if (row.xovChanging && b == kBadBlock - 1) a->setParameter(a, kParamXovFreq, row.xovTo);
     for (int c = 0; c < 2; c++) {
       in[c].assign(source[c].begin() + b * kBlock, source[c].begin() + (b + 1) * kBlock);
       out[c].assign(kBlock, 0.0f);

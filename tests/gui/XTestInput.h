@@ -23,11 +23,12 @@
 #include "platform/gui/CFrame.h"
 #include "platform/gui/MenuLayout.h"
 #include "platform/gui/X11Window.h"
+#include "tests/gui/WindowTestSeam.h"
 
 class XTestInput {
  public:
-  explicit XTestInput(Display* d) : display(d) { VSTGUI::X11Window::setPressClock(&now); }
-  ~XTestInput() { VSTGUI::X11Window::setPressClock(nullptr); }
+  explicit XTestInput(Display* d) : display(d) { windowtest::setPressClock(&now); }
+  ~XTestInput() { windowtest::setPressClock(nullptr); }
   XTestInput(const XTestInput&) = delete;
   XTestInput& operator=(const XTestInput&) = delete;
 
@@ -81,12 +82,12 @@ class XTestInput {
                         const std::function<void()>& extra = nullptr) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-      VSTGUI::X11Window::syncOpenWindows();
+      windowtest::syncOpenWindows();
       if (frame) frame->idle();
       if (extra) extra();
       if (done()) return true;
       // Nothing to do for a moment: wait for the server rather than spin.
-      if (VSTGUI::X11Window::syncOpenWindows() == 0) waitForServer();
+      if (windowtest::syncOpenWindows() == 0) waitForServer();
     }
     return false;
   }
@@ -94,7 +95,7 @@ class XTestInput {
   // that handling them caused: for what should (not) have happened once the input is in.
   static void settle(VSTGUI::CFrame* frame, const std::function<void()>& extra = nullptr) {
     for (int pass = 0; pass < 100; ++pass) {
-      const int waiting = VSTGUI::X11Window::syncOpenWindows();
+      const int waiting = windowtest::syncOpenWindows();
       if (pass >= 2 && waiting == 0) return;
       if (frame) frame->idle();
       if (extra) extra();
@@ -105,7 +106,7 @@ class XTestInput {
   // The server has done what was asked of it and the kit's windows hold what it sent them.
   void delivered() {
     XSync(display, False);
-    VSTGUI::X11Window::syncOpenWindows();
+    windowtest::syncOpenWindows();
   }
   static void waitForServer() { usleep(1000); }
   static unsigned long now() { return clock; }

@@ -197,3 +197,28 @@ TEST_F(FileSelector, OneDialogAtATimeAndNoMessageAfterTheFrameHasGone) {
   EXPECT_EQ(delegate.ends, 0);
   s->forget();
 }
+
+// The frame going away ends the dialog whether or not its owner still holds the selector: with
+// the owner's reference gone first, the frame's is the last, and the selector goes with the
+// frame (the sanitizer build sees any use of it after that). No message either way.
+TEST_F(FileSelector, AFrameGoingEndsADialogWhoseOwnerLetGoFirst) {
+  ASSERT_EQ(mkfifo((dir / "go").c_str(), 0600), 0);
+  for (bool ownerLetGoFirst : {true, false}) {
+    SCOPED_TRACE(ownerLetGoFirst ? "the owner let go first" : "the frame went first");
+    if (!frame) frame = new CFrame(CRect(0, 0, 100, 100));
+    const std::vector<pid_t> before = programends::children(false);
+    standIn(dir / "late.fxp", 0, true);
+    CNewFileSelector* s = saveSelector();
+    ASSERT_TRUE(s->run(&delegate));
+    if (ownerLetGoFirst) s->forget();
+    frame->forget();
+    frame = nullptr;
+    if (!ownerLetGoFirst) {
+      EXPECT_FALSE(s->isRunning());
+      s->forget();
+    }
+    EXPECT_TRUE(programends::waitFor([&] { return programends::noNewLiveChild(before); }));
+    EXPECT_EQ(programends::children(false), before);
+    EXPECT_EQ(delegate.ends, 0);
+  }
+}

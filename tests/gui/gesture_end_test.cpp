@@ -7,20 +7,12 @@
 #include <string>
 
 #include "platform/gui/vstgui.h"
+#include "tests/gui/GesturePads.h"
 
 using namespace VSTGUI;
-
-namespace {
-
-// What a listener heard, as "b" for a begin edit, "v" for a value and "e" for an end edit.
-struct Recording : IControlListener {
-  void valueChanged(CControl*) override { heard += "v"; }
-  void controlBeginEdit(CControl*) override { heard += "b"; }
-  void controlEndEdit(CControl*) override { heard += "e"; }
-  std::string heard;
-};
-
-}  // namespace
+using gesture::buttonsOf;
+using gesture::Recording;
+using gesture::TwoPads;
 
 TEST(GestureEnd, ARemovedControlEndsItsGestureOnce) {
   struct Case {
@@ -73,69 +65,18 @@ TEST(GestureEnd, ACancelledPressEndsAsAReleaseWhereThePointerWas) {
   frame->forget();
 }
 
-namespace {
-
-// The buttons of a state as letters: "L", "LM", "R4"; "-" for none.
-std::string buttonsOf(int32 state) {
-  std::string s;
-  for (auto [bit, name] : {std::pair{kLButton, 'L'}, std::pair{kMButton, 'M'}, std::pair{kRButton, 'R'},
-                           std::pair{kButton4, '4'}, std::pair{kButton5, '5'}})
-    if (state & bit) s += name;
-  return s.empty() ? "-" : s;
-}
-
-// A control that holds every press as a gesture (begin edit at the press, end edit at the
-// release) and logs each event with the buttons it saw: "down L; move L; up L; wheel".
-struct Pad : CControl {
-  Pad(const CRect& r, IControlListener* l) : CControl(r, l, 1) {}
-  CMouseEventResult onMouseDown(CPoint&, const CButtonState& b) override {
-    note("down " + buttonsOf(b) + (b.isDoubleClick() ? " double" : ""));
-    beginEdit();
-    return kMouseEventHandled;
-  }
-  CMouseEventResult onMouseMoved(CPoint&, const CButtonState& b) override {
-    note("move " + buttonsOf(b));
-    return kMouseEventHandled;
-  }
-  CMouseEventResult onMouseUp(CPoint&, const CButtonState& b) override {
-    note("up " + buttonsOf(b));
-    endEdit();
-    return kMouseEventHandled;
-  }
-  bool onWheel(const CPoint&, const float&, const CButtonState&) override {
-    note("wheel");
-    return true;
-  }
-  void note(const std::string& s) { log += (log.empty() ? "" : "; ") + s; }
-  std::string log;
-};
-
-// Two pads side by side (held at 10,10, other at 40,10) and empty space below.
-struct TwoPads {
-  TwoPads() {
-    frame->addView(held);
-    frame->addView(other);
-  }
-  ~TwoPads() { frame->forget(); }
-  Recording heldHeard, otherHeard;
-  CFrame* frame = new CFrame(CRect(0, 0, 60, 60));
-  Pad* held = new Pad(CRect(0, 0, 20, 20), &heldHeard);
-  Pad* other = new Pad(CRect(30, 0, 50, 20), &otherHeard);
-};
-
-}  // namespace
-
-// A left drag of one pad while another button is pressed and released anywhere (over the other
-// pad, over the held pad itself, on empty space; let go before or after the left): the held pad
-// keeps its gesture and sees the left button alone, its end edit comes exactly at the left's
-// release, and no view gets the other button's press, its release or a wheel notch. The next
-// press is a whole gesture of its own.
+// A drag of one pad (with the left button, or a side button) while another button is pressed
+// and released anywhere (over the other pad, over the held pad itself, on empty space; let go
+// before or after the held one): the held pad keeps its gesture and sees its own button alone,
+// its end edit comes exactly at that button's release, and no view gets the other button's
+// press, its release or a wheel notch. The next press is a whole gesture of its own.
 TEST(GestureEnd, AHeldPressEndsAtItsOwnButtonsReleaseWhateverOtherButtonIsPressed) {
   struct Case {
     const char* name;
     int32 button;
     CPoint at;
     bool otherUpFirst;
+    int32 held = kLButton;
   };
   const CPoint overOther(40, 10), overHeld(12, 12), empty(30, 50);
   for (const Case& c :
@@ -145,13 +86,17 @@ TEST(GestureEnd, AHeldPressEndsAtItsOwnButtonsReleaseWhateverOtherButtonIsPresse
         Case{"right over the held pad, left up first", kRButton, overHeld, false},
         Case{"middle on empty space", kMButton, empty, true},
         Case{"fourth button over the other pad", kButton4, overOther, true},
-        Case{"right over the other pad with a double-click bit", kRButton | kDoubleClick, overOther, true}}) {
+        Case{"right over the other pad with a double-click bit", kRButton | kDoubleClick, overOther, true},
+        Case{"left over the other pad during a fourth button's drag", kLButton, overOther, true, kButton4},
+        Case{"left over the other pad during a fifth button's drag, the fifth up first", kLButton, overOther, false,
+             kButton5}}) {
     SCOPED_TRACE(c.name);
     TwoPads w;
     const int32 other = c.button & kButtonsOnlyMask;
-    const int32 both = kLButton | other;
-    w.frame->platformOnMouseDown(CPoint(10, 10), kLButton, kLButton);
-    w.frame->platformOnMouseMoved(c.at, kLButton);
+    const int32 both = c.held | other;
+    const std::string held = buttonsOf(c.held);
+    w.frame->platformOnMouseDown(CPoint(10, 10), c.held, c.held);
+    w.frame->platformOnMouseMoved(c.at, c.held);
     EXPECT_EQ(w.frame->platformOnMouseDown(c.at, both | (c.button & kDoubleClick), other), kMouseEventHandled);
     w.frame->platformOnMouseMoved(c.at + CPoint(1, 0), both);
     EXPECT_FALSE(w.frame->platformOnWheel(c.at, kMouseWheelAxisY, 1.f, both));
@@ -159,16 +104,16 @@ TEST(GestureEnd, AHeldPressEndsAtItsOwnButtonsReleaseWhateverOtherButtonIsPresse
       w.frame->platformOnMouseUp(c.at, both, other);
       EXPECT_TRUE(w.held->isEditing());
       EXPECT_TRUE(w.frame->isPressHeld());
-      w.frame->platformOnMouseMoved(c.at, kLButton);
-      w.frame->platformOnMouseUp(c.at, kLButton, kLButton);
-      EXPECT_EQ(w.held->log, "down L; move L; move L; move L; up L");
+      w.frame->platformOnMouseMoved(c.at, c.held);
+      w.frame->platformOnMouseUp(c.at, c.held, c.held);
+      EXPECT_EQ(w.held->log, "down " + held + "; move " + held + "; move " + held + "; move " + held + "; up " + held);
     } else {
-      w.frame->platformOnMouseUp(c.at, both, kLButton);
+      w.frame->platformOnMouseUp(c.at, both, c.held);
       EXPECT_FALSE(w.held->isEditing());
       EXPECT_FALSE(w.frame->isPressHeld());
-      // The other button's release after the left's reaches no view either.
+      // The other button's release after the held one's reaches no view either.
       w.frame->platformOnMouseUp(c.at, other, other);
-      EXPECT_EQ(w.held->log, "down L; move L; move L; up L");
+      EXPECT_EQ(w.held->log, "down " + held + "; move " + held + "; move " + held + "; up " + held);
     }
     EXPECT_EQ(w.heldHeard.heard, "be");
     EXPECT_FALSE(w.held->isEditing());
@@ -186,17 +131,21 @@ TEST(GestureEnd, AHeldPressEndsAtItsOwnButtonsReleaseWhateverOtherButtonIsPresse
 
 // A held press whose release went elsewhere: a press of the same button again, or of another
 // button with the held one up, ends the held gesture first (a release where the pointer is)
-// and then goes to the view under the pointer as usual.
+// and then goes to the view under the pointer as usual. The side buttons are no different.
 TEST(GestureEnd, APressWithTheHeldButtonUpEndsTheHeldGestureFirst) {
   struct Case {
     const char* name;
     int32 state, button;
     const char* otherLog;
+    int32 held = kLButton;
   };
   for (const Case& c :
        {Case{"the left again", kLButton, kLButton, "down L"},
         Case{"the middle with the left up", kMButton, kMButton, "down M"},
-        Case{"the right with the left up and the middle down", kMButton | kRButton, kRButton, "down R"}}) {
+        Case{"the right with the left up and the middle down", kMButton | kRButton, kRButton, "down R"},
+        Case{"the left with the fourth up", kLButton, kLButton, "down L", kButton4},
+        Case{"the right with the fifth up and the fourth down", kButton4 | kRButton, kRButton, "down R", kButton5},
+        Case{"the fifth again", kButton5, kButton5, "down 5", kButton5}}) {
     SCOPED_TRACE(c.name);
     TwoPads w;
     std::string order;
@@ -210,9 +159,9 @@ TEST(GestureEnd, APressWithTheHeldButtonUpEndsTheHeldGestureFirst) {
     } heldOrder(order, 'H'), otherOrder(order, 'O');
     w.held->setListener(&heldOrder);
     w.other->setListener(&otherOrder);
-    w.frame->platformOnMouseDown(CPoint(10, 10), kLButton, kLButton);
+    w.frame->platformOnMouseDown(CPoint(10, 10), c.held, c.held);
     w.frame->platformOnMouseDown(CPoint(40, 10), c.state, c.button);
-    EXPECT_EQ(w.held->log, "down L; up L");
+    EXPECT_EQ(w.held->log, "down " + buttonsOf(c.held) + "; up " + buttonsOf(c.held));
     EXPECT_EQ(w.other->log, c.otherLog);
     EXPECT_EQ(order, "bHeHbO");
     w.frame->platformOnMouseUp(CPoint(40, 10), c.state, c.button);

@@ -8,6 +8,7 @@
 
 #include "platform/gui/X11Window.h"
 #include "platform/gui/vstgui.h"
+#include "tests/gui/WindowTestSeam.h"
 // Xlib's macros (None, Bool, Status) clash with names above, so it comes last.
 #include "tests/gui/HostWindowTest.h"
 #include "tests/gui/XTestInput.h"
@@ -68,7 +69,7 @@ class X11Frame : public HostWindowTest<> {
   // The events sent so far wait in the frame window's queue: the next idle handles them.
   void delivered() {
     XSync(display, False);
-    X11Window::syncOpenWindows();
+    windowtest::syncOpenWindows();
   }
 };
 
@@ -81,7 +82,7 @@ TEST_F(X11Frame, OpensAsChildOfTheHostWindowAndPaints) {
   ASSERT_TRUE(frame->open(reinterpret_cast<void*>(hostWindow)));
   Window w = frame->getSystemWindowId();
   ASSERT_NE(w, 0u);
-  X11Window::syncOpenWindows();  // the server has mapped it
+  windowtest::syncOpenWindows();  // the server has mapped it
   Window root, parentOfFrame, *children = nullptr;
   unsigned count = 0;
   XQueryTree(display, w, &root, &parentOfFrame, &children, &count);

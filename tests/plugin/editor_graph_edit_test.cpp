@@ -2,11 +2,12 @@
 // on a private X server, audio running on another thread, a point of the graph dragged with
 // real input. On graph 0 the first eight points travel to the host as automation of their
 // parameters, one touch (begin, values, end) of each parameter per drag; on any other graph the
-// whole graph goes into the engine without automation. The same host hears a slider drag and a
-// click on a readout as one begin/end pair around their values, a rocker click as one touch of
-// the parameter it steps, and a drag whose window closes or hides as ended there.
+// whole graph goes into the engine without automation. The same host hears a slider drag as one
+// begin/end pair around its values and nothing of a click on a readout, a rocker click as one
+// touch of the parameter it steps, and a drag whose window closes or hides as ended there.
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <regex>
 #include <string>
@@ -138,8 +139,8 @@ TEST_P(EditorGraphEdit, OtherGraphsGoIntoTheEngineWithoutAutomation) {
   EXPECT_NE(plugin->getChunk(), before);  // graph 2's points changed in the engine
 }
 
-// The rate slider dragged and the swing readout clicked: each a begin, its values, an end, in
-// the order the host received them; the click sends the swing it found.
+// The rate slider dragged and the swing readout clicked: the drag a begin, its values, an end,
+// in the order the host received them; the click nothing, the swing kept bit for bit.
 TEST_P(EditorGraphEdit, SliderAndReadoutGesturesReachTheHostInPairs) {
   if (!display) return;
   struct Gesture {
@@ -152,24 +153,19 @@ TEST_P(EditorGraphEdit, SliderAndReadoutGesturesReachTheHostInPairs) {
   stopAudio();
   std::vector<std::pair<VstInt32, VstInt32>> trail;  // opcode, index
   for (const vhost::HostCall& c : plugin->calls())
-    if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit || c.opcode == audioMasterAutomate) {
+    if (c.opcode == audioMasterBeginEdit || c.opcode == audioMasterEndEdit || c.opcode == audioMasterAutomate)
       trail.emplace_back(c.opcode, c.index);
-      if (c.opcode == audioMasterAutomate && c.index == 1) {
-        EXPECT_FLOAT_EQ(c.opt, swing);
-      }
-    }
   size_t at = 0;
-  for (const Gesture& g : gestures) {
-    SCOPED_TRACE(g.index);
-    ASSERT_LT(at + 2, trail.size());
-    EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterBeginEdit), VstInt32(g.index)));
-    int values = 0;
-    while (at < trail.size() && trail[at].first == audioMasterAutomate && trail[at].second == g.index) at++, values++;
-    EXPECT_GE(values, 1);
-    ASSERT_LT(at, trail.size());
-    EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterEndEdit), VstInt32(g.index)));
-  }
-  EXPECT_EQ(at, trail.size());
+  ASSERT_LT(at + 2, trail.size());
+  EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterBeginEdit), VstInt32(0)));
+  int values = 0;
+  while (at < trail.size() && trail[at].first == audioMasterAutomate && trail[at].second == 0) at++, values++;
+  EXPECT_GE(values, 1);
+  ASSERT_LT(at, trail.size());
+  EXPECT_EQ(trail[at++], std::make_pair(VstInt32(audioMasterEndEdit), VstInt32(0)));
+  EXPECT_EQ(at, trail.size()) << "the click told the host";
+  const float kept = plugin->getParameter(1);
+  EXPECT_EQ(std::memcmp(&kept, &swing, sizeof kept), 0) << swing << " became " << kept;
 }
 
 // A click on the upper half of a rocker: the lane rockers step their lane's graph, the

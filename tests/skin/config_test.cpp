@@ -75,10 +75,10 @@ std::vector<Case> cases() {
   c.push_back({"ExampleFile", fileWith(0, ""), full()});
   const std::string endsInForty = "[64][1][][1][30][0][900][400][255][0][0][200][0][255][0][200][0][40]";
   c.push_back(
-      {"LastFourBytesNeverRead_OneCharacterAfter", endsInForty + "\n", with(presetOf(full(), ""), &Expect::grid, 4)});
-  c.push_back({"LastFourBytesNeverRead_TwoCharactersAfter", endsInForty + "\r\n", presetOf(full(), "")});
+      {"LastThreeBytesNeverRead_OneCharacterAfter", endsInForty + "\n", with(presetOf(full(), ""), &Expect::grid, 4)});
+  c.push_back({"LastThreeBytesNeverRead_TwoCharactersAfter", endsInForty + "\r\n", presetOf(full(), "")});
   c.push_back(
-      {"LastFourBytesNeverRead_EndingInTheBracket", endsInForty, with(presetOf(full(), ""), &Expect::grid, 12)});
+      {"LastThreeBytesNeverRead_EndingInTheBracket", endsInForty, with(presetOf(full(), ""), &Expect::grid, 12)});
   c.push_back({"SignIsSkipped", fileWith(7, "-12"), with(full(), &Expect::width, 576)});
   c.push_back({"DecimalPointIsSkipped", fileWith(5, "3.5"), with(full(), &Expect::timer, 35)});
   c.push_back({"TimerOutOfRange", fileWith(5, "1000"), with(full(), &Expect::timer, 30)});

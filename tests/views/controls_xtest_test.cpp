@@ -78,12 +78,11 @@ TEST_F(ControlsXTest, SliderDragWheelRightClickAndPixels) {
   click(5);
   key(XK_Shift_L, false);
   EXPECT_NEAR(s->getValue(), 0.44f, 1e-6);
-  // Right click: one report, the value unchanged.
+  // Right click: taken, the value unchanged, nothing reported.
   r.clear();
   click(3);
-  ASSERT_EQ(r.reports.size(), 1u);
-  EXPECT_NEAR(r.reports[0].value, 0.44f, 1e-6);
-  EXPECT_TRUE(r.reports[0].storedButtons & kRButton);
+  EXPECT_TRUE(r.reports.empty());
+  EXPECT_TRUE(s->storedButtons & kRButton);
   EXPECT_NEAR(s->getValue(), 0.44f, 1e-6);
   // A double-click asks for the value entry.
   r.clear();

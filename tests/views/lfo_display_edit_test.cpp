@@ -1,6 +1,9 @@
 // The graph view's editing rules, driven through an offscreen frame: band and soft selection,
 // multi-point drags, removal, loop point, context click, curve bends over all segments, column
-// drawing, which edits count as automatable, drops, and the faults the view mends.
+// drawing, which edits count as automatable, drops, presses that move nothing, and the faults
+// the view mends.
+#include <cmath>
+
 #include "tests/views/LFODisplayFixture.h"
 
 namespace {
@@ -80,6 +83,50 @@ TEST_F(GraphViewTest, MultiDragKeepsTheEndsTiedAndThePointsInOrder) {
   EXPECT_EQ(view->points[0].x, 0);
   EXPECT_EQ(view->points[4].y, view->points[0].y);  // the closing point follows point 0's level
   for (int k = 1; k <= 4; k++) EXPECT_LE(view->points[k - 1].x, view->points[k].x) << k;
+}
+
+// A press that moves nothing keeps every point and curve bit for bit, wherever between pixels the
+// editor placed them from the engine: a point, a curve handle, a selected point. The first move
+// drags as always.
+TEST_F(GraphViewTest, APressThatMovesNothingKeepsPointsAndCurvesExactly) {
+  setGraph(view, {{0, 0.5}, {0.3001, 0.7003}, {0.6007, 0.2009}, {1, 0.5}}, {0.3001, 0.7707, 0.5003});
+  std::vector<CPoint> points(view->points, view->points + 4);
+  const std::vector<double> curves(view->curves, view->curves + 3);
+  auto expectKept = [&](const char* what) {
+    for (int k = 0; k < 4; k++) EXPECT_EQ(view->points[k], points[k]) << what << ", point " << k;
+    for (int j = 0; j < 3; j++) EXPECT_EQ(view->curves[j], curves[j]) << what << ", curve " << j;
+  };
+  auto press = [&](CPoint at) {
+    down(std::round(at.x), std::round(at.y), kLeft);
+    up(std::round(at.x), std::round(at.y), kLeft);
+  };
+  press(points[1]);
+  expectKept("a point");
+  press(handleOf(view, 1));
+  expectKept("a curve handle");
+  // A band over points 1 and 2, then a press on one of them.
+  drag(CPoint(100, 5), CPoint(300, 235), kLeft);
+  ASSERT_EQ(selectedIndices(view), (std::vector<int>{1, 2}));
+  press(points[2]);
+  expectKept("a selected point");
+  EXPECT_TRUE(view->selectionPresent);
+
+  // Moved, the selection follows the pointer; straight up, the positions stay exact.
+  down(std::round(points[2].x), std::round(points[2].y), kLeft);
+  moveTo(std::round(points[2].x), std::round(points[2].y) - 10, kLeft);
+  up(std::round(points[2].x), std::round(points[2].y) - 10, kLeft);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(view->points[k].x, points[k].x) << k;
+    EXPECT_NEAR(view->points[k].y, points[k].y - 10, 1e-3) << k;
+  }
+  // A plain point drag takes the point to the pointer from its first move.
+  down(150, 5, kLeft);  // ends the selection
+  up(150, 5, kLeft);
+  points.assign(view->points, view->points + 4);
+  down(std::round(points[1].x), std::round(points[1].y), kLeft);
+  moveTo(std::round(points[1].x) + 5, std::round(points[1].y), kLeft);
+  EXPECT_EQ(view->points[1], CPoint(std::round(points[1].x) + 5, std::round(points[1].y)));
+  up(std::round(points[1].x) + 5, std::round(points[1].y), kLeft);
 }
 
 TEST_F(GraphViewTest, CommandClickAndDoubleClickRemoveInnerPointsOnly) {

@@ -177,6 +177,7 @@ TEST(ValueDisplay, DragCoversTheRangeAndShiftIsFinerWithoutAJump) {
   Drag drag{d};
   EXPECT_EQ(drag.press(), kMouseEventHandled);
   EXPECT_EQ(r.begins, 1);
+  EXPECT_TRUE(r.reports.empty()) << "a press changes nothing";
   EXPECT_FLOAT_EQ(drag.move(200, 0), 0.5f);
   EXPECT_FLOAT_EQ(drag.move(400, 0), 1.f);
   EXPECT_FLOAT_EQ(drag.move(500, 0), 1.f);      // held at the top
@@ -188,9 +189,12 @@ TEST(ValueDisplay, DragCoversTheRangeAndShiftIsFinerWithoutAJump) {
   // Shift up again: no jump either.
   const float before = drag.move(400, 0, kLButton | kShift);
   EXPECT_NEAR(drag.move(400, 0), before, 1e-6);
+  // Only a change reports: not a move that keeps the value, nor one held at the top.
   size_t reports = r.reports.size();
   drag.move(400, 0);
-  EXPECT_EQ(r.reports.size(), reports + 1);  // every move reports, changed or not
+  drag.move(5000, 0);
+  drag.move(6000, 0);
+  EXPECT_EQ(r.reports.size(), reports + 1);
   drag.release();
   EXPECT_EQ(r.ends, 1);
 

@@ -1,6 +1,6 @@
 // The vector slider: geometry, bar and handle pixels (unipolar and bipolar), drag with Shift
-// finer, wheel steps, the value-entry and default presses, the right click report, the
-// modulation-amount presses and the drop hooks.
+// finer, wheel steps, the value-entry and default presses, the right click that changes
+// nothing, the modulation-amount presses and the drop hooks.
 #include <cstring>
 
 #include "tests/views/ControlsTestSupport.h"
@@ -160,7 +160,7 @@ TEST(VectorSlider, WheelStepsAndShiftWheel) {
   s->forget();
 }
 
-TEST(VectorSlider, PressesThatReportWithoutADrag) {
+TEST(VectorSlider, PressesWithoutADrag) {
   Recorder r;
   VectorSlider* s = makeSlider(r);
   Mouse m{s};
@@ -173,8 +173,8 @@ TEST(VectorSlider, PressesThatReportWithoutADrag) {
   } cases[] = {
       {"double-click", kLButton | kDoubleClick, -667, 0.3f, 1},
       {"Command+Option", kLButton | kControl | kAlt, -667, 0.3f, 1},
-      {"right click", kRButton, kRButton, 0.3f, 1},
-      {"Control click", kLButton | kApple, kLButton | kApple, 0.3f, 1},
+      {"right click", kRButton, kRButton, 0.3f, 0},
+      {"Control click", kLButton | kApple, kLButton | kApple, 0.3f, 0},
       {"Command click (default)", kLButton | kControl, kLButton | kControl, 0.5f, 1},
   };
   for (const Case& c : cases) {
@@ -184,7 +184,7 @@ TEST(VectorSlider, PressesThatReportWithoutADrag) {
     EXPECT_EQ(s->storedButtons, c.stored) << c.name;
     EXPECT_FLOAT_EQ(s->getValue(), c.value) << c.name;
     ASSERT_EQ(r.reports.size(), c.reports) << c.name;
-    EXPECT_FLOAT_EQ(r.reports[0].value, c.value) << c.name;
+    for (const auto& report : r.reports) EXPECT_FLOAT_EQ(report.value, c.value) << c.name;
     EXPECT_EQ(r.begins, r.ends) << c.name;
   }
   EXPECT_EQ(m.press({50, 10}, kMButton), kMouseEventNotHandled);
