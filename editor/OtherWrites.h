@@ -8,9 +8,10 @@
 // audio thread may write. It marks the parameters it may change (a point level is tied to the
 // closing point's) and afterwards keeps, for each one it did change, the value it left; a loaded
 // state marks every parameter, keeps every value (the host knows them all) and the saved
-// settings it left. The window's thread takes
-// the ends so far, reads values, then orderReads(), then asks whether another writer is changing
-// them (or ended a write while they were read) or changed them since a mark, and to what.
+// settings it left (under a lock: a state never loads on the audio thread). The window's thread
+// takes the ends so far, reads values, then orderReads(), then asks whether another writer is
+// changing them (or ended a write while they were read) or changed them since a mark, and to
+// what.
 #include <array>
 #include <atomic>
 #include <cstdint>
