@@ -93,17 +93,19 @@ void LFOGUI::dispatch(CControl* control) {
     case kCmdCopyGraph:
     case kCmdCcNumber:
     case kCmdCcLock: effect->setParameter(t, v); break;
-    // The engine steps the lane's graph; the host hears of the graph as the rocker's gesture.
-    // Back at rest (0), or past the first or the last graph, the rocker steps nothing.
+    // The lane's graph stepped as the engine steps it, set and told as the rocker's gesture:
+    // the host hears the value the window sets, not one read back after another writer may
+    // have set it. Back at rest (0), or past the first or the last graph, the rocker steps
+    // nothing.
     case kCmdStepLaneGraphCut:
     case kCmdStepLaneGraphRes:
     case kCmdStepLaneGraphVol:
     case kCmdStepLaneGraphPan:
     case kCmdStepLaneGraphVar: {
-      const int p = hostParamOf(t);
-      const float before = effect->getParameter(p);
-      effect->setParameter(t, v);
-      if (v != 0.0f && !sameBits(effect->getParameter(p), before)) automateFrom(control, p, effect->getParameter(p));
+      if (v == 0.0f) break;
+      const int lane = t - kCmdStepLaneGraphCut, p = laneGraphParam(lane);
+      const float stepped = float(dsp->steppedLaneGraph(lane, v)) * kGraphValueStep;
+      if (!sameBits(stepped, effect->getParameter(p))) automateFrom(control, p, stepped);
       break;
     }
     // With Alt the clipboard goes into every graph.
@@ -137,12 +139,16 @@ void LFOGUI::dispatch(CControl* control) {
       else
         openMakerAddress();
       break;
-    case kCmdShownGraphWarp:
+    case kCmdShownGraphWarp: {
+      // The warp of the graph shown at the click, whichever a state the host loads meanwhile
+      // shows.
+      const int warp = warpParam(shownGraph());
       effect->setParameter(t, v);
       setDisplayValue(t, v);
-      automateFrom(control, warpParam(shownGraph()), v);
+      automateFrom(control, warp, v);
       setDisplayText(t);
       break;
+    }
     case kTagShapeRocker:
       if (v >= -0.5f && v > 0.5f)
         browser.LoadTheNextOrPrevMenuItem(kShapeBrowser, 1);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "editor/HostTouches.h"
+#include "editor/OtherWrites.h"
 #include "editor/PendingNotifications.h"
 #include "editor/SkinSet.h"
 #include "editor/WindowActions.h"
@@ -88,9 +89,10 @@ class LFOGUI : public AEffGUIEditor,
                       VSTGUI::CPoint const& where) override;
   void MouseOver(VSTGUI::CControl* control) override;
   void MouseExit(VSTGUI::CControl* control) override {}
-  // What the window's actions change reaches the host (the plug-in object's setParameter marks
-  // its writes there).
+  // What the window's actions change reaches the host; what others write is marked in
+  // otherWrites() (by the plug-in object's setParameter and setChunk) and left to them.
   WindowActions& windowActions() { return actions; }
+  OtherWrites& otherWrites() { return others; }
   // A control's edit gesture ends the touches it began: each touch begins with the first value
   // the gesture sends (HostTouches), so a press that changes nothing tells the host nothing.
   void controlEndEdit(VSTGUI::CControl* control) override;
@@ -251,8 +253,9 @@ class LFOGUI : public AEffGUIEditor,
   std::unique_ptr<FilterPlotFeed> plotFeed;
 #endif
   PendingNotifications pending;
-  HostTouches touches{*this};
-  WindowActions actions{*dsp, touches};
+  OtherWrites others{*dsp};
+  HostTouches touches{*this, others};
+  WindowActions actions{*dsp, touches, others};
   std::atomic<bool> graphPushPending{false};  // a graph-data notification asked for the push
 
   ERect windowRect{};

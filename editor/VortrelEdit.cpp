@@ -38,12 +38,22 @@ VortrelDSPEdit::~VortrelDSPEdit() {
 
 void VortrelDSPEdit::setParameter(VstInt32 index, float value) {
   if (!std::isfinite(value)) return;  // the engine ignores it; so does the editor
-  LFOGUI* gui = LFOGUI::of(this);
-  const bool elsewhere = gui && gui->windowActions().writeBegins(index);
-  LfoDSP::setParameter(index, value);
-  if (gui) gui->windowActions().writeEnds(index, elsewhere);
+  {
+    const OtherWrites::Write write(otherWrites(), index);
+    LfoDSP::setParameter(index, value);
+  }
   // The editor shows what the engine took: a host parameter held to 0..1.
   if (EditorLink* ed = editorLink()) ed->setParameter(index, hostParamValue(index, value));
+}
+
+VstInt32 VortrelDSPEdit::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+  const OtherWrites::Write write(otherWrites(), OtherWrites::kWholeState);
+  return LfoDSP::setChunk(data, byteSize, isPreset);
+}
+
+OtherWrites* VortrelDSPEdit::otherWrites() {
+  LFOGUI* gui = LFOGUI::of(this);
+  return gui ? &gui->otherWrites() : nullptr;
 }
 
 VstInt32 VortrelDSPEdit::getNumMidiInputChannels() { return 1; }

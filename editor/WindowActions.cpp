@@ -9,72 +9,82 @@ namespace {
 
 bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
+void writeSettings(LfoDSP& dsp, std::vector<uint8_t>& out) {
+  out.resize(kStateChunkSize);
+  vortrel::writeSavedSettings(dsp, out.data());
+  vortrel::leaveOutHostParameters(out.data());
+}
+
 }  // namespace
 
-WindowActions::WindowActions(LfoDSP& dsp, HostTouches& touches)
-    : dsp(dsp),
-      touches(touches),
-      beforeState(kStateChunkSize),
-      afterState(kStateChunkSize),
-      baseState(kStateChunkSize) {}
+WindowActions::WindowActions(LfoDSP& dsp, HostTouches& touches, OtherWrites& others)
+    : dsp(dsp), touches(touches), others(others) {}
+
+// The mark first: a change it counts shows in the values read after it.
+void WindowActions::take(Snapshot& s) {
+  s.mark = others.mark();
+  for (int i = 0; i < kNumHostParams; ++i) s.values[size_t(i)] = dsp.getParameter(i);
+  writeSettings(dsp, s.settings);
+}
 
 void WindowActions::begin() {
   if (depth++ > 0) return;
-  windowThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-  // The ends first: a write ended by now shows in the values read next.
-  for (int i = 0; i < kNumHostParams; ++i) finishedAtBegin[i] = finished[i].load(std::memory_order_acquire);
-  for (int i = 0; i < kNumHostParams; ++i) before[i] = dsp.getParameter(i);
+  others.windowActs();
+  take(before);
   touches.forgetTold();
-  vortrel::writeSavedSettings(dsp, beforeState.data());
-  if (!statePending) baseState = beforeState;
+  if (!statePending) base = before;
 }
 
 void WindowActions::end(Owner owner, bool gestureGoing) {
   if (depth == 0) return;
   if (depth == 1) {
     tellChanges(owner, gestureGoing);
-    vortrel::writeSavedSettings(dsp, afterState.data());
-    if (afterState != beforeState) statePending = true;
+    if (windowChangedStateSince(before)) statePending = true;
+    others.windowRests();
   }
   depth--;
 }
 
+// One parameter at a time, each read just before it is weighed: the host may write others from
+// inside the calls that tell it one.
 void WindowActions::tellChanges(Owner owner, bool gestureGoing) {
   if (depth == 0) return;
-  std::array<float, kNumHostParams> now;
-  for (int i = 0; i < kNumHostParams; ++i) now[i] = dsp.getParameter(i);
-  // A write on another thread that shows in these values has begun before them: its step of
-  // order came before this one, so its count shows below.
-  order.fetch_add(1, std::memory_order_acq_rel);
   for (int i = 0; i < kNumHostParams; ++i) {
-    if (writtenElsewhereSince(i)) continue;
-    float known = before[i];
-    touches.toldSince(i, known);
-    if (!same(now[i], known)) touches.tell(i, now[i], owner, gestureGoing);
+    const uint32_t ends = others.endsOf(i);
+    const float now = dsp.getParameter(i);
+    others.orderReads();
+    const OtherWrites::Since other = others.paramSince(i, before.mark, ends);
+    if (other.writing) continue;  // whatever it leaves is its writer's
+    // What the host knows last: the window's tell, unless another writer changed it since.
+    float known = other.changed ? other.left : before.values[size_t(i)];
+    float told = 0.0f;
+    uint32_t othersAtTell = 0;
+    if (touches.toldSince(i, told, othersAtTell) && othersAtTell == other.changes) known = told;
+    if (!same(now, known)) touches.tell(i, now, other.changes, owner, gestureGoing);
   }
 }
 
 void WindowActions::tellStateChanged() {
   if (!statePending || depth > 0) return;
   statePending = false;
-  vortrel::writeSavedSettings(dsp, afterState.data());
   // Actions that together changed nothing (a zoom the host refused) tell nothing.
-  if (afterState != baseState) dsp.updateDisplay();
+  if (windowChangedStateSince(base)) dsp.updateDisplay();
 }
 
-bool WindowActions::writeBegins(int index) {
-  if (!isHostParam(index) || std::this_thread::get_id() == windowThread.load(std::memory_order_relaxed)) return false;
-  started[index].fetch_add(1, std::memory_order_relaxed);
-  // Between the count and the write: a reader whose step of order comes after this one sees the
-  // count, and one whose step came before cannot see the value yet.
-  order.fetch_add(1, std::memory_order_acq_rel);
-  return true;
-}
-
-void WindowActions::writeEnds(int index, bool counted) {
-  if (counted) finished[index].fetch_add(1, std::memory_order_release);
-}
-
-bool WindowActions::writtenElsewhereSince(int index) const {
-  return started[index].load(std::memory_order_relaxed) != finishedAtBegin[index];
+// A parameter is the window's change when no other writer is writing it and its value differs
+// from the last other writer's change since s, or from s when there was none; the settings
+// beside them likewise, against the settings a state loaded since s left.
+bool WindowActions::windowChangedStateSince(const Snapshot& s) {
+  const OtherWrites::Ends ends = others.ends();
+  writeSettings(dsp, settingsNow);
+  std::array<float, kNumHostParams> now;
+  for (int i = 0; i < kNumHostParams; ++i) now[size_t(i)] = dsp.getParameter(i);
+  others.orderReads();
+  const OtherWrites::Since loaded = others.stateSince(s.mark, ends.states, &settingsLeft);
+  if (!loaded.writing && settingsNow != (loaded.changed ? settingsLeft : s.settings)) return true;
+  for (int i = 0; i < kNumHostParams; ++i) {
+    const OtherWrites::Since other = others.paramSince(i, s.mark, ends.params[size_t(i)]);
+    if (!other.writing && !same(now[size_t(i)], other.changed ? other.left : s.values[size_t(i)])) return true;
+  }
+  return false;
 }

@@ -4,21 +4,24 @@
 // load, a graph edit that moves graph 1's tied closing point or draws a column over its points.
 // When the outermost action ends, every host parameter whose value differs from what the host
 // knew as it began (or was told during it) is told: inside the gesture's touch while the gesture
-// goes on, else as a touch of its own. What other threads write meanwhile (host automation, MIDI
-// on the audio thread) is their writer's and is not told back.
+// goes on, else as a touch of its own. What other writers change meanwhile (the host's
+// automation on any thread or from inside the window's calls to it, a state it loads, MIDI on the
+// audio thread; see OtherWrites) is theirs, with all it moves besides (a tied point), and is not
+// told back: a parameter another writer is writing, or whose value is the one another writer's
+// change left, stays as it is; one the window changed after it is told.
 //
-// The saved state (the state record without what the audio thread writes into it) is compared
-// too: when actions changed it, audioMasterUpdateDisplay tells the host once the window holds no
-// press any more, so a drag tells it once, at its end.
+// The saved state is compared too, as the window alone changed it: the host parameters the
+// window changed, and the settings beside them (leaveOutHostParameters) unless a state the host
+// loaded left them so. When actions changed it, audioMasterUpdateDisplay tells the host once the
+// window holds no press any more, so a drag tells it once, at its end.
 //
-// User-interface thread, except writeBegins and writeEnds.
+// User-interface thread.
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
 #include "editor/HostTouches.h"
+#include "editor/OtherWrites.h"
 #include "engine/ParamIndex.h"
 
 class LfoDSP;
@@ -27,7 +30,7 @@ class WindowActions {
  public:
   using Owner = HostTouches::Owner;
 
-  WindowActions(LfoDSP& dsp, HostTouches& touches);
+  WindowActions(LfoDSP& dsp, HostTouches& touches, OtherWrites& others);
 
   // An action; one inside another is part of it.
   void begin();
@@ -41,29 +44,24 @@ class WindowActions {
   bool stateChangePending() const { return statePending; }
   void forgetStateChange() { statePending = false; }
 
-  // Around each write of a host parameter by the plug-in object, on the writer's thread:
-  // writeBegins says whether the write counts as another thread's, writeEnds takes that answer.
-  // Lock-free, so the audio thread may call them.
-  bool writeBegins(int index);
-  void writeEnds(int index, bool counted);
-
  private:
-  bool writtenElsewhereSince(int index) const;
+  // What the host held at a moment: how far others had written, every parameter's value and the
+  // settings beside them.
+  struct Snapshot {
+    OtherWrites::Mark mark;
+    std::array<float, kNumHostParams> values{};
+    std::vector<uint8_t> settings;
+  };
+  void take(Snapshot& s);
+  bool windowChangedStateSince(const Snapshot& s);
 
   LfoDSP& dsp;
   HostTouches& touches;
+  OtherWrites& others;
   int depth = 0;
-  std::array<float, kNumHostParams> before{};
-  // The saved state as the outermost action began, after it ended, and before the first
-  // action whose change the host has not heard of.
-  std::vector<uint8_t> beforeState, afterState, baseState;
+  // As the outermost action began, and before the first action whose change of the saved state
+  // the host has not heard of.
+  Snapshot before, base;
   bool statePending = false;
-
-  // Writes on other threads: begun and ended per index, and the ended count as the action began.
-  std::atomic<std::thread::id> windowThread{};
-  std::array<std::atomic<uint32_t>, kNumHostParams> started{}, finished{};
-  std::array<uint32_t, kNumHostParams> finishedAtBegin{};
-  // One location both sides step (read-modify-write, ordered both ways) between a write's count
-  // and its value, and between the window's reading of the values and of the counts.
-  std::atomic<uint32_t> order{0};
+  std::vector<uint8_t> settingsNow, settingsLeft;
 };

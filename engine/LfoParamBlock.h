@@ -15,7 +15,7 @@ struct LfoParamBlock {
   uint8_t reserved0[3];
   vortrel::Relaxed<float> graphValue[kNumEnvs];  // latest table sample of each graph: the lanes' outputs
   vortrel::Relaxed<float> warp[kNumEnvs];        // kParamWarpFirst...: speed of each graph
-  float reservedFloat;                           // clamped on load, read by nothing else
+  vortrel::Relaxed<float> reservedFloat;         // clamped on load, read by nothing else
   vortrel::Relaxed<float> rate;                  // kParamRate
   vortrel::Relaxed<float> pwm;                   // kParamPwm
   vortrel::Relaxed<float> swing;                 // kParamSwing
@@ -23,7 +23,7 @@ struct LfoParamBlock {
   vortrel::Relaxed<float> amtCut;                // kParamDepthCut
   vortrel::Relaxed<float> amtVol;                // kParamDepthVol
   vortrel::Relaxed<float> amtRes;                // kParamDepthRes
-  int32_t reservedA;                             // 3, stored and restored only
+  vortrel::Relaxed<int32_t> reservedA;           // 3, stored and restored only
   uint8_t reserved1[4];
   vortrel::Relaxed<float> lfoDepth;  // kParamLfoDepth
   vortrel::Relaxed<float> amtVar;    // kParamDepthVar
@@ -33,7 +33,7 @@ struct LfoParamBlock {
   vortrel::Relaxed<uint8_t> triplet;    // kParamTriplet
   vortrel::Relaxed<uint8_t> dotted;     // kParamDotted
   uint8_t reserved3[2];
-  int32_t reservedB;                      // 3, stored and restored only
+  vortrel::Relaxed<int32_t> reservedB;    // 3, stored and restored only
   vortrel::Relaxed<uint8_t> freeRunning;  // 1 = free in hertz; kParamBpmSync is its inverse
   uint8_t reserved4[135];
 

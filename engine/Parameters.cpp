@@ -172,9 +172,7 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
   }
   if (isLaneStepCommand(index)) {
     const int lane = index - kCmdStepLaneGraphCut;
-    // Byte arithmetic, then held to the twelve graphs.
-    const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(lanes.graph[lane] + truncL(v)));
-    lanes.graph[lane] = static_cast<int8_t>(vortrel::graphIndex(stepped));
+    lanes.graph[lane] = static_cast<int8_t>(steppedLaneGraph(lane, v));
     setParameter(laneGraphParam(lane), lanes.graph[lane] * kGraphValueStep);
     return;
   }
@@ -281,6 +279,12 @@ void LfoDSP::setParameter(VstInt32 index, float value) {
       // Notifications, editor tags and indices outside the set: nothing for the engine.
       break;
   }
+}
+
+// Byte arithmetic, then held to the twelve graphs.
+int LfoDSP::steppedLaneGraph(int lane, float by) const {
+  const int8_t stepped = static_cast<int8_t>(static_cast<uint8_t>(lanes.graph[lane] + truncL(by)));
+  return vortrel::graphIndex(stepped);
 }
 
 float LfoDSP::getParameter(VstInt32 index) {

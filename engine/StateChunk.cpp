@@ -451,6 +451,52 @@ void writeSavedSettings(LfoDSP& e, uint8_t* out) {
   std::memset(out + kBlockAt + kBlkGateOpen, 0, 1);
   std::memset(out + kBlockAt + kBlkGraphValue, 0, 4 * size_t(kNumEnvs));
   std::memset(out + kBlockAt + kBlkRawPhase, 0, 4);
+  std::memset(out + kShownAt, 0, 1);
+}
+
+void leaveOutHostParameters(uint8_t* record) {
+  // Each field by its size: 4 for a float, 1 for a byte.
+  constexpr struct {
+    size_t at, size;
+  } kFields[] = {
+      {kBlockAt + kBlkRate, 4},
+      {kBlockAt + kBlkSwing, 4},
+      {kBlockAt + kBlkPhase, 4},
+      {kBlockAt + kBlkPwm, 4},
+      {kBlockAt + kBlkCut, 4},
+      {kBlockAt + kBlkRes, 4},
+      {kBlockAt + kBlkVol, 4},
+      {kBlockAt + kBlkPan, 4},
+      {kBlockAt + kBlkVar, 4},
+      {kBlockAt + kBlkFreeRunning, 1},
+      {kBlockAt + kBlkDotted, 1},
+      {kBlockAt + kBlkTriplet, 1},
+      {kBlockAt + kBlkWarp, 4 * size_t(kNumEnvs)},
+      {kBlockAt + kBlkDepth, 4},
+      {kCutoffAt, 4},
+      {kResoAt, 4},
+      {kOnOffAt, 4},
+      {kDriveAt, 4},
+      {kSmoothAt, 4},
+      {kRetrigAt, 1},
+      {kEnvModeAt, 1},
+      {kGateAt, 1},
+      {kVelPwAt, 1},
+      {kNoteRateAt, 1},
+      {kLanesAt, size_t(kNumLanes)},
+      {kVfVarAt, 4},
+      {kVfMixAt, 4},
+      {kTimingAt, 4},
+      {kFilTypeAt, 4},
+      {kXovOnAt, 1},
+      {kXovInvAt, 1},
+      {kXovFreqAt, 4},
+  };
+  for (const auto& f : kFields) std::memset(record + f.at, 0, f.size);
+  for (int k = 0; isPointParam(pointLevelParam(k)); k++)
+    for (size_t base : {kCurveAt, kPosAt, kLevelAt}) std::memset(record + pointAt(base, 0, k), 0, 8);
+  const int closing = record[kCountsAt];
+  if (closing < kChunkEnvPoints) std::memset(record + pointAt(kLevelAt, 0, closing), 0, 8);
 }
 
 }  // namespace vortrel

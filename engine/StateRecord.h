@@ -68,9 +68,14 @@ bool decodePreWindowRecord(const void* data, size_t size, LoadedState& s);
 // Serialises the whole state into an 18824-byte buffer of the caller's (getChunk, SavePreset).
 void writeStateRecord(LfoDSP& e, uint8_t* out);
 // The record as writeStateRecord makes it, with what the audio thread keeps writing into it (the
-// graphs' latest values, the raw phase, the gate) left at zero: two of them differ only when a
-// setting, a graph or the window size differs.
+// graphs' latest values, the raw phase, the gate) and the shown graph (a restored state shows
+// graph 1 whatever it holds) left at zero: two of them differ only when a setting, a graph or
+// the window size differs.
 void writeSavedSettings(LfoDSP& e, uint8_t* out);
+// Zeroes what the host parameters set in a record writeSavedSettings made (graph 1's first eight
+// points among them, and its closing point's level, which is point 0's): what is left changes
+// only by the window, a loaded state or program file, and the engine's own commands.
+void leaveOutHostParameters(uint8_t* record);
 // Applies a decoded record (setChunk, setChunk_Old, LoadPreset) while the pause is held.
 void applyLoadedState(LfoDSP& e, const LoadedState& s, bool isPreset);
 

@@ -124,6 +124,8 @@ class LfoDSP : public AudioEffectX {
   void convertParameterValueToString(VstInt32 index, float value, char* text);
   // The synced rate name for a Rate value with the current Triplet and Dotted switches.
   void getRateName(float rateValue, char* text);
+  // The graph a lane's step command by `by` gives it (kCmdStepLaneGraphCut...).
+  int steppedLaneGraph(int lane, float by) const;
   // The whole hertz that the display text of kParamCutoff (at the current filter type) or of
   // kParamXovFreq shows for the value v; 0 for every other index.
   long displayedHz(VstInt32 index, float v);

@@ -47,10 +47,12 @@ class EditorFixture : public FrameWindowTest {
   // The presets folder the editor finds in this test's folder, ending in "/".
   std::string presetsFolder() const { return dir / "data/Qorv Records/Vortrel Presets/"; }
 
-  // The plug-in object (and with it the editor), audio running state ready.
-  void makePlugin(const vhost::HostConfig& config = quietHost()) {
+  // The plug-in object (and with it the editor), audio running state ready; create makes it (a
+  // test's own subclass, say).
+  void makePlugin(const vhost::HostConfig& config = quietHost(),
+                  AudioEffect* (*create)(audioMasterCallback) = createEffectInstance) {
     vhost::resetStubHost(config);
-    effect.reset(createEffectInstance(vhost::stubHostCallback));
+    effect.reset(create(vhost::stubHostCallback));
     dsp = static_cast<LfoDSP*>(effect.get());
     editor = LFOGUI::of(effect.get());
   }

@@ -3,8 +3,9 @@
 // audioMasterBeginEdit, audioMasterAutomate, audioMasterEndEdit and audioMasterUpdateDisplay, and
 // the table of actions with what each one sends. After each action the host holds the value of
 // every parameter the plug-in holds, every touch it began has ended, and it has heard once that
-// the state changed when what the plug-in saves changed, never when it did not. Include it last
-// (Xlib's macros).
+// the state changed when what the plug-in saves changed, never when it did not. The same table
+// runs with another writer (the host's automation, a state it loads, MIDI notes) writing once
+// during each action, at a moment the test chooses. Include it last (Xlib's macros).
 #pragma once
 
 #include <algorithm>
@@ -13,15 +14,81 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <ostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/StateRecord.h"
 #include "views/CParamDisplayVec.h"
 #include "views/GUILFODisplay.h"
 #include "views/MyCOptionMenu.h"
 #include "views/PopText.h"
 #include "tests/editor/EditorFixture.h"
+
+// The plug-in object as the window's thread uses it: a moment inside the window's actions, just
+// after its next command (an index from 70 up, which the window gives only while it acts) has
+// been taken, and each host parameter set on the window's thread.
+class WatchedPlugin : public VortrelDSPEdit {
+ public:
+  using VortrelDSPEdit::VortrelDSPEdit;
+  static AudioEffect* create(audioMasterCallback host) { return new WatchedPlugin(host); }
+
+  // Runs once.
+  std::function<void()> afterNextCommand;
+  std::function<void(int)> setOnWindowThread;
+
+  void setParameter(VstInt32 index, float value) override {
+    if (std::this_thread::get_id() != windowThread) {
+      VortrelDSPEdit::setParameter(index, value);
+      return;
+    }
+    // What the engine sets from inside a command or a parameter is part of it.
+    ++depth;
+    VortrelDSPEdit::setParameter(index, value);
+    if (--depth > 0) return;
+    if (isHostParam(index) && setOnWindowThread) setOnWindowThread(index);
+    if (index >= kNumHostParams && afterNextCommand) std::exchange(afterNextCommand, nullptr)();
+  }
+
+ private:
+  const std::thread::id windowThread = std::this_thread::get_id();
+  int depth = 0;
+};
+
+// A writer other than the window that writes once during each action of the table.
+struct OtherWriter {
+  const char* name;
+  enum class What {
+    Automation,  // the host sets the closing point's level of graph 1 (tied to point 0's) and the drive
+    StateLoad,   // the host sets a program and loads a state: this one with those two and graph 8 changed
+    MidiNotes,   // a block with two notes that pick the volume and pan lanes' graphs (or set the cutoff)
+  } what;
+  // The moment: just after the window's first command, or inside its first call to the host of
+  // an opcode.
+  static constexpr VstInt32 kAfterCommand = -1;
+  VstInt32 when;
+  // On a thread of its own (the action waits for it), or on the window's thread from inside the
+  // host's callback.
+  bool ownThread;
+};
+inline void PrintTo(const OtherWriter& w, std::ostream* os) { *os << w.name; }
+inline std::vector<OtherWriter> otherWriters() {
+  using W = OtherWriter::What;
+  return {
+      {"AutomationOnAnotherThreadAfterACommand", W::Automation, OtherWriter::kAfterCommand, true},
+      {"AutomationOnAnotherThreadInsideBeginEdit", W::Automation, audioMasterBeginEdit, true},
+      {"AutomationFromInsideAutomate", W::Automation, audioMasterAutomate, false},
+      {"AutomationFromInsideBeginEdit", W::Automation, audioMasterBeginEdit, false},
+      {"AutomationFromInsideEndEdit", W::Automation, audioMasterEndEdit, false},
+      {"StateLoadedOnAWorkerAfterACommand", W::StateLoad, OtherWriter::kAfterCommand, true},
+      {"StateLoadedOnAWorkerInsideAutomate", W::StateLoad, audioMasterAutomate, true},
+      {"MidiNotesOnAnAudioThreadAfterACommand", W::MidiNotes, OtherWriter::kAfterCommand, true},
+      {"MidiNotesOnAnAudioThreadInsideBeginEdit", W::MidiNotes, audioMasterBeginEdit, true},
+  };
+}
 
 class Gestures : public EditorFixture {
  protected:
@@ -31,7 +98,7 @@ class Gestures : public EditorFixture {
     EditorFixture::SetUp();
     vhost::HostConfig c = quietHost();
     c.sizeWindowAnswer = 1;
-    makePlugin(c);
+    makePlugin(c, WatchedPlugin::create);
     play();  // the first block: graph 0's points follow their parameters from now on
     writeFilesToLoad();
     openOnScreen();
@@ -40,13 +107,29 @@ class Gestures : public EditorFixture {
   void TearDown() override {
     vhost::stubHost().onEditCall = nullptr;
     if (display && otherWindow) XDestroyWindow(display, otherWindow);
+    scratch.reset();
     EditorFixture::TearDown();
   }
 
-  std::vector<uint8_t> chunk() {
+  static std::vector<uint8_t> chunkOf(AudioEffect* plugin) {
     void* data = nullptr;
-    const VstInt32 size = effect->getChunk(&data);
+    const VstInt32 size = plugin->getChunk(&data);
     return std::vector<uint8_t>(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+  }
+  std::vector<uint8_t> chunk() { return chunkOf(effect.get()); }
+  // What the plug-in saves, as a restore of it has it: another instance loads it, and its
+  // settings are read (a restored state shows graph 1, whichever graph it was saved with; what
+  // the audio thread writes into the record is no setting).
+  std::vector<uint8_t> restoredState() { return restored(chunk()); }
+  std::vector<uint8_t> restored(std::vector<uint8_t> saved) {
+    if (!scratch) makeScratch();
+    scratch->setChunk(saved.data(), VstInt32(saved.size()), false);
+    return scratchSettings();
+  }
+  std::vector<uint8_t> scratchSettings() {
+    std::vector<uint8_t> settings(kStateChunkSize);
+    vortrel::writeSavedSettings(*static_cast<LfoDSP*>(scratch.get()), settings.data());
+    return settings;
   }
   // Two presets and two shapes in the presets folder the window lists: the presets differ from
   // the opening state and from each other in many host parameters and in graph 1's points, the
@@ -314,6 +397,11 @@ class Gestures : public EditorFixture {
     effect->setParameter(kCmdShownGraph, g * kGraphValueStep);
     idle();
   }
+  // The middle of graph g's segment of the graph selector.
+  VSTGUI::CPoint selectorSegment(int g) {
+    const VSTGUI::CRect r = editor->controlOf(kCmdShownGraph)->getViewSizeInFrame();
+    return VSTGUI::CPoint(r.left + r.getWidth() * (g + 0.5) / double(kNumEnvs), r.getCenter().y);
+  }
   // A click on empty space of the graph ends a selection.
   void clickEmptyGraph() { click(inGraph(graph()->viewWidth * 0.3, 4)); }
   // A drag that leaves the rocker at a half: up (+1) or down (-1).
@@ -568,8 +656,16 @@ class Gestures : public EditorFixture {
          ""},
         {"audio to graph on graph 3", kTagWaveformDisplay, [this] { showGraph(2); },
          [this] { click(controlAt(kTagWaveformDisplay), XK_Alt_L); }, ""},
-        {"graph switch", kCmdShownGraph, nullptr, [this] { click(controlAt(kCmdShownGraph)); }, ""},
-        {"shape rocker", kTagShapeRocker, nullptr, [this] { click(rockerHalf(kTagShapeRocker, 1)); }, ""},
+        // Showing another graph changes nothing the host keeps: a restored state shows graph 1.
+        savesNothing({"graph 3 picked in the selector", kCmdShownGraph, [this] { showGraph(0); },
+                      [this] {
+                        click(selectorSegment(2));
+                        // A state the host loads meanwhile shows graph 1.
+                        ASSERT_TRUE(dsp->graphs.shown == 2 || !otherLoaded.empty());
+                      },
+                      ""}),
+        {"shape rocker", kTagShapeRocker, [this] { showGraph(2); }, [this] { click(rockerHalf(kTagShapeRocker, 1)); },
+         ""},
         // ---- files loaded: each parameter the file changed, as a touch of its own
         eachChangeAlone({"shape rocker on graph 1", kTagShapeRocker, [this] { showGraph(0); },
                          [this] { click(rockerHalf(kTagShapeRocker, 1)); }, ""}),
@@ -661,11 +757,163 @@ class Gestures : public EditorFixture {
     };
   }
 
+  // ---- another writer
+  // The writer writes at its moment of the gesture that follows.
+  void armOtherWriter(const OtherWriter& w) {
+    static_cast<WatchedPlugin*>(effect.get())->setOnWindowThread = [this](int index) {
+      if (othersHaveWritten && !othersWriting) windowSetAfterOthers.insert(index);
+    };
+    if (w.when == OtherWriter::kAfterCommand) {
+      static_cast<WatchedPlugin*>(effect.get())->afterNextCommand = [this, w] { otherWrites(w); };
+      return;
+    }
+    vhost::stubHost().onEditCall = [this, w, done = false](EditCall c) mutable {
+      if (done || c.opcode != w.when) return;
+      done = true;
+      otherWrites(w);
+    };
+  }
+  void disarmOtherWriter() {
+    static_cast<WatchedPlugin*>(effect.get())->afterNextCommand = nullptr;
+    static_cast<WatchedPlugin*>(effect.get())->setOnWindowThread = nullptr;
+    vhost::stubHost().onEditCall = nullptr;
+  }
+  // The write. The host then holds each value it changed: it wrote it, or reads it again as it
+  // does after it loaded a state.
+  void otherWrites(const OtherWriter& w) {
+    if (w.what == OtherWriter::What::StateLoad && !scratch) makeScratch();
+    const std::vector<float> before = parameters();
+    auto write = [this, &w] {
+      switch (w.what) {
+        case OtherWriter::What::Automation: automateTiedPointAndDrive(effect.get()); break;
+        case OtherWriter::What::StateLoad: loadChangedState(); break;
+        case OtherWriter::What::MidiNotes: playNotesPickingGraphs(); break;
+      }
+    };
+    othersWriting = true;
+    if (w.ownThread)
+      std::thread(write).join();
+    else
+      write();
+    othersWriting = false;
+    othersHaveWritten = true;
+    const std::vector<float> after = parameters();
+    const std::vector<int> changed = changedBetween(before, after);
+    otherChanged.insert(changed.begin(), changed.end());
+    // After a state it loaded the host reads every parameter.
+    for (int i = 0; i < kNumHostParams; ++i)
+      if (otherChanged.count(i) || w.what == OtherWriter::What::StateLoad) {
+        otherWrote[i] = after[size_t(i)];
+        vhost::stubHost().told[i] = after[size_t(i)];
+      }
+    otherWroteAt = calls().size();
+    displaysAtOthersWrite = vhost::stubHost().updateDisplayCalls;
+    if (displaysAtOthersWrite > 0) savedAtOthersWrite = restoredState();
+  }
+  // The closing point's level of graph 1 (point 0's when the closing point has no parameter),
+  // which moves point 0's level with it, and the drive, each to another value.
+  static void automateTiedPointAndDrive(AudioEffect* plugin) {
+    const int count = static_cast<LfoDSP*>(plugin)->graphs.count[0];
+    const int closing = pointLevelParam(count >= 0 && count <= 7 ? count : 0);
+    plugin->setParameter(closing, plugin->getParameter(closing) < 0.5f ? 0.75f : 0.25f);
+    plugin->setParameter(kParamDrive, plugin->getParameter(kParamDrive) < 0.5f ? 0.6f : 0.2f);
+  }
+  // Another instance of the plug-in, to make states from.
+  void makeScratch() {
+    scratch.reset(createEffectInstance(vhost::stubHostCallback));
+    std::vector<float> l(64), r(64), ol(64), orr(64);
+    float* in[2] = {l.data(), r.data()};
+    float* out[2] = {ol.data(), orr.data()};
+    scratch->processReplacing(in, out, 64);  // its points follow their parameters
+  }
+  // The state as it is, with the tied point, the drive and graph 8 changed (graph 8 takes the
+  // shape of graph 1 or 2, by turns), loaded after a program change, as a host loads a program.
+  void loadChangedState() {
+    std::vector<uint8_t> state = chunk();
+    scratch->setChunk(state.data(), VstInt32(state.size()), false);
+    automateTiedPointAndDrive(scratch.get());
+    scratch->setParameter(kCmdShownGraph, float(loadsMade++ % 2) * kGraphValueStep);
+    scratch->setParameter(kCmdCopyGraph, 1.0f);
+    scratch->setParameter(kCmdShownGraph, 7 * kGraphValueStep);
+    scratch->setParameter(kCmdPasteGraph, 1.0f);
+    state = chunkOf(scratch.get());
+    otherLoaded = state;
+    effect->dispatcher(effSetProgram, 0, 0, nullptr, 0.0f);
+    effect->dispatcher(effSetChunk, 0, VstIntPtr(state.size()), state.data(), 0.0f);
+  }
+  // Notes that pick another graph for the volume lane and the pan lane (notes only pick graphs,
+  // as the configuration file may say, unless the table has them set the cutoff), and the block
+  // they play in.
+  void playNotesPickingGraphs() {
+    dsp->config.notesOnlyChooseGraphs = true;
+    const int vol = dsp->lanes.graph[kLaneVol] == 2 ? 5 : 2, pan = dsp->lanes.graph[kLanePan] == 4 ? 7 : 4;
+    VstMidiEvent a{kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {char(0x90), char(24 + vol), 100, 0}, 0, 0, 0, 0};
+    VstMidiEvent b{kVstMidiType, sizeof(VstMidiEvent), 0, 0, 0, 0, {char(0x90), char(36 + pan), 100, 0}, 0, 0, 0, 0};
+    VstEvents events{2, 0, {reinterpret_cast<VstEvent*>(&a), reinterpret_cast<VstEvent*>(&b)}};
+    effect->dispatcher(effProcessEvents, 0, 0, &events, 0.0f);
+    play();
+  }
+  // What the plug-in would save had the other writer's write been made on what it saved before
+  // (as a restore has it): only what the window changed makes the two differ.
+  std::vector<uint8_t> savedWithOthersWrite(const std::vector<uint8_t>& saved) {
+    if (!otherLoaded.empty()) return restored(otherLoaded);
+    restored(saved);
+    for (const auto& [index, value] : otherWrote) scratch->setParameter(index, value);
+    return scratchSettings();
+  }
+  bool toldBeforeOthersWrite(const std::vector<EditCall>& trail, int index) {
+    for (size_t k = 0; k < otherWroteAt && k < trail.size(); ++k)
+      if (trail[k].opcode == audioMasterAutomate && trail[k].index == index) return true;
+    return false;
+  }
+  // Whether a call of the trail is of a parameter the other writer changed.
+  bool mentionsOthersWrite(const std::vector<EditCall>& trail) {
+    for (const EditCall& c : trail)
+      if (otherChanged.count(c.index)) return true;
+    return false;
+  }
+  // The trail without the touches that carry no value because the other writer changed their
+  // parameter from inside the begin.
+  std::vector<EditCall> withoutTakenTouches(std::vector<EditCall> trail) {
+    for (size_t k = 0; k + 1 < trail.size();) {
+      const bool empty = trail[k].opcode == audioMasterBeginEdit && trail[k + 1].opcode == audioMasterEndEdit &&
+                         trail[k].index == trail[k + 1].index && otherWrote.count(trail[k].index);
+      if (empty)
+        trail.erase(trail.begin() + long(k), trail.begin() + long(k) + 2);
+      else
+        ++k;
+    }
+    return trail;
+  }
+  // Whether the other writer's value of index is the one the plug-in holds now.
+  bool otherOwns(int index) {
+    const auto it = otherWrote.find(index);
+    const float held = effect->getParameter(index);
+    return it != otherWrote.end() && std::memcmp(&it->second, &held, sizeof held) == 0;
+  }
+  // The values the window told after the other writer wrote, of parameters that hold the other
+  // writer's value and that the window has not moved since (set them, or told another value of
+  // them): "index; index".
+  std::string toldBack(const std::vector<EditCall>& trail) {
+    std::set<int> moved(windowSetAfterOthers);
+    for (size_t k = otherWroteAt; k < trail.size(); ++k)
+      if (trail[k].opcode == audioMasterAutomate && otherWrote.count(trail[k].index) &&
+          std::memcmp(&trail[k].value, &otherWrote[trail[k].index], sizeof(float)) != 0)
+        moved.insert(trail[k].index);
+    std::string s;
+    for (size_t k = otherWroteAt; k < trail.size(); ++k)
+      if (trail[k].opcode == audioMasterAutomate && otherOwns(trail[k].index) && !moved.count(trail[k].index))
+        s += (s.empty() ? "" : "; ") + std::to_string(trail[k].index);
+    return s;
+  }
+
   // Runs the table: each case the window has a control for (the audio effect's has them all).
   // Before each case the host holds every parameter's value and every touch is paired; after it
   // the host's calls during its gesture are checked against what it expects, and the host holds
   // every value again, with every touch paired and the state change told once or not at all.
-  void runGestureTable() {
+  // With another writer, it writes once during each gesture; what it changed is left out of what
+  // the window is expected to tell, and none of it is told back.
+  void runGestureTable(const OtherWriter* writer = nullptr) {
     vhost::StubHost& host = vhost::stubHost();
     for (const Case& c : gestureCases()) {
       SCOPED_TRACE(c.name);
@@ -681,33 +929,65 @@ class Gestures : public EditorFixture {
       ASSERT_TRUE(idleUntil([&] { return !editor->windowActions().stateChangePending(); }));
       const float expectedValue = c.keepsValue ? effect->getParameter(c.index) : c.value;
       const std::vector<float> paramsBefore = parameters();
-      const std::vector<uint8_t> savedBefore = chunk();
+      const std::vector<uint8_t> savedBefore = restoredState(), chunkBefore = chunk();
       calls().clear();
       host.updateDisplayCalls = 0;
+      otherWrote.clear();
+      otherChanged.clear();
+      otherWroteAt = 0;
+      otherLoaded.clear();
+      othersHaveWritten = false;
+      windowSetAfterOthers.clear();
+      displaysAtOthersWrite = 0;
+      if (writer) armOtherWriter(*writer);
       c.gesture();
+      if (writer) disarmOtherWriter();
       if (HasFatalFailure()) return;
-      if (c.saves) idleUntil([&] { return host.updateDisplayCalls > 0; });
+      // What the other writer changed is in what the plug-in saves too: the host hears of what
+      // the window changed besides, and of what it changed before the host heard that the state
+      // changed.
+      int displays = c.saves ? 1 : 0;
+      if (writer && displaysAtOthersWrite > 0)
+        displays = displaysAtOthersWrite + (restoredState() != savedAtOthersWrite ? 1 : 0);
+      else if (writer)
+        displays = restoredState() != savedWithOthersWrite(chunkBefore) ? 1 : 0;
+      if (displays > 0) idleUntil([&] { return host.updateDisplayCalls >= displays; });
       settle();
       const std::vector<EditCall> trail = calls();
       const std::string said = describe(trail);
-      const std::vector<int> changed = changedBetween(paramsBefore, parameters());
+      // What the window changed: what it told before the other writer wrote, and what differs
+      // from what the other writer left.
+      std::vector<int> changed;
+      const std::vector<float> paramsAfter = parameters();
+      for (int i = 0; i < kNumHostParams; ++i) {
+        const bool moved = std::memcmp(&paramsBefore[size_t(i)], &paramsAfter[size_t(i)], sizeof(float)) != 0;
+        if (toldBeforeOthersWrite(trail, i) || (moved && !otherOwns(i))) changed.push_back(i);
+      }
       switch (c.told) {
         case Case::Told::AsExpected:
-          EXPECT_TRUE(std::regex_match(said, std::regex(c.expected)))
-              << "sent:     " << said << "\nexpected: " << c.expected;
+          // The order of the first values is the window's alone: the parameters the other
+          // writer changed may come later or not at all.
+          if (!mentionsOthersWrite(trail)) {
+            EXPECT_TRUE(std::regex_match(said, std::regex(c.expected)))
+                << "sent:     " << said << "\nexpected: " << c.expected;
+          }
           break;
         case Case::Told::EachChangeAlone: {
           std::string expected;
           for (int i : changed) expected += (expected.empty() ? "" : "; ") + once(i);
-          EXPECT_FALSE(changed.empty()) << "the action changed no parameter";
-          EXPECT_EQ(said, expected);
+          if (otherWrote.empty()) {
+            EXPECT_FALSE(changed.empty()) << "the action changed no parameter";
+          }
+          EXPECT_EQ(describe(withoutTakenTouches(trail)), expected) << said;
           break;
         }
         case Case::Told::EachChangeInOneTouch: {
           std::vector<int> begun = begunIn(trail);
           std::sort(begun.begin(), begun.end());
           EXPECT_TRUE(std::adjacent_find(begun.begin(), begun.end()) == begun.end()) << "touched twice: " << said;
-          EXPECT_FALSE(changed.empty()) << "the gesture changed no parameter";
+          if (otherWrote.empty()) {
+            EXPECT_FALSE(changed.empty()) << "the gesture changed no parameter";
+          }
           for (int i : changed)
             EXPECT_TRUE(std::binary_search(begun.begin(), begun.end(), i)) << i << " untouched: " << said;
           break;
@@ -715,17 +995,40 @@ class Gestures : public EditorFixture {
       }
       EXPECT_EQ(unpaired(trail), "") << said;
       EXPECT_EQ(hostDiffers(), "") << said;
-      EXPECT_EQ(chunk() != savedBefore, c.saves) << "what the plug-in saves";
-      EXPECT_EQ(host.updateDisplayCalls, c.saves ? 1 : 0) << "audioMasterUpdateDisplay";
+      EXPECT_EQ(toldBack(trail), "") << said;
+      if (!writer) {
+        EXPECT_EQ(restoredState() != savedBefore, c.saves) << "what the plug-in saves";
+      }
+      EXPECT_EQ(host.updateDisplayCalls, displays) << "audioMasterUpdateDisplay";
       if (c.index >= 0) {
         if (!c.expected.empty() || c.told != Case::Told::AsExpected)
           EXPECT_EQ(valuesOf(trail, c.index), std::vector<float>{expectedValue});
         else
           EXPECT_EQ(valuesOf(trail, c.index), std::vector<float>{});
-        EXPECT_FLOAT_EQ(effect->getParameter(c.index), expectedValue);
+        // Unless the other writer set it afterwards.
+        if (!otherOwns(c.index) || windowSetAfterOthers.count(c.index)) {
+          EXPECT_FLOAT_EQ(effect->getParameter(c.index), expectedValue);
+        }
       }
     }
   }
 
   Window otherWindow = 0;
+  // What the other writer wrote during the case: each parameter the host holds from it (after a
+  // state, all) and the value it left, the parameters it changed, and how far the host's calls
+  // had come when it wrote.
+  std::map<int, float> otherWrote;
+  std::set<int> otherChanged;
+  size_t otherWroteAt = 0;
+  std::vector<uint8_t> otherLoaded;  // the state it loaded
+  bool othersWriting = false, othersHaveWritten = false;
+  // The parameters the window's thread set after the other writer wrote.
+  std::set<int> windowSetAfterOthers;
+  // audioMasterUpdateDisplay calls before the other writer wrote, and the saved state then.
+  int displaysAtOthersWrite = 0;
+  std::vector<uint8_t> savedAtOthersWrite;
+  std::unique_ptr<AudioEffect> scratch;
+  int loadsMade = 0;
 };
+
+class GesturesWithAnotherWriter : public Gestures, public ::testing::WithParamInterface<OtherWriter> {};

@@ -22,6 +22,15 @@ TEST_F(Gestures, EachWindowActionTellsTheHostWhatItChanged) {
   runGestureTable();
 }
 
+// The same actions while the host or MIDI writes during each of them: what the other writer
+// changed stays its own, and the host still ends holding every value the plug-in holds.
+TEST_P(GesturesWithAnotherWriter, EachWindowActionTellsTheHostWhatItChanged) {
+  if (!display) return;
+  runGestureTable(&GetParam());
+}
+INSTANTIATE_TEST_SUITE_P(Writers, GesturesWithAnotherWriter, ::testing::ValuesIn(otherWriters()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // What the host or MIDI changes on another thread is theirs: the window tells the host only what
 // its own actions changed. A cutoff the host automates between two window actions is not sent
 // back with the next one; one it automates while the window tells it what a preset changed is

@@ -1,8 +1,9 @@
 // What the built plug-in tells its host, loaded by the test host with its editor open on a private
 // X server. A state, a program or audio with MIDI that the host gives it changes the plug-in but
-// tells the host nothing: the host asked for them. A preset loaded in the window tells the host
-// once that the state changed (audioMasterUpdateDisplay) and the new value of every parameter it
-// changed.
+// tells the host nothing: the host asked for them, also while the window acts, and showing
+// another graph in the window tells the host nothing either. A preset loaded in the window tells
+// the host once that the state changed (audioMasterUpdateDisplay) and the new value of every
+// parameter it changed.
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -61,6 +62,62 @@ TEST_P(HostTold, HostLoadsAndAudioTellTheHostNothing) {
   EXPECT_EQ(callsOf(audioMasterAutomate), 0);
   EXPECT_EQ(callsOf(audioMasterBeginEdit), 0);
   EXPECT_EQ(callsOf(audioMasterEndEdit), 0);
+}
+
+// Clicks on "3" and "1" of the graph selector while the host automates graph 1's closing point
+// (tied to point 0's level) and plays notes that pick the lanes' graphs on its audio thread, and
+// loads states on a worker thread: each click is a window action that changes nothing the host
+// keeps, so the host hears nothing, neither what the others wrote nor that the state changed.
+TEST_P(HostTold, ShowingAGraphTellsNothingOfWhatOthersWriteMeanwhile) {
+  const std::vector<uint8_t> stateA = changedState(), stateB = stateWith({{12, 0.2f}, {15, 0.6f}, {23, 0.5f}});
+  ASSERT_FALSE(stateA.empty());
+  ASSERT_FALSE(stateB.empty());
+  openEditor(1);
+  if (!display) return;
+  idle(10);
+  plugin->clearRecords();
+
+  std::atomic<bool> stop{false};
+  std::atomic<long> blocks{0};
+  std::thread audio([&] {
+    vhost::AudioBuffers b(2, 2, 64);
+    for (int n = 0; !stop; ++n) {
+      plugin->setParameter(48, n % 2 ? 0.8f : 0.3f);
+      const uint8_t note = uint8_t(n % 2 ? 26 : 40);  // the volume lane's graph 3, the pan lane's graph 5
+      plugin->process(b, {vhost::midiEvent(0, 0x90, note, 100), vhost::midiEvent(32, 0x80, note, 0)});
+      ++blocks;
+    }
+  });
+  std::thread worker([&] {
+    for (int n = 0; !stop; ++n) {
+      plugin->setChunk(n % 2 ? stateA : stateB);
+      std::this_thread::yield();
+    }
+  });
+  // The selector's segments at the opening size: twelve of 19 pixels from x = 143.
+  auto clickGraph = [&](int g) {
+    moveTo(143 + 19 * g + 9, 17);
+    button(true);
+    button(false);
+    pauseBeforeTheNextPress();
+  };
+  while (blocks < 4) idle(1);
+  for (int click = 0; click < 12; ++click) clickGraph(click % 2 ? 0 : 2);
+  idle(20);
+  stop = true;
+  audio.join();
+  worker.join();
+  // The clicks reach the selector: one more shows graph 3 (byte 18797 of the saved state).
+  clickGraph(2);
+  idle(20);
+  const std::vector<uint8_t> saved = plugin->getChunk();
+  ASSERT_GT(saved.size(), 18797u);
+  EXPECT_EQ(saved[18797], 2);
+
+  EXPECT_EQ(callsOf(audioMasterAutomate), 0);
+  EXPECT_EQ(callsOf(audioMasterBeginEdit), 0);
+  EXPECT_EQ(callsOf(audioMasterEndEdit), 0);
+  EXPECT_EQ(callsOf(audioMasterUpdateDisplay), 0);
 }
 
 // The next-preset button loads the only preset of the folder.
