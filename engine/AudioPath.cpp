@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,11 @@ constexpr double kXovFadeSeconds = 0.01;
 // The smallest distance of a crossover pole from z = 1 that the direct form is used at (see
 // Crossover::design).
 constexpr float kNearestDirectPole = 0.01f;
+
+// A count of frames worked out in double, held to what an int counts. Only rates far past any
+// host's reach it (the settling at 20 Hz from about 3e10 Hz, the fade's 10 ms from about
+// 2e11 Hz); there the change takes less time than it would.
+inline int framesCounted(double frames) { return frames < (double)INT_MAX ? (int)frames : INT_MAX; }
 
 // A NaN (from a host's parameter value) clamps to 0, so it can neither reach a conversion to
 // int nor stay in a smoothed value.
@@ -240,9 +246,9 @@ void Crossover::beginBlock(float rate) {
   // The slower of the new pair's two equal poles sets how long its start takes to die away.
   const double pole = nextLeft_.stages ? 1.0 - (double)nextLeft_.stageStep : std::fabs((double)nextLeft_.a1) * 0.5;
   const double timeConstant = pole < 1.0 ? -1.0 / std::log(pole > 1e-9 ? pole : 1e-9) : 1e6;
-  settleLeft_ = (int)std::ceil(std::min(kXovSettleTimeConstants * timeConstant, (double)rate));
+  settleLeft_ = framesCounted(std::ceil(std::min(kXovSettleTimeConstants * timeConstant, (double)rate)));
   fadeDone_ = 0;
-  fadeLength_ = std::max(1, (int)std::lround(kXovFadeSeconds * (double)rate));
+  fadeLength_ = std::max(1, framesCounted(std::round(kXovFadeSeconds * (double)rate)));
 }
 
 void Crossover::finishChange() {

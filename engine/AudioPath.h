@@ -105,8 +105,8 @@ struct AudioPath {
 
   using RelaxedF = vortrel::Relaxed<float>;
 
-  // The host rate raised to 44100 below 44000: the rate of the filter, its tables and the
-  // crossover.
+  // The host rate raised to 44100 below 44000 and held to half the largest float: the rate of
+  // the filter's tables and of the crossover (the filter runs at twice it).
   RelaxedF engineRate{44100.0f};
 
   // Filter settings: written on the host's threads (and by MIDI on the audio thread).

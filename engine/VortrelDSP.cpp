@@ -1,6 +1,7 @@
 // The plug-in object: construction, resume, suspend, destruction and the answers to the host.
 #include "engine/VortrelDSP.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,8 @@ void LfoDSP::readHostSampleRate() {
   float rate = getSampleRate();
   if (!(rate > 0.0f) || !std::isfinite(rate)) rate = kDefaultSampleRate;
   clock.hostRate = rate;
-  audio.engineRate = rate < 44000.0f ? 44100.0f : rate;
+  // The filters run at twice the engine's rate, which must be a finite float too.
+  audio.engineRate = rate < 44000.0f ? 44100.0f : std::fmin(rate, 0.5f * FLT_MAX);
 }
 
 // The table follows the rate the filters run at. Nothing processes during resume, so the

@@ -179,8 +179,10 @@ VFilter::~VFilter() {
   for (auto& d : allpassLine) delete[] d.buffer;
 }
 
+float VFilter::delayPeriod(int row) const { return std::fmin(coeffs->delay[row].period, kLongestPeriod); }
+
 void VFilter::setSampleRate(float rate, float invRate) {
-  const int64_t v = (int64_t)(coeffs->delay[8192].period + 0.5f);
+  const int64_t v = (int64_t)(delayPeriod(8192) + 0.5f);
   resizeLine(delayMain, powerOfTwoAtLeast(v));
   type = 0;
   holdPhase = 0.0;

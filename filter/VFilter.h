@@ -45,6 +45,16 @@ class VFilter {
   static constexpr int kNumCombLines = 8;
   static constexpr int kNumAllpassLines = 4;
   static constexpr int kNumFormants = 5;
+  // The longest delay line, in samples; the comb and allpass lines hold half as many. The
+  // lines hold the period of MIDI note 0 at the table's rate, which grows with the rate: this
+  // many samples cover it up to a table rate of about 2.14 MHz, so at the standard rates (768
+  // kHz the highest) and at twice that the lines and delays are what the period gives. Above
+  // that rate the delays stop growing with it and the lowest delay pitches rise, instead of a
+  // resume taking memory and time without bound.
+  static constexpr int64_t kLongestLine = int64_t{1} << 18;
+  // The longest delay any type reads: the cubic read's four taps stay in the last
+  // kLongestLine samples, a step of rounding in the smoother's glide included.
+  static constexpr float kLongestPeriod = (float)(kLongestLine - 3);
 
   // Name, variable-parameter label and menu group of each type.
   static const char* const kTypeNames[kNumTypes];
@@ -106,6 +116,8 @@ class VFilter {
   void setMoogL24(const float* paramIn);
   void processMoogL24(const float* in, float* out, long n);
   void setFormantTWBParams(float cutoff, float variable, float resonance);
+  // The table's delay period of a row as the delay types read it: at most kLongestPeriod.
+  float delayPeriod(int row) const;
 
   // ---- per-type halves -------------------------------------------------
   // Types 0-41 (VFilterTypes.cpp).

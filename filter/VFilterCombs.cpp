@@ -50,7 +50,7 @@ inline float frontFilter(SvfSection& a, SvfSection& b, float x) {
 
 // Delay target, snapped without glide and with an emptied line on a type change.
 void setDelayTarget(VFilter& f, int P, bool typeChanged) {
-  f.smoother.target = f.coeffs->delay[P].period;
+  f.smoother.target = f.delayPeriod(P);
   if (typeChanged) {
     f.smoother.current = f.smoother.target;
     zeroLine(f.delayMain);

@@ -73,7 +73,7 @@ struct DampedStage {
 void VFilter::setNetwork(const float* p, bool typeChanged) {
   const float c = p[3], r = p[4], v = p[5], m = p[6];
   const int P = pitchRow(c);
-  const float D = coeffs->delay[P].period;
+  const float D = delayPeriod(P);
   const bool combs = type != 84, allpasses = type != 83;
   if (combs)
     for (int k = 0; k < kNumCombLines; ++k) combLength[k] = lineLength(D, combScale, kCombRatio[k]);
@@ -177,7 +177,7 @@ void VFilter::setFrenchLP(const float* p, bool typeChanged) {
   // The second section is damped like the second half of a 24 dB pair, so the
   // resonance stays with the first section and the pair stays a low-pass.
   setPairSection(secB, *coeffs, P, secA.q);
-  const float D = coeffs->delay[P].period;
+  const float D = delayPeriod(P);
   allpassLength[0] = lineLength(D, allpassScale, kAllpassRatio[0]);
   allpassLength[1] = lineLength(D, allpassScale, kAllpassRatio[1]);
   allpassGain = 0.0f;

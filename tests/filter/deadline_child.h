@@ -21,6 +21,9 @@ struct Outcome {
   std::string failure;    // otherwise, what happened instead
 };
 
+// The child's exit status when its work throws.
+constexpr int kThrew = 3;
+
 template <class Work>
 Outcome inChild(Work work, std::chrono::seconds limit = std::chrono::seconds(60)) {
   Outcome outcome;
@@ -38,7 +41,13 @@ Outcome inChild(Work work, std::chrono::seconds limit = std::chrono::seconds(60)
   }
   if (pid == 0) {
     close(fds[0]);
-    const std::string result = work();
+    std::string result;
+    // An exception ends the child here: past this point it would run the rest of the test program.
+    try {
+      result = work();
+    } catch (...) {
+      _exit(kThrew);
+    }
     for (size_t at = 0; at < result.size();) {
       const ssize_t n = write(fds[1], result.data() + at, result.size() - at);
       if (n < 0 && errno == EINTR) continue;
@@ -74,6 +83,8 @@ Outcome inChild(Work work, std::chrono::seconds limit = std::chrono::seconds(60)
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     outcome.returned = true;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kThrew) {
+    outcome.failure = "threw an exception";
   } else if (WIFSIGNALED(status)) {
     outcome.failure = "ended by signal " + std::to_string(WTERMSIG(status));
   } else {
