@@ -5,6 +5,7 @@
 // The audio thread runs the clock. Fields a host's thread also writes (rate, timing, warp,
 // anchor) or the editor reads are Relaxed; the rest belong to the audio thread (and, while
 // the pause is held, to the MIDI-file export).
+#include <cmath>
 #include <cstdint>
 
 #include "engine/EngineSizes.h"
@@ -25,6 +26,7 @@ struct LfoClock {
   double beatAccum = 0.0;
   RelaxedD lastTempo{1.0};
   RelaxedD freeIncrement{0.0001};  // set by a rate change on the host's thread
+  RelaxedD freeRateHz{0.0};        // the free running rate, in Hz, the increment was set from
   RelaxedD freePhase{0.0};
   RelaxedD phase{0.0};  // the current LFO phase, 0..1
   RelaxedD trigPos{0.0};
@@ -43,6 +45,15 @@ struct LfoClock {
   LfoClock() { reset(); }
   // The clock's part of a reset of the LFO settings; the timing offset in samples stays.
   void reset();
+  // The free running phase's step per sample at rateHz cycles per second and the given sample
+  // rate: a whole number of cycles or more moves the phase by its fraction only, so the step
+  // wraps with one subtraction; a step below 1e-11 (or not a number) is 1e-11, as a free LFO
+  // always moves.
+  static double stepAt(double rateHz, double sampleRate) {
+    double step = rateHz / sampleRate;
+    if (step >= 1.0) step -= std::floor(step);
+    return step >= 1e-11 ? step : 1e-11;
+  }
   // Trigger position less the timing offset, in beats.
   void calculateTrigOffset() { trigPosLessOffset = trigPos - (double)timingOffset * beatsPerSample; }
 };

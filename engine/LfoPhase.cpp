@@ -7,6 +7,14 @@
 
 #include <cmath>
 
+namespace {
+
+// The synced step works out four times the position times the largest rate multiplier (2^28 x
+// 1.5) over 256: finite for every position up to this.
+constexpr double kFarthestBeatPos = 1e300;
+
+}  // namespace
+
 void LfoParamBlock::reset() {
   lfoDepth = paramDefault(kParamLfoDepth);
   amtVar = paramDefault(kParamDepthVar);
@@ -32,6 +40,7 @@ void LfoClock::reset() {
   trigPosLessOffset = 0.0;
   timing = paramDefault(kParamTiming);
   freeIncrement = 0.0001;
+  freeRateHz = 0.0001 * (double)hostRate;  // what that increment is at the host's rate
   freePhase = 0.0;
   phase = 0.0;
   for (auto& m : speedMult) m = 1.0;
@@ -46,11 +55,9 @@ void LfoDSP::setFreeLFOTime() {
   } else {
     rateHz = clock.lastTempo / 15.0 * (double)getRateMultiplier() / 256.0;
   }
-  double inc = rateHz / (double)clock.hostRate;
+  clock.freeRateHz = rateHz;
+  clock.freeIncrement = LfoClock::stepAt(rateHz, (double)clock.hostRate);
   clock.freePhase = (double)lfo.rawPhase;
-  // Also catches NaN: a free LFO always moves.
-  if (!(inc >= 1e-11)) inc = 1e-11;
-  clock.freeIncrement = inc;
 }
 
 void LfoDSP::processBlockStart() {
@@ -78,8 +85,10 @@ void LfoDSP::processBlockStart() {
       clock.calculateTrigOffset();
     }
     double pos = clock.beatAccum + clock.timeInfo->ppqPos - clock.trigPosLessOffset;
-    // Bring a negative position into one 64-beat span without looping over it.
-    if (!std::isfinite(pos)) pos = 0.0;
+    // Bring a negative position into one 64-beat span without looping over it. A position so far
+    // out that the fastest rate's cycles in it are not a finite number has no phase: it counts
+    // as the start, as one that is not a number does.
+    if (!(std::fabs(pos) <= kFarthestBeatPos)) pos = 0.0;
     if (pos < 0.0) {
       pos = std::fmod(pos, 64.0);
       if (pos < 0.0) pos += 64.0;

@@ -78,6 +78,7 @@ struct LfoStepSettings {
   bool gateOpen;
   float swing, phaseOffset, pwm;
   double rateMultiplier;
+  double freeIncrement;  // the free running phase's step per sample, below 1
   int shown;
   const float* shownTable;
   double shownSpeed;
@@ -112,6 +113,7 @@ inline LfoStepSettings LfoDSP::lfoStepSettings(const float* const* tables) {
   s.phaseOffset = lfo.phaseOffset;
   s.pwm = lfo.pwm;
   s.rateMultiplier = s.synced ? (double)getRateMultiplier() : 0.0;
+  s.freeIncrement = clock.freeIncrement;
   s.shown = vortrel::graphIndex(graphs.shown);
   s.shownTable = tables[s.shown];
   s.shownSpeed = clock.speedMult[s.shown];
@@ -151,7 +153,7 @@ inline void LfoDSP::stepLfo(const LfoStepSettings& s) {
         phase = (l - (double)s.swing) * (double)(1.0f / (1.0f - s.swing));
     }
   } else {
-    double free = clock.freePhase + clock.freeIncrement;
+    double free = clock.freePhase + s.freeIncrement;
     if (free >= 1.0) free = s.envMode ? 0.9999999999999 : free - 1.0;
     clock.freePhase = free;
     phase = free;
@@ -230,7 +232,7 @@ inline void LfoDSP::stepLfoRun(const LfoStepSettings& s, int n, double beatPos, 
   const float bend = s.pwm * 1.992f - 0.996f;
   const double bendAbs = std::fabs((double)bend);
   double free = clock.freePhase;
-  const double freeIncrement = clock.freeIncrement;
+  const double freeIncrement = s.freeIncrement;
   double raw = 0.0, phase = 0.0;
   int i = 0;
   if (s.synced && !swung && !bent) {

@@ -19,6 +19,9 @@ constexpr double kFallbackTempo = 120.0;
 constexpr double kLowestTempo = 1.0;
 // 64 beats at 1 BPM and 384 kHz stay inside this; VST frames are 32-bit.
 constexpr int64_t kMaxRenderSamples = 2147483647;
+// The render steps at the host's rate up to twice 768 kHz and at that rate above it: ticks are
+// far coarser than its samples, and a faster host would make the render longer for nothing.
+constexpr double kFinestRenderRate = 1536000.0;
 // Enough for one event per tick at any tempo; only a change-only export of a very wild
 // graph at a very low tempo reaches it, and that export keeps its first events.
 constexpr size_t kMaxExportEvents = size_t(1) << 20;
@@ -48,7 +51,9 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
       clock.lastTempo = tempo;
     }
     if (!std::isfinite(tempo) || tempo < kLowestTempo) tempo = kFallbackTempo;
-    const double samplesPerBeat = double(clock.hostRate) * 60.0 / tempo;
+    const double hostRate = clock.hostRate;
+    const bool coarser = hostRate > kFinestRenderRate;
+    const double samplesPerBeat = (coarser ? kFinestRenderRate : hostRate) * 60.0 / tempo;
     double wanted = 64.0 * samplesPerBeat;
     if (!(wanted >= 0.0)) wanted = 0.0;
     const int64_t N = wanted > double(kMaxRenderSamples) ? kMaxRenderSamples : int64_t(wanted);
@@ -82,7 +87,8 @@ bool LfoDSP::saveMIDIFile(int fullRange) {
         // The tables are read as the audio thread reads them; the settings as they stand now.
         graphs.beginRead();
         reading = true;
-        const LfoStepSettings settings = lfoStepSettings(graphs.blockTable);
+        LfoStepSettings settings = lfoStepSettings(graphs.blockTable);
+        if (coarser) settings.freeIncrement = LfoClock::stepAt(clock.freeRateHz, kFinestRenderRate);
         const float c = std::min(audio.smooth + 0.1f, 0.99f);
         int64_t counter = interval + 1;
         const int lane = vortrel::graphIndex(lanes.graph[kLaneCut]);

@@ -16,16 +16,24 @@ SequencerRoute::SequencerRoute(const char* clientName, const char* portName)
 // The sequencer client and port go with the plug-in object.
 SequencerRoute::~SequencerRoute() { port_->close(); }
 
+uint64_t SequencerRoute::eventTime(uint64_t blockTime, VstInt32 frame, float hostRate) {
+  // The whole seconds a time stamp holds. At the lowest host rates one frame lasts longer; the
+  // sum with the monotonic clock's time stays far from wrapping.
+  constexpr double kLatestOffsetNs = 4294967295e9;
+  const double nsPerFrame = 1e9 / double(hostRate > 0.0f ? hostRate : 44100.0f);
+  const double offset = frame > 0 ? double(frame) * nsPerFrame : 0.0;
+  return blockTime + uint64_t(offset < kLatestOffsetNs ? offset : kLatestOffsetNs);
+}
+
 void SequencerRoute::deliver(LfoDSP& dsp, int n) {
   if (!port_->hasDestination() || n <= 0) return;
   port_->begin();
   const uint64_t now = port_->blockTime();
   const float rate = dsp.clock.hostRate;
-  const double nsPerFrame = 1e9 / double(rate > 0.0f ? rate : 44100.0f);
   for (int k = 0; k < n; ++k) {
     const VstMidiEvent& e = dsp.midiOut.eventArray[k];
-    const double offset = e.deltaFrames > 0 ? double(e.deltaFrames) * nsPerFrame : 0.0;
-    port_->add(now + uint64_t(offset), uint8_t(e.midiData[0]), uint8_t(e.midiData[1]), uint8_t(e.midiData[2]));
+    port_->add(eventTime(now, e.deltaFrames, rate), uint8_t(e.midiData[0]), uint8_t(e.midiData[1]),
+               uint8_t(e.midiData[2]));
   }
   port_->send();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/MidiRoute.h"
+#include "platform/vst2/AEffect.h"
 
 namespace vortrel {
 class MidiOutPort;
@@ -17,6 +18,10 @@ class SequencerRoute : public MidiRoute {
   ~SequencerRoute() override;
 
   void deliver(LfoDSP& dsp, int n) override;
+  // When an event at a frame of the block goes out: the block's time plus the frames' span at
+  // the host's rate (44100 Hz for a rate that is not positive), in nanoseconds, the span held
+  // to what the sequencer's time stamps hold (2^32 - 1 seconds).
+  static uint64_t eventTime(uint64_t blockTime, VstInt32 frame, float hostRate);
 
   const vortrel::MidiOutPort& port() const { return *port_; }
   // Sequencer client, port and destination (client << 8 | port); 0 when there is none.
