@@ -2,10 +2,11 @@
 // The host parameters the window is editing now. A host records automation in Touch and Latch
 // between a parameter's begin and its end, so each gesture touches each parameter it moves
 // once: its first changed value begins it (a press that changes nothing tells nothing), the
-// gesture's end ends it, and no begin goes without its end. A value that comes with no gesture going is a gesture of its own. Indices
-// from 70 up are no host parameters and send nothing. Each call into the host is marked as one
-// (what the host writes from inside it is the host's), and each value told is stamped with how
-// often others had changed its parameter. User-interface thread only.
+// gesture's end ends it, and no begin goes without its end. A value that comes with no gesture
+// going is a gesture of its own. Indices from 70 up are no host parameters and send nothing.
+// Each call into the host is marked as one (what the host writes from inside it is the host's),
+// and each value told is stamped with how often others had changed its parameter.
+// User-interface thread only.
 #include <array>
 #include <cstdint>
 
